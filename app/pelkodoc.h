@@ -1,0 +1,97 @@
+// The one document of pelko: every graph setting, the per-fit plot styles,
+// the legend and the fit container. Plain C++ so that tests and the
+// command-line mode use it without widgets.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/pelkolib.h"
+
+class CArchive;
+
+struct PlotStyle {
+  int32_t marker;       // 0..14, 0 none
+  int32_t dataLine;     // 0..5, 0 none
+  int32_t markerWidth;  // points
+  int32_t markerSize;   // half-size × 10
+  int32_t dataColor;    // 0x00BBGGRR
+  int32_t errorBars;    // 0/1
+  int32_t capSize;      // half-size × 10
+  int32_t funcLine;
+  int32_t funcWidth;
+  int32_t funcColor;
+  int32_t eachLine;
+  int32_t eachWidth;
+  int32_t eachColor;
+
+  static PlotStyle Default(int slot);
+};
+
+struct LegendItem {
+  int32_t fitIndex = 0;
+  int32_t kind = 0;  // 0 data, 1 function, 2 each function
+  std::string title;
+};
+
+class CpelkoDoc {
+public:
+  static constexpr int maxStyles = 20;
+  static constexpr int maxLegendItems = 20;
+
+  double xMin, xMax, yMin, yMax;
+  double xInc, yInc;
+  int32_t xMinorTicks, yMinorTicks;
+  int32_t xLog, yLog;
+  double xBase, yBase;
+  int32_t fixedWidth;  // points
+  double hwRatio;
+  int32_t autoSize;
+  std::string xTitle, yTitle;
+  std::string xFormat, yFormat;
+  int32_t lineWidth;  // points
+  int32_t nDivision;
+  int32_t nLegendItem;
+  LegendItem legendItem[maxLegendItems];
+  int32_t legendPos;  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
+  int32_t legendFrame;
+  int32_t legendMarkerWidth;  // points
+  int32_t legendHMargin;      // points
+  int32_t legendVMargin;      // points
+  PlotStyle plotStyle[maxStyles];
+  std::unique_ptr<Cpelkolib> fitlib;
+  std::string fontFace;  // at most 31 characters
+  uint8_t fontCharSet;
+  int32_t fontHeight;  // points; negative means character height
+  int32_t fontWeight;
+  uint8_t fontItalic;
+
+  CpelkoDoc();
+  ~CpelkoDoc();
+  CpelkoDoc(const CpelkoDoc &) = delete;
+  CpelkoDoc &operator=(const CpelkoDoc &) = delete;
+
+  bool OnNewDocument();
+  void Serialize(CArchive &ar);
+  void RemoveFit(int index);
+  void AutoScale();
+
+  // Document machinery (modified flag, path name, title).
+  void SetModifiedFlag(bool modified = true) { this->modified = modified; }
+  bool IsModified() const { return modified; }
+  const std::string &GetPathName() const { return pathName; }
+  void SetPathName(const std::string &path) { pathName = path; }
+  std::string GetTitle() const;  // file name, or "Untitled"
+
+  // Load or save the whole document; failures are reported through
+  // ShowMessage and leave the document (or the old file) as the rules say.
+  bool OnOpenDocument(const std::string &path);
+  bool OnSaveDocument(const std::string &path);
+
+private:
+  bool modified = false;
+  std::string pathName;
+};
+
+double RoundOneDigit(double a, double h);

@@ -1,0 +1,149 @@
+// pelkolib: the fit engine. This is the library's one public header; the
+// pelko program and plug-in model modules use nothing else of the engine.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#if defined(PELKOLIB_BUILD)
+#define PELKO_EXPORT __attribute__((visibility("default")))
+#else
+#define PELKO_EXPORT
+#endif
+
+// One named fit: data points, a term-major parameter vector of N terms of P
+// parameters with a fixed flag per slot, the minimisers' settings and the
+// run state shared with the window thread.
+class PELKO_EXPORT Cfit {
+public:
+  char name[256];
+  // Held by a run while it writes parameters, and by anyone who evaluates
+  // the model while a run may be active.
+  std::recursive_mutex lock;
+
+  int nParm = 0;  // P, set by the model's constructor
+  int nExp = 0;   // N, complete terms
+  double *parm = nullptr;
+  double *dparm = nullptr;  // gradient after DError; CG search direction during a run
+  int *fix = nullptr;
+  int nParmTotal = 0;
+  int parmCap = 100;
+  double *lineStart = nullptr;
+  double *saveParm = nullptr;
+
+  int nData = 0;
+  int dataCap = 1000;
+  double *x = nullptr;
+  double *y = nullptr;
+  double *e1 = nullptr;  // error-bar ends, absolute y values; stored only
+  double *e2 = nullptr;
+
+  std::atomic<int> count{0};
+  std::atomic<int> stop{1};
+
+  double cgInc = 0.1;    // first bracketing step, in units of the direction
+  double cgTol = 1e-20;  // tolerance on error differences
+  double saVar = 0.1;    // largest change of one parameter in one move
+  double saTemp = 1000.0;
+  int saTotal = 1000000;  // sweeps per run
+  int saCool = 10000;     // sweeps between coolings by 0.9
+
+  Cfit();
+  Cfit(const Cfit &) = delete;
+  Cfit &operator=(const Cfit &) = delete;
+
+  // The virtual slots, in this order; models supply the *Term operations.
+  virtual const char *GetType() = 0;
+  virtual const char *GetFormula() = 0;
+  virtual double FuncTerm(double x, int term, double *p) = 0;
+  virtual double Func(double x);
+  virtual void DFuncTerm(double x, int term, double *p, double *d) = 0;
+
+protected:
+  virtual void DFunc(double x, double *d);
+  virtual void LimitTerm(double *p) = 0;
+  virtual void Limit();
+
+public:
+  virtual ~Cfit();
+
+  double Func_i(double x, int term);
+  double Error();
+  void DError();
+  double Correlation();
+
+  int AddParm(double value, int fixed);
+  void GetParm(int term, int index, double *value, double *grad, int *fixed);
+  void UpdateParm(int term, int index, double value, int fixed);
+  void ClearParm();
+  int GetnParm();
+  int GetnExp();
+  void SaveParm();
+  void LoadParm();
+
+  int AddData(double x, double y);
+  int AddData(double x, double y, double e1, double e2);
+  void GetData(int i, double *x, double *y);
+  void GetData(int i, double *x, double *y, double *e1, double *e2);
+  void ClearData();
+  int GetnData();
+
+  int GetCount();
+  void SetStop();
+
+  int CGFit();  // 0 converged, 1 stopped, 2 error not finite or no descent
+  void SetCGParm(double increment, double tolerance);
+  void GetCGParm(double *increment, double *tolerance);
+
+  int SAFit();  // 0 step count reached, 1 stopped
+  void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
+  void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
+
+protected:
+  // The line search of CGFit; protected so that tests can drive it on a
+  // model of their own.
+  void SetLineStart();
+  double LineError(double t);
+  void Section(double a[3], double f[3]);
+  double Golden(double lo, double hi, double tol);
+  double LineMinimize(double step, double tol);
+};
+
+typedef Cfit *(*CreateFunc)();
+
+// The registry of model types and the owner of every fit of a document.
+class PELKO_EXPORT Cpelkolib {
+public:
+  static constexpr int maxCreate = 100;
+  static constexpr int maxFit = 20;
+
+  int nCreate = 0;
+  CreateFunc create[maxCreate] = {};
+  char typeCreate[maxCreate][64] = {};
+  int nFit = 0;
+  Cfit *fit[maxFit] = {};
+
+  Cpelkolib();
+  ~Cpelkolib();
+  Cpelkolib(const Cpelkolib &) = delete;
+  Cpelkolib &operator=(const Cpelkolib &) = delete;
+
+  void AddCreate(CreateFunc creator);
+  int GetnCreate();
+  char *GettypeCreate(int type);
+
+  Cfit *AddFit(const char *name, int type);
+  Cfit *AddFit(const char *name, const char *typeName);
+  void DeleteFit(int index);
+  void ClearFit();
+  int GetnFit();
+  Cfit *GetFit(int index);
+  Cfit *GetFit(const char *typeName);
+
+  int LoadDll(const char *path);  // 1 when a model type was registered
+};
+
+// A plug-in module exports this creator under its plain name.
+extern "C" {
+typedef Cfit *(*PELKO_CreateFitFunc)();
+}
