@@ -3,6 +3,7 @@
 // command-line mode use it without widgets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ struct PlotStyle {
   int32_t eachColor;
 
   static PlotStyle Default(int slot);
+  // The fields in file order, so that storing and loading walk one list.
+  static int32_t PlotStyle::*const fields[13];
 };
 
 struct LegendItem {
@@ -36,7 +39,7 @@ struct LegendItem {
 };
 
 class CpelkoDoc {
-public:
+ public:
   static constexpr int maxStyles = 20;
   static constexpr int maxLegendItems = 20;
 
@@ -88,8 +91,17 @@ public:
   // ShowMessage and leave the document (or the old file) as the rules say.
   bool OnOpenDocument(const std::string &path);
   bool OnSaveDocument(const std::string &path);
+  // What OnOpenDocument does once the file's bytes are read.
+  bool LoadFromBuffer(const void *data, std::size_t size);
 
-private:
+ private:
+  void ResetSettings();
+  void Store(CArchive &ar);
+  void Load(CArchive &ar);
+  void StoreFit(CArchive &ar, int index);
+  bool LoadFit(CArchive &ar, int index);
+  void LoadLegend(CArchive &ar);
+
   bool modified = false;
   std::string pathName;
 };

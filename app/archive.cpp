@@ -1,0 +1,135 @@
+#include "app/archive.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+const char *CauseText(CArchiveException::Cause cause, int error) {
+  switch (cause) {
+    case CArchiveException::endOfFile:
+      return "unexpected end of file";
+    case CArchiveException::badFormat:
+      return "bad file format";
+    case CArchiveException::writeFault:
+      break;
+  }
+  return std::strerror(error);
+}
+
+void AppendUtf8(std::string &text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 little-endian units to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const unsigned char *p, std::size_t units) {
+  std::string text;
+  text.reserve(units);
+  for (std::size_t i = 0; i < units; ++i) {
+    char32_t c = p[2 * i] | (p[2 * i + 1] << 8);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+      const char32_t low = p[2 * i + 2] | (p[2 * i + 3] << 8);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+    AppendUtf8(text, c);
+  }
+  return text;
+}
+}  // namespace
+
+CArchiveException::CArchiveException(Cause cause, int error)
+    : std::runtime_error(CauseText(cause, error)), cause(cause), error(error) {}
+
+CArchive::CArchive(int fd) : storing(true), fd(fd) {
+  if (fd >= 0) out.reserve(blockSize + 64);
+}
+
+CArchive::CArchive(const void *data, std::size_t size)
+    : storing(false),
+      in(static_cast<const unsigned char *>(data)),
+      end(static_cast<const unsigned char *>(data) + size) {}
+
+void CArchive::WriteString(std::string_view text) {
+  const uint64_t n = text.size();
+  if (n < 0xFF) {
+    WriteByte(static_cast<uint8_t>(n));
+  } else {
+    WriteByte(0xFF);
+    if (n < 0xFFFE) {
+      PutLittle(static_cast<uint16_t>(n));
+    } else {
+      PutLittle(uint16_t{0xFFFF});
+      if (n < 0xFFFFFFFF) {
+        PutLittle(static_cast<uint32_t>(n));
+      } else {
+        PutLittle(uint32_t{0xFFFFFFFF});
+        PutLittle(n);
+      }
+    }
+  }
+  Put(text.data(), text.size());
+}
+
+void CArchive::Flush() {
+  if (fd < 0) return;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw CArchiveException(CArchiveException::writeFault, errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  out.clear();
+}
+
+uint64_t CArchive::ReadStringLength(bool &wide) {
+  wide = false;
+  const uint8_t b = ReadByte();
+  if (b < 0xFF) return b;
+  uint16_t w = Get<uint16_t>();
+  if (w == 0xFFFE) {
+    wide = true;
+    const uint8_t wb = ReadByte();
+    if (wb < 0xFF) return wb;
+    w = Get<uint16_t>();
+  }
+  if (w < 0xFFFE) return w;
+  const uint32_t d = Get<uint32_t>();
+  if (d < 0xFFFFFFFF) return d;
+  return Get<uint64_t>();
+}
+
+std::string CArchive::ReadString() {
+  bool wide;
+  const uint64_t length = ReadStringLength(wide);
+  Require(length, wide ? 2 : 1);
+  const unsigned char *text = in;
+  in += wide ? 2 * length : length;
+  if (wide) return Utf16ToUtf8(text, length);
+  return std::string(reinterpret_cast<const char *>(text), length);
+}
+
+void CArchive::Require(uint64_t count, std::size_t recordSize) const {
+  if (count > Remaining() / recordSize) throw CArchiveException(CArchiveException::endOfFile, 0);
+}

@@ -1,0 +1,469 @@
+#include "app/pelkodoc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "app/archive.h"
+#include "app/message.h"
+#include "app/pluginscan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t maxNameBytes = 255;  // Cfit::name without its NUL
+constexpr std::size_t maxFaceBytes = 31;
+const char *const defaultFace = "Arial";
+
+// Cuts text to at most `limit` bytes without splitting a UTF-8 sequence.
+std::string Clip(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t n = limit;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  text.resize(n);
+  return text;
+}
+
+std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
+
+// The whole file in memory, so that loading knows how much is left.
+bool ReadWholeFile(const std::string &path, std::unique_ptr<char[]> &data, std::size_t &size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    ok = false;
+  }
+  size = 0;
+  if (ok) {
+    try {
+      data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc &) {
+      errno = ENOMEM;
+      ok = false;
+    }
+  }
+  while (ok && size < static_cast<std::size_t>(st.st_size)) {
+    const ssize_t n = ::read(fd, data.get() + size, static_cast<std::size_t>(st.st_size) - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
+}
+
+// A new file beside `target`, created with the usual permissions.
+int CreateTemporary(const fs::path &target, fs::path &temp) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target;
+    temp += "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Makes a finished rename durable; a failure here loses nothing already renamed.
+void SyncDirectory(const fs::path &dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Axis range and tick step covering lo .. hi. A zero span is widened by a
+// tenth of the value (or by 1 around 0); when no data was seen, or the
+// result would not be finite, the axis keeps its current values.
+void ScaleAxis(bool seen, double lo, double hi, double &min, double &max, double &inc) {
+  if (!seen) return;
+  if (hi == lo) {
+    const double widen = lo != 0 ? std::fabs(lo) * 0.1 : 1.0;
+    lo -= widen;
+    hi += widen;
+  }
+  const double step = RoundOneDigit((hi - lo) / 5, 0.5);
+  const double low = std::floor(lo / step) * step;
+  const double high = std::ceil(hi / step) * step;
+  if (!(step > 0) || !std::isfinite(step) || !std::isfinite(low) || !std::isfinite(high) ||
+      !(low < high)) {
+    return;
+  }
+  inc = step;
+  min = low;
+  max = high;
+}
+}  // namespace
+
+int32_t PlotStyle::*const PlotStyle::fields[13] = {
+    &PlotStyle::marker,    &PlotStyle::dataLine,  &PlotStyle::markerWidth, &PlotStyle::markerSize,
+    &PlotStyle::dataColor, &PlotStyle::errorBars, &PlotStyle::capSize,     &PlotStyle::funcLine,
+    &PlotStyle::funcWidth, &PlotStyle::funcColor, &PlotStyle::eachLine,    &PlotStyle::eachWidth,
+    &PlotStyle::eachColor};
+
+PlotStyle PlotStyle::Default(int slot) {
+  return PlotStyle{.marker = slot < 14 ? slot + 1 : slot - 13,
+                   .dataLine = 0,
+                   .markerWidth = 1,
+                   .markerSize = 12,
+                   .dataColor = 0x000000,
+                   .errorBars = 0,
+                   .capSize = 10,
+                   .funcLine = 1,
+                   .funcWidth = 1,
+                   .funcColor = 0x0000FF,
+                   .eachLine = 1,
+                   .eachWidth = 1,
+                   .eachColor = 0xFF0000};
+}
+
+double RoundOneDigit(double a, double h) {
+  if (a == 0 || !std::isfinite(a)) return a;
+  const double d = std::fabs(a);
+  double e = std::trunc(std::log10(d));
+  if (d <= 1) e -= 1;
+  const double t = a * std::pow(10.0, -e);
+  const double n = std::trunc(a >= 0 ? t + h : t - h);
+  return n * std::pow(10.0, e);
+}
+
+CpelkoDoc::CpelkoDoc() {
+  ResetSettings();
+  fitlib = std::make_unique<Cpelkolib>();
+  LoadPlugins(*fitlib, ExecutableDir());
+}
+
+CpelkoDoc::~CpelkoDoc() = default;
+
+void CpelkoDoc::ResetSettings() {
+  xMin = 0.0;
+  xMax = 1.0;
+  yMin = 0.0;
+  yMax = 1.0;
+  xInc = 0.2;
+  yInc = 0.2;
+  xMinorTicks = 1;
+  yMinorTicks = 1;
+  xLog = 0;
+  yLog = 0;
+  xBase = 10.0;
+  yBase = 10.0;
+  fixedWidth = 550;
+  hwRatio = 1.41;
+  autoSize = 1;
+  xTitle = "X Axis Title";
+  yTitle = "Y Axis Title";
+  xFormat = "%g";
+  yFormat = "%g";
+  lineWidth = 1;
+  nDivision = 200;
+  nLegendItem = 0;
+  legendPos = 1;
+  legendFrame = 1;
+  legendMarkerWidth = 50;
+  legendHMargin = 20;
+  legendVMargin = 20;
+  for (int i = 0; i < maxStyles; ++i) plotStyle[i] = PlotStyle::Default(i);
+  fontFace = defaultFace;
+  fontCharSet = 0;
+  fontHeight = -19;
+  fontWeight = 400;
+  fontItalic = 0;
+}
+
+bool CpelkoDoc::OnNewDocument() {
+  modified = false;
+  pathName.clear();
+  ResetSettings();
+  fitlib->ClearFit();
+  return true;
+}
+
+std::string CpelkoDoc::GetTitle() const {
+  return pathName.empty() ? "Untitled" : fs::path(pathName).filename().string();
+}
+
+void CpelkoDoc::RemoveFit(int index) {
+  if (index < 0) return;
+  fitlib->DeleteFit(index);
+  for (int k = index; k < maxStyles - 1; ++k) plotStyle[k] = plotStyle[k + 1];
+  int i = 0;
+  while (i < nLegendItem) {
+    if (legendItem[i].fitIndex == index) {
+      std::move(legendItem + i + 1, legendItem + nLegendItem, legendItem + i);
+      --nLegendItem;
+      continue;
+    }
+    if (legendItem[i].fitIndex > index) --legendItem[i].fitIndex;
+    ++i;
+  }
+}
+
+void CpelkoDoc::AutoScale() {
+  double xlo = 1e32, xhi = -1e32, ylo = 1e32, yhi = -1e32;
+  bool xSeen = false, ySeen = false;
+  for (int f = 0; f < fitlib->GetnFit(); ++f) {
+    Cfit *fit = fitlib->GetFit(f);
+    for (int k = 0; k < fit->GetnData(); ++k) {
+      double x, y;
+      fit->GetData(k, &x, &y);
+      // An infinite value would make the axis undrawable; NaN compares false.
+      if (std::isfinite(x)) {
+        xSeen = true;
+        xlo = std::min(xlo, x);
+        xhi = std::max(xhi, x);
+      }
+      if (std::isfinite(y)) {
+        ySeen = true;
+        ylo = std::min(ylo, y);
+        yhi = std::max(yhi, y);
+      }
+    }
+  }
+  ScaleAxis(xSeen, xlo, xhi, xMin, xMax, xInc);
+  ScaleAxis(ySeen, ylo, yhi, yMin, yMax, yInc);
+}
+
+void CpelkoDoc::Serialize(CArchive &ar) {
+  if (ar.IsStoring()) {
+    Store(ar);
+  } else {
+    Load(ar);
+  }
+}
+
+void CpelkoDoc::Store(CArchive &ar) {
+  ar.WriteString("PELKO1");
+  for (double v : {xMin, xMax, yMin, yMax, xInc, yInc}) ar.WriteDouble(v);
+  for (int32_t v : {xMinorTicks, yMinorTicks, xLog, yLog}) ar.WriteInt(v);
+  ar.WriteDouble(xBase);
+  ar.WriteDouble(yBase);
+  ar.WriteInt(fixedWidth);
+  ar.WriteDouble(hwRatio);
+  ar.WriteInt(autoSize);
+  for (const std::string *s : {&xTitle, &yTitle, &xFormat, &yFormat}) ar.WriteString(*s);
+  for (int32_t v : {lineWidth, nDivision, legendPos, legendFrame, legendMarkerWidth, legendHMargin,
+                    legendVMargin}) {
+    ar.WriteInt(v);
+  }
+  ar.WriteString(fontFace);
+  ar.WriteByte(fontCharSet);
+  ar.WriteInt(fontHeight);
+  ar.WriteInt(fontWeight);
+  ar.WriteByte(fontItalic);
+  const int nFit = fitlib->GetnFit();
+  ar.WriteInt(nFit);
+  for (int i = 0; i < nFit; ++i) StoreFit(ar, i);
+  const int nLegend = std::clamp<int32_t>(nLegendItem, 0, maxLegendItems);
+  ar.WriteInt(nLegend);
+  for (int i = 0; i < nLegend; ++i) {
+    ar.WriteInt(legendItem[i].fitIndex);
+    ar.WriteInt(legendItem[i].kind);
+    ar.WriteString(legendItem[i].title);
+  }
+}
+
+void CpelkoDoc::StoreFit(CArchive &ar, int index) {
+  Cfit *fit = fitlib->GetFit(index);
+  ar.WriteString(fit->name);
+  ar.WriteString(fit->GetType());
+  const int nExp = fit->GetnExp(), nParm = fit->GetnParm();
+  ar.WriteInt(nExp);
+  ar.WriteInt(nParm);
+  for (int t = 0; t < nExp; ++t) {
+    for (int j = 0; j < nParm; ++j) {
+      double value, grad;
+      int fixed;
+      fit->GetParm(t, j, &value, &grad, &fixed);
+      ar.WriteDouble(value);
+      ar.WriteInt(fixed);
+    }
+  }
+  const int nData = fit->GetnData();
+  ar.WriteInt(nData);
+  for (int k = 0; k < nData; ++k) {
+    double x, y, e1, e2;
+    fit->GetData(k, &x, &y, &e1, &e2);
+    for (double v : {x, y, e1, e2}) ar.WriteDouble(v);
+  }
+  double inc, tol, var, temp;
+  int total, cool;
+  fit->GetCGParm(&inc, &tol);
+  fit->GetSAParm(&var, &temp, &total, &cool);
+  for (double v : {inc, tol, var, temp}) ar.WriteDouble(v);
+  ar.WriteInt(total);
+  ar.WriteInt(cool);
+  for (auto field : PlotStyle::fields) ar.WriteInt(plotStyle[index].*field);
+}
+
+void CpelkoDoc::Load(CArchive &ar) {
+  ar.ReadString();  // identification; any text is accepted
+  for (double *v : {&xMin, &xMax, &yMin, &yMax, &xInc, &yInc}) *v = ar.ReadDouble();
+  for (int32_t *v : {&xMinorTicks, &yMinorTicks, &xLog, &yLog}) *v = ar.ReadInt();
+  xBase = ar.ReadDouble();
+  yBase = ar.ReadDouble();
+  fixedWidth = ar.ReadInt();
+  hwRatio = ar.ReadDouble();
+  autoSize = ar.ReadInt();
+  for (std::string *s : {&xTitle, &yTitle, &xFormat, &yFormat}) *s = ar.ReadString();
+  for (int32_t *v : {&lineWidth, &nDivision, &legendPos, &legendFrame, &legendMarkerWidth,
+                     &legendHMargin, &legendVMargin}) {
+    *v = ar.ReadInt();
+  }
+  fontFace = ar.ReadString();
+  if (fontFace.size() > maxFaceBytes) {
+    fontFace = defaultFace;
+    ShowMessage("The font name in this file is longer than 31 characters; \"Arial\" is used.");
+  }
+  fontCharSet = ar.ReadByte();
+  fontHeight = ar.ReadInt();
+  fontWeight = ar.ReadInt();
+  fontItalic = ar.ReadByte();
+  const int32_t nFit = ar.ReadInt();
+  fitlib->ClearFit();
+  // The legend stays empty unless its own section is read.
+  nLegendItem = 0;
+  for (int g = 0; g < nFit; ++g) {
+    if (!LoadFit(ar, g)) return;
+  }
+  LoadLegend(ar);
+}
+
+bool CpelkoDoc::LoadFit(CArchive &ar, int index) {
+  std::string name = ar.ReadString();
+  const std::string type = Clip(ar.ReadString(), maxNameBytes);
+  if (name.size() > maxNameBytes) {
+    name = Clip(std::move(name), maxNameBytes);
+    ShowMessage("A fit name in this file is longer than 255 characters; it was shortened.");
+  }
+  Cfit *fit = fitlib->AddFit(name.c_str(), type.c_str());
+  if (!fit) {
+    ShowMessage("Can't find a function, " + type + ".");
+    return false;
+  }
+  const int32_t nExp = ar.ReadInt(), nParm = ar.ReadInt();
+  if (nExp < 0 || nParm < 0) throw CArchiveException(CArchiveException::badFormat, 0);
+  const uint64_t nValues = static_cast<uint64_t>(nExp) * static_cast<uint64_t>(nParm);
+  ar.Require(nValues, 8 + 4);
+  for (uint64_t k = 0; k < nValues; ++k) {
+    const double value = ar.ReadDouble();
+    const int32_t fixed = ar.ReadInt();
+    if (!fit->AddParm(value, fixed)) throw std::bad_alloc();
+  }
+  const int32_t nData = ar.ReadInt();
+  if (nData < 0) throw CArchiveException(CArchiveException::badFormat, 0);
+  ar.Require(static_cast<uint64_t>(nData), 4 * 8);
+  for (int32_t k = 0; k < nData; ++k) {
+    const double x = ar.ReadDouble(), y = ar.ReadDouble();
+    const double e1 = ar.ReadDouble(), e2 = ar.ReadDouble();
+    if (!fit->AddData(x, y, e1, e2)) throw std::bad_alloc();
+  }
+  const double inc = ar.ReadDouble(), tol = ar.ReadDouble();
+  fit->SetCGParm(inc, tol);
+  const double var = ar.ReadDouble(), temp = ar.ReadDouble();
+  const int32_t total = ar.ReadInt(), cool = ar.ReadInt();
+  fit->SetSAParm(var, temp, total, cool);
+  for (auto field : PlotStyle::fields) plotStyle[index].*field = ar.ReadInt();
+  return true;
+}
+
+void CpelkoDoc::LoadLegend(CArchive &ar) {
+  const int32_t count = ar.ReadInt();
+  if (count < 0 || count > maxLegendItems) {
+    ShowMessage("The legend in this file is damaged; it was not loaded.");
+    return;
+  }
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const int32_t fitIndex = ar.ReadInt(), kind = ar.ReadInt();
+    std::string title = ar.ReadString();
+    if (fitIndex < 0 || fitIndex >= fitlib->GetnFit()) continue;
+    legendItem[kept].fitIndex = fitIndex;
+    legendItem[kept].kind = kind;
+    legendItem[kept].title = std::move(title);
+    nLegendItem = ++kept;
+  }
+  if (kept < count) ShowMessage("Legend entries naming no fit of this file were removed.");
+}
+
+bool CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
+  SetModifiedFlag(true);
+  CArchive ar(data, size);
+  try {
+    Serialize(ar);
+  } catch (const CArchiveException &) {
+    ShowMessage("Unexpected file format.");
+    OnNewDocument();
+    return false;
+  } catch (const std::bad_alloc &) {
+    ShowMessage("Allocation failure.");
+    OnNewDocument();
+    return false;
+  }
+  SetModifiedFlag(false);
+  return true;
+}
+
+bool CpelkoDoc::OnOpenDocument(const std::string &path) {
+  std::unique_ptr<char[]> data;
+  std::size_t size;
+  if (!ReadWholeFile(path, data, size)) {
+    ShowMessage("Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    return false;
+  }
+  if (!LoadFromBuffer(data.get(), size)) return false;
+  SetPathName(path);
+  return true;
+}
+
+bool CpelkoDoc::OnSaveDocument(const std::string &path) {
+  fs::path target = path;
+  std::error_code ec;
+  // Saving through a symbolic link replaces the file it points at.
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  fs::path temp;
+  const int fd = CreateTemporary(target, temp);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    try {
+      CArchive ar(fd);
+      Serialize(ar);
+      ar.Flush();
+      if (::fsync(fd) != 0) error = errno;
+    } catch (const CArchiveException &e) {
+      error = e.error;
+    } catch (const std::bad_alloc &) {
+      error = ENOMEM;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(temp.c_str());
+  }
+  if (error != 0) {
+    ShowMessage("Could not save " + Quoted(path) + ": " + std::strerror(error) + ".");
+    return false;
+  }
+  SyncDirectory(target.parent_path());
+  SetModifiedFlag(false);
+  SetPathName(path);
+  return true;
+}

@@ -1,0 +1,112 @@
+#include "graph/csvexport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "app/message.h"
+#include "app/pelkodoc.h"
+
+namespace {
+constexpr std::size_t flushSize = 1 << 20;
+
+// "%f" without the locale: a desktop locale may use a decimal comma.
+void AppendFixed(std::string &out, double v) {
+  char text[400];  // -DBL_MAX takes 317 characters
+  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
+  out.append(text, result.ptr);
+}
+
+void AppendIndexed(std::string &out, const char *prefix, int index, bool last) {
+  out += prefix;
+  out += '(';
+  out += std::to_string(index);
+  out += last ? ")\r\n" : "),";
+}
+
+void AppendFit(std::string &out, Cfit *fit) {
+  const int nExp = fit->GetnExp(), np = fit->GetnParm();
+  out += "********** ";
+  out += fit->name;
+  out += " **********\r\nType : ";
+  out += fit->GetType();
+  out += "\r\n";
+  std::string formula = fit->GetFormula();
+  std::replace(formula.begin(), formula.end(), ',', ' ');
+  out += formula;
+  out += "\r\n";
+  if (nExp > 0) {
+    out += ',';
+    for (int j = 0; j < np; ++j) AppendIndexed(out, "P", j, j == np - 1);
+    for (int t = 0; t < nExp; ++t) {
+      out += "F(" + std::to_string(t) + "),";
+      for (int j = 0; j < np; ++j) {
+        double value, grad;
+        int fixed;
+        fit->GetParm(t, j, &value, &grad, &fixed);
+        AppendFixed(out, value);
+        if (fixed) out += '#';
+        out += j == np - 1 ? "\r\n" : ",";
+      }
+    }
+    out += "\r\nX Data,Y Data,Sum F,";
+    for (int t = 0; t < nExp; ++t) AppendIndexed(out, "F", t, t == nExp - 1);
+  } else {
+    out += "X Data,Y Data\r\n";
+  }
+}
+
+void AppendPoint(std::string &out, Cfit *fit, int nExp, int k) {
+  double x, y;
+  fit->GetData(k, &x, &y);
+  AppendFixed(out, x);
+  out += ',';
+  AppendFixed(out, y);
+  if (nExp > 0) {
+    out += ',';
+    AppendFixed(out, fit->Func(x));
+    for (int t = 0; t < nExp; ++t) {
+      out += ',';
+      AppendFixed(out, fit->Func_i(x, t));
+    }
+  }
+  out += "\r\n";
+}
+
+bool WriteOut(std::FILE *file, std::string &out) {
+  const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  out.clear();
+  return ok;
+}
+}  // namespace
+
+bool ExportCsv(const CpelkoDoc &doc, const std::string &path) {
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    ShowMessage("Can't open file.");
+    return false;
+  }
+  std::string out;
+  bool ok = true;
+  Cpelkolib &lib = *doc.fitlib;
+  for (int i = 0; ok && i < lib.GetnFit(); ++i) {
+    Cfit *fit = lib.GetFit(i);
+    const int nExp = fit->GetnExp();
+    AppendFit(out, fit);
+    for (int k = 0; ok && k < fit->GetnData(); ++k) {
+      AppendPoint(out, fit, nExp, k);
+      if (out.size() >= flushSize) ok = WriteOut(file, out);
+    }
+    out += "\r\n";
+  }
+  if (ok) ok = WriteOut(file, out);
+  int error = ok ? 0 : errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) ShowMessage("Could not write \"" + path + "\": " + std::strerror(error) + ".");
+  return ok;
+}
