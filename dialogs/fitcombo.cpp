@@ -1,0 +1,12 @@
+#include "dialogs/fitcombo.h"
+
+#include <QComboBox>
+#include <QString>
+
+#include "engine/pelkolib.h"
+
+void FillFitCombo(QComboBox &combo, Cpelkolib &fitlib) {
+  const int n = fitlib.GetnFit();
+  for (int i = 0; i < n; ++i) combo.addItem(QString::fromUtf8(fitlib.GetFit(i)->name));
+  combo.setCurrentIndex(n - 1);
+}

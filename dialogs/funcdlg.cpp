@@ -1,0 +1,150 @@
+#include "dialogs/funcdlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <string>
+#include <utility>
+
+#include "app/pelkodoc.h"
+#include "dialogs/fitcombo.h"
+#include "dialogs/numbertext.h"
+#include "dialogs/parmtext.h"
+
+namespace {
+
+// The program's texts end lines with CR LF; the edit boxes use LF.
+QString EditText(const std::string &text) {
+  return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QPlainTextEdit *TextBox(const char *role, bool readOnly, int lines) {
+  auto *box = new QPlainTextEdit;
+  box->setObjectName(QString::fromLatin1(role));
+  box->setReadOnly(readOnly);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const QFontMetrics metrics(box->font());
+  box->setMinimumHeight(metrics.lineSpacing() * lines + 2 * box->frameWidth() +
+                        2 * static_cast<int>(box->document()->documentMargin()));
+  return box;
+}
+
+QLineEdit *ReadOnlyLine(const char *role) {
+  auto *edit = new QLineEdit;
+  edit->setObjectName(QString::fromLatin1(role));
+  edit->setReadOnly(true);
+  return edit;
+}
+
+}  // namespace
+
+CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
+    : QDialog(parent), doc(doc), repaint(std::move(repaint)) {
+  setWindowTitle(QStringLiteral("Function"));
+
+  fitCombo = new QComboBox;
+  fitCombo->setObjectName(QStringLiteral("fitCombo"));
+  typeEdit = TextBox("typeEdit", true, 3);
+  typeEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  typeEdit->setFont(font());
+  typeEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  parmEdit = TextBox("parmEdit", false, 6);
+  gradEdit = TextBox("gradEdit", true, 4);
+  errorEdit = ReadOnlyLine("errorEdit");
+  correlationEdit = ReadOnlyLine("correlationEdit");
+
+  auto *applyButton = new QPushButton(QStringLiteral("Apply"));
+  applyButton->setObjectName(QStringLiteral("applyButton"));
+  applyButton->setAutoDefault(false);
+  auto *okButton = new QPushButton(QStringLiteral("OK"));
+  okButton->setObjectName(QStringLiteral("okButton"));
+  okButton->setDefault(true);
+  auto *cancelButton = new QPushButton(QStringLiteral("Cancel"));
+  cancelButton->setObjectName(QStringLiteral("cancelButton"));
+  cancelButton->setAutoDefault(false);
+
+  auto *nameRow = new QFormLayout;
+  nameRow->addRow(QStringLiteral("Name :"), fitCombo);
+
+  auto *parmLabels = new QHBoxLayout;
+  parmLabels->addWidget(new QLabel(QStringLiteral("Parameters :")));
+  parmLabels->addStretch();
+  parmLabels->addWidget(new QLabel(QStringLiteral("(# means fixed parameters.)")));
+
+  auto *numbers = new QGridLayout;
+  numbers->addWidget(new QLabel(QStringLiteral("Error :")), 0, 0);
+  numbers->addWidget(errorEdit, 0, 1);
+  numbers->addWidget(new QLabel(QStringLiteral("Correlation :")), 0, 2);
+  numbers->addWidget(correlationEdit, 0, 3);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(applyButton);
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(nameRow);
+  layout->addWidget(typeEdit);
+  layout->addLayout(parmLabels);
+  layout->addWidget(parmEdit, 3);
+  layout->addWidget(new QLabel(QStringLiteral("dError / dParameter :")));
+  layout->addWidget(gradEdit, 2);
+  layout->addLayout(numbers);
+  layout->addLayout(buttons);
+  resize(520, 480);
+
+  FillFitCombo(*fitCombo, *doc.fitlib);
+  ShowFit();
+
+  connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoFuncDlg::ShowFit);
+  connect(parmEdit, &QPlainTextEdit::textChanged, this, [this] { parmModified = 1; });
+  connect(applyButton, &QPushButton::clicked, this, &CpelkoFuncDlg::OnApply);
+  connect(okButton, &QPushButton::clicked, this, &CpelkoFuncDlg::accept);
+  connect(cancelButton, &QPushButton::clicked, this, &CpelkoFuncDlg::reject);
+}
+
+void CpelkoFuncDlg::ShowFit() {
+  Cfit *fit = doc.fitlib->GetFit(fitCombo->currentIndex());
+  if (!fit) return;
+  typeEdit->setPlainText(
+      EditText(std::string("Type : ") + fit->GetType() + "\r\n" + fit->GetFormula()));
+
+  if (fit->GetnExp() > 0) fit->DError();
+  const bool full = fit->GetnExp() > 0 && fit->GetnData() > 0;
+  {
+    const QSignalBlocker programmatic(parmEdit);
+    parmEdit->setPlainText(EditText(FormatParmText(*fit)));
+  }
+  gradEdit->setPlainText(full ? EditText(FormatGradText(*fit)) : QString());
+  errorEdit->setText(full ? QString::fromStdString(FormatG(fit->Error())) : QString());
+  correlationEdit->setText(full ? QString::fromStdString(FormatG(fit->Correlation())) : QString());
+}
+
+void CpelkoFuncDlg::ApplyParm() {
+  if (!parmModified) return;
+  Cfit *fit = doc.fitlib->GetFit(fitCombo->currentIndex());
+  if (!fit) return;
+  ApplyParmText(*fit, parmEdit->toPlainText().toStdString());
+  doc.SetModifiedFlag(true);
+}
+
+void CpelkoFuncDlg::OnApply() {
+  ApplyParm();
+  ShowFit();
+  repaint();
+}
+
+void CpelkoFuncDlg::accept() {
+  ApplyParm();
+  QDialog::accept();
+}

@@ -1,0 +1,24 @@
+// Numbers in dialog boxes: shown with "%d" and "%g", read back by their
+// leading number the way atoi and atof read them, but independent of the
+// process locale (Qt adopts the user's locale, which may use a decimal comma).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The blanks that separate tokens: space, tab, line feed, vertical tab,
+// form feed and carriage return.
+bool IsBlank(char c);
+
+// Optional blanks and sign, then decimal digits; 0 when the text does not
+// begin with a number. Only the first 255 characters are read; a number
+// beyond the int range reads as the nearest int.
+int LeadingInt(std::string_view text);
+
+// The longest leading decimal floating-point number (optional blanks and sign,
+// digits with an optional decimal point, optional exponent); 0 when the text
+// does not begin with one.
+double LeadingDouble(std::string_view text);
+
+// printf's "%g": six significant digits.
+std::string FormatG(double value);

@@ -1,0 +1,86 @@
+#include "dialogs/parmtext.h"
+
+#include <cstddef>
+
+#include "dialogs/numbertext.h"
+#include "engine/pelkolib.h"
+
+namespace {
+
+constexpr std::size_t maxLineLength = 255;
+constexpr std::size_t maxTokensPerLine = 10;
+
+// One line per complete term, each field as field(value, gradient, fixed)
+// gives it.
+template <typename Field>
+std::string FormatTerms(Cfit &fit, Field field) {
+  std::string text;
+  for (int t = 0; t < fit.GetnExp(); ++t) {
+    for (int i = 0; i < fit.GetnParm(); ++i) {
+      double value = 0.0, grad = 0.0;
+      int fixed = 0;
+      fit.GetParm(t, i, &value, &grad, &fixed);
+      text += field(value, grad, fixed);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FormatParmText(Cfit &fit) {
+  return FormatTerms(fit, [](double value, double, int fixed) {
+    return FormatG(value) + (fixed ? "#  " : "   ");
+  });
+}
+
+std::string FormatGradText(Cfit &fit) {
+  return FormatTerms(fit, [](double, double grad, int) { return FormatG(grad) + "   "; });
+}
+
+std::string FormatParmValue(double value, int fixed) { return FormatG(value) + (fixed ? "#" : ""); }
+
+ParmEntry ReadParmToken(std::string_view token) {
+  ParmEntry entry;
+  if (!token.empty() && token.back() == '#') {
+    token.remove_suffix(1);
+    entry.fixed = 1;
+  }
+  entry.value = LeadingDouble(token);
+  return entry;
+}
+
+std::vector<ParmEntry> ReadParmLine(std::string_view line) {
+  line = line.substr(0, maxLineLength);
+  std::vector<ParmEntry> entries;
+  std::size_t i = 0;
+  while (entries.size() < maxTokensPerLine) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    entries.push_back(ReadParmToken(line.substr(start, i - start)));
+  }
+  return entries;
+}
+
+std::vector<ParmEntry> ReadParmText(std::string_view text) {
+  std::vector<ParmEntry> entries;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<ParmEntry> lineEntries = ReadParmLine(line);
+    entries.insert(entries.end(), lineEntries.begin(), lineEntries.end());
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return entries;
+}
+
+void ApplyParmText(Cfit &fit, std::string_view text) {
+  const std::vector<ParmEntry> entries = ReadParmText(text);
+  fit.ClearParm();
+  for (const ParmEntry &entry : entries) fit.AddParm(entry.value, entry.fixed);
+}
