@@ -15,7 +15,7 @@
 // parameters with a fixed flag per slot, the minimisers' settings and the
 // run state shared with the window thread.
 class PELKO_EXPORT Cfit {
-public:
+ public:
   char name[256];
   // Held by a run while it writes parameters, and by anyone who evaluates
   // the model while a run may be active.
@@ -59,14 +59,22 @@ public:
   virtual double Func(double x);
   virtual void DFuncTerm(double x, int term, double *p, double *d) = 0;
 
-protected:
+ protected:
   virtual void DFunc(double x, double *d);
   virtual void LimitTerm(double *p) = 0;
   virtual void Limit();
 
-public:
+ public:
   virtual ~Cfit();
 
+ protected:
+  // Sum of squared residuals and gradient accumulation over all data points,
+  // the bodies of Error and DError. The defaults go through Func and DFunc;
+  // the built-in models replace them with loops that inline their term.
+  virtual double SumSquares();
+  virtual void AccumulateGradient(double *scratch);
+
+ public:
   double Func_i(double x, int term);
   double Error();
   void DError();
@@ -99,7 +107,7 @@ public:
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 
-protected:
+ protected:
   // The line search of CGFit; protected so that tests can drive it on a
   // model of their own.
   void SetLineStart();
@@ -107,13 +115,47 @@ protected:
   void Section(double a[3], double f[3]);
   double Golden(double lo, double hi, double tol);
   double LineMinimize(double step, double tol);
+
+ private:
+  double *scratch = nullptr;  // DError's per-point derivatives, parmCap slots
+
+  void FreeArrays();
+  int GrowParm();
+  int GrowData();
 };
+
+// The built-in models. Each adds only its five term operations (and the
+// inlined evaluation loops); the creator makes a new object of the class.
+#define PELKO_DECLARE_MODEL(Class)                                     \
+  class PELKO_EXPORT Class final : public Cfit {                       \
+   public:                                                             \
+    Class();                                                           \
+    static Cfit *Create();                                             \
+    const char *GetType() override;                                    \
+    const char *GetFormula() override;                                 \
+    double FuncTerm(double x, int term, double *p) override;           \
+    void DFuncTerm(double x, int term, double *p, double *d) override; \
+                                                                       \
+   protected:                                                          \
+    void LimitTerm(double *p) override;                                \
+    double SumSquares() override;                                      \
+    void AccumulateGradient(double *scratch) override;                 \
+  };
+
+PELKO_DECLARE_MODEL(Cgauss)
+PELKO_DECLARE_MODEL(Cpoisson)
+PELKO_DECLARE_MODEL(Clognormal)
+PELKO_DECLARE_MODEL(Cpoly)
+PELKO_DECLARE_MODEL(Cexp)
+PELKO_DECLARE_MODEL(Cpower)
+PELKO_DECLARE_MODEL(Csin)
+#undef PELKO_DECLARE_MODEL
 
 typedef Cfit *(*CreateFunc)();
 
 // The registry of model types and the owner of every fit of a document.
 class PELKO_EXPORT Cpelkolib {
-public:
+ public:
   static constexpr int maxCreate = 100;
   static constexpr int maxFit = 20;
 
@@ -141,6 +183,9 @@ public:
   Cfit *GetFit(const char *typeName);
 
   int LoadDll(const char *path);  // 1 when a model type was registered
+
+ private:
+  int Register(CreateFunc creator);  // 1 when registered
 };
 
 // A plug-in module exports this creator under its plain name.

@@ -1,0 +1,270 @@
+// Cfit: the parameter and data stores, the model sum, the error, its
+// gradient and the correlation.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "engine/pelkolib.h"
+
+namespace {
+
+constexpr int parmStep = 100;
+constexpr int dataStep = 1000;
+
+template <class T>
+T *NewZeroed(int n) {
+  return new (std::nothrow) T[n]();
+}
+
+// A zero-filled copy of an array with newCap slots, or null.
+template <class T>
+T *Grown(const T *old, int oldCap, int newCap) {
+  T *a = NewZeroed<T>(newCap);
+  if (a) std::memcpy(a, old, sizeof(T) * oldCap);
+  return a;
+}
+
+}  // namespace
+
+Cfit::Cfit() {
+  parm = NewZeroed<double>(parmCap);
+  dparm = NewZeroed<double>(parmCap);
+  fix = NewZeroed<int>(parmCap);
+  lineStart = NewZeroed<double>(parmCap);
+  saveParm = NewZeroed<double>(parmCap);
+  scratch = NewZeroed<double>(parmCap);
+  x = NewZeroed<double>(dataCap);
+  y = NewZeroed<double>(dataCap);
+  e1 = NewZeroed<double>(dataCap);
+  e2 = NewZeroed<double>(dataCap);
+  if (!parm || !dparm || !fix || !lineStart || !saveParm || !scratch || !x || !y || !e1 || !e2) {
+    FreeArrays();
+    throw std::bad_alloc();
+  }
+  name[0] = '\0';
+}
+
+Cfit::~Cfit() { FreeArrays(); }
+
+void Cfit::FreeArrays() {
+  delete[] parm;
+  delete[] dparm;
+  delete[] fix;
+  delete[] lineStart;
+  delete[] saveParm;
+  delete[] scratch;
+  delete[] x;
+  delete[] y;
+  delete[] e1;
+  delete[] e2;
+}
+
+double Cfit::Func(double xv) {
+  double f = 0.0;
+  for (int i = 0; i < nExp; ++i) f += FuncTerm(xv, i, parm + i * nParm);
+  return f;
+}
+
+void Cfit::DFunc(double xv, double *d) {
+  for (int i = 0; i < nExp; ++i) DFuncTerm(xv, i, parm + i * nParm, d + i * nParm);
+}
+
+void Cfit::Limit() {
+  for (int i = 0; i < nExp; ++i) LimitTerm(parm + i * nParm);
+}
+
+double Cfit::Func_i(double xv, int term) { return FuncTerm(xv, term, parm + term * nParm); }
+
+double Cfit::SumSquares() {
+  double e = 0.0;
+  for (int j = 0; j < nData; ++j) {
+    const double r = y[j] - Func(x[j]);
+    e += r * r;
+  }
+  return e;
+}
+
+void Cfit::AccumulateGradient(double *d) {
+  const int n = nExp * nParm;
+  for (int j = 0; j < nData; ++j) {
+    const double r2 = 2.0 * (y[j] - Func(x[j]));
+    DFunc(x[j], d);
+    for (int k = 0; k < n; ++k) dparm[k] -= r2 * d[k];
+  }
+}
+
+double Cfit::Error() { return SumSquares(); }
+
+void Cfit::DError() {
+  const int n = nExp * nParm;
+  for (int k = 0; k < n; ++k) dparm[k] = 0.0;
+  AccumulateGradient(scratch);
+}
+
+double Cfit::Correlation() {
+  const double n = nData;
+  double sy = 0.0, sf = 0.0;
+  for (int j = 0; j < nData; ++j) {
+    sy += y[j];
+    sf += Func(x[j]);
+  }
+  const double my = sy / n, mf = sf / n;
+  double syy = 0.0, sff = 0.0, syf = 0.0;
+  for (int j = 0; j < nData; ++j) {
+    const double dy = y[j] - my, df = Func(x[j]) - mf;
+    syy += dy * dy;
+    sff += df * df;
+    syf += dy * df;
+  }
+  return syf / std::sqrt(syy * sff);
+}
+
+int Cfit::GrowParm() {
+  if (parmCap > std::numeric_limits<int>::max() - parmStep) return 0;
+  const int newCap = parmCap + parmStep;
+  double *p = Grown(parm, parmCap, newCap);
+  double *d = Grown(dparm, parmCap, newCap);
+  int *f = Grown(fix, parmCap, newCap);
+  double *l = Grown(lineStart, parmCap, newCap);
+  double *s = Grown(saveParm, parmCap, newCap);
+  double *sc = Grown(scratch, parmCap, newCap);
+  if (!p || !d || !f || !l || !s || !sc) {
+    delete[] p;
+    delete[] d;
+    delete[] f;
+    delete[] l;
+    delete[] s;
+    delete[] sc;
+    return 0;
+  }
+  delete[] parm;
+  delete[] dparm;
+  delete[] fix;
+  delete[] lineStart;
+  delete[] saveParm;
+  delete[] scratch;
+  parm = p;
+  dparm = d;
+  fix = f;
+  lineStart = l;
+  saveParm = s;
+  scratch = sc;
+  parmCap = newCap;
+  return 1;
+}
+
+int Cfit::AddParm(double value, int fixed) {
+  if (nParmTotal >= parmCap && !GrowParm()) return 0;
+  parm[nParmTotal] = value;
+  fix[nParmTotal] = fixed;
+  ++nParmTotal;
+  // With P = 0 the remainder is not a number and no term is ever complete.
+  if (std::fmod(static_cast<double>(nParmTotal), static_cast<double>(nParm)) == 0.0) ++nExp;
+  return 1;
+}
+
+void Cfit::GetParm(int term, int index, double *value, double *grad, int *fixed) {
+  const long long k = static_cast<long long>(term) * nParm + index;
+  if (k < 0 || k >= parmCap) return;
+  *value = parm[k];
+  *grad = dparm[k];
+  *fixed = fix[k];
+}
+
+void Cfit::UpdateParm(int term, int index, double value, int fixed) {
+  const long long k = static_cast<long long>(term) * nParm + index;
+  if (k < 0 || k >= parmCap) return;
+  parm[k] = value;
+  fix[k] = fixed;
+}
+
+void Cfit::ClearParm() {
+  nExp = 0;
+  nParmTotal = 0;
+  std::memset(parm, 0, sizeof(double) * parmCap);
+  std::memset(dparm, 0, sizeof(double) * parmCap);
+  std::memset(fix, 0, sizeof(int) * parmCap);
+  std::memset(lineStart, 0, sizeof(double) * parmCap);
+  std::memset(saveParm, 0, sizeof(double) * parmCap);
+}
+
+int Cfit::GetnParm() { return nParm; }
+
+int Cfit::GetnExp() { return nExp; }
+
+void Cfit::SaveParm() {
+  const int n = nExp * nParm;
+  for (int k = 0; k < n; ++k) saveParm[k] = parm[k];
+}
+
+void Cfit::LoadParm() {
+  const int n = nExp * nParm;
+  for (int k = 0; k < n; ++k) parm[k] = saveParm[k];
+}
+
+int Cfit::GrowData() {
+  if (dataCap > std::numeric_limits<int>::max() - dataStep) return 0;
+  const int newCap = dataCap + dataStep;
+  double *nx = Grown(x, dataCap, newCap);
+  double *ny = Grown(y, dataCap, newCap);
+  double *n1 = Grown(e1, dataCap, newCap);
+  double *n2 = Grown(e2, dataCap, newCap);
+  if (!nx || !ny || !n1 || !n2) {
+    delete[] nx;
+    delete[] ny;
+    delete[] n1;
+    delete[] n2;
+    return 0;
+  }
+  delete[] x;
+  delete[] y;
+  delete[] e1;
+  delete[] e2;
+  x = nx;
+  y = ny;
+  e1 = n1;
+  e2 = n2;
+  dataCap = newCap;
+  return 1;
+}
+
+int Cfit::AddData(double xv, double yv) { return AddData(xv, yv, 0.0, 0.0); }
+
+int Cfit::AddData(double xv, double yv, double e1v, double e2v) {
+  if (nData >= dataCap && !GrowData()) return 0;
+  x[nData] = xv;
+  y[nData] = yv;
+  e1[nData] = e1v;
+  e2[nData] = e2v;
+  ++nData;
+  return 1;
+}
+
+void Cfit::GetData(int i, double *xv, double *yv) {
+  if (i < 0 || i >= dataCap) return;
+  *xv = x[i];
+  *yv = y[i];
+}
+
+void Cfit::GetData(int i, double *xv, double *yv, double *e1v, double *e2v) {
+  if (i < 0 || i >= dataCap) return;
+  *xv = x[i];
+  *yv = y[i];
+  *e1v = e1[i];
+  *e2v = e2[i];
+}
+
+void Cfit::ClearData() {
+  nData = 0;
+  std::memset(x, 0, sizeof(double) * dataCap);
+  std::memset(y, 0, sizeof(double) * dataCap);
+  std::memset(e1, 0, sizeof(double) * dataCap);
+  std::memset(e2, 0, sizeof(double) * dataCap);
+}
+
+int Cfit::GetnData() { return nData; }
+
+int Cfit::GetCount() { return count; }
+
+void Cfit::SetStop() { stop = 1; }
