@@ -26,12 +26,16 @@ QString EditText(const std::string &text) {
   return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QPlainTextEdit *TextBox(const char *role, bool readOnly, int lines) {
+// The parameter and gradient boxes hold one line per term: no wrapping, and a
+// fixed-pitch font keeps the columns of values in line.
+QPlainTextEdit *TextBox(const char *role, bool readOnly, int lines, bool termLines) {
   auto *box = new QPlainTextEdit;
   box->setObjectName(QString::fromLatin1(role));
   box->setReadOnly(readOnly);
-  box->setLineWrapMode(QPlainTextEdit::NoWrap);
-  box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  if (termLines) {
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  }
   const QFontMetrics metrics(box->font());
   box->setMinimumHeight(metrics.lineSpacing() * lines + 2 * box->frameWidth() +
                         2 * static_cast<int>(box->document()->documentMargin()));
@@ -53,12 +57,13 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
 
   fitCombo = new QComboBox;
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
-  typeEdit = TextBox("typeEdit", true, 3);
+  // The type box has no scroll bar: long formula lines wrap instead.
+  typeEdit = TextBox("typeEdit", true, 4, false);
   typeEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  typeEdit->setFont(font());
   typeEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  parmEdit = TextBox("parmEdit", false, 6);
-  gradEdit = TextBox("gradEdit", true, 4);
+  typeEdit->setMaximumHeight(typeEdit->minimumHeight());
+  parmEdit = TextBox("parmEdit", false, 6, true);
+  gradEdit = TextBox("gradEdit", true, 4, true);
   errorEdit = ReadOnlyLine("errorEdit");
   correlationEdit = ReadOnlyLine("correlationEdit");
 

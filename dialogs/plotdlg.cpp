@@ -166,6 +166,7 @@ QWidget *CpelkoPlotDlg::ColorRow(ColorField &color, const char *group) {
     layout->addWidget(color.rgb[k]);
   }
   auto *choose = Button("...", QString::fromLatin1(group) + QStringLiteral("ColorButton"));
+  choose->setMaximumWidth(choose->fontMetrics().horizontalAdvance(QStringLiteral("......")) + 16);
   layout->addWidget(choose);
   layout->addStretch();
   connect(choose, &QPushButton::clicked, this, [this, &color] { ChooseColor(color); });
