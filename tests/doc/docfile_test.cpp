@@ -1,0 +1,603 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/archive.h"
+#include "app/pelkodoc.h"
+#include "tests/doc/bytes.h"
+#include "tests/doc/messagecapture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int gauss = 0, exponential = 4;
+const char *const unexpected = "Unexpected file format.";
+
+std::string Saved(CpelkoDoc &doc) {
+  CArchive ar;
+  doc.Serialize(ar);
+  return ar.Buffer();
+}
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// Everything a new document writes before its fit count.
+Bytes Header(std::string_view face = "Arial") {
+  return Bytes()
+      .Str("PELKO1")
+      .F64(0)
+      .F64(1)
+      .F64(0)
+      .F64(1)
+      .F64(0.2)
+      .F64(0.2)
+      .I32(1)
+      .I32(1)
+      .I32(0)
+      .I32(0)
+      .F64(10)
+      .F64(10)
+      .I32(550)
+      .F64(1.41)
+      .I32(1)
+      .Str("X Axis Title")
+      .Str("Y Axis Title")
+      .Str("%g")
+      .Str("%g")
+      .I32(1)
+      .I32(200)
+      .I32(1)
+      .I32(1)
+      .I32(50)
+      .I32(20)
+      .I32(20)
+      .Str(face)
+      .U8(0)
+      .I32(-19)
+      .I32(400)
+      .U8(0);
+}
+
+// Run settings and the plot style of slot `slot`, all at their defaults.
+Bytes FitTail(int slot) {
+  Bytes b;
+  b.F64(0.1).F64(1e-20).F64(0.1).F64(1000).I32(1000000).I32(10000);
+  const PlotStyle style = PlotStyle::Default(slot);
+  for (auto field : PlotStyle::fields) b.I32(style.*field);
+  return b;
+}
+
+// A fit record with `values` parameters 0.5, 1.5, ... and `points` points (k, 2k, 0, 0).
+Bytes FitRecord(std::string_view name, std::string_view type, int slot, int32_t nExp, int32_t nParm,
+                int32_t points) {
+  Bytes b;
+  b.Str(name).Str(type).I32(nExp).I32(nParm);
+  for (int k = 0; k < nExp * nParm; ++k) b.F64(k + 0.5).I32(k % 2);
+  b.I32(points);
+  for (int k = 0; k < points; ++k) b.F64(k).F64(2 * k).F64(0).F64(0);
+  return b.Append(FitTail(slot));
+}
+
+Bytes Legend(const std::vector<int32_t> &fits) {
+  Bytes b;
+  b.I32(static_cast<int32_t>(fits.size()));
+  for (std::size_t i = 0; i < fits.size(); ++i) {
+    b.I32(fits[i]).I32(1).Str("title " + std::to_string(i));
+  }
+  return b;
+}
+
+// Two fits with odd values everywhere, a legend and changed settings and styles.
+void FillSample(CpelkoDoc &doc) {
+  doc.xMin = -0.0;
+  doc.xMax = std::numeric_limits<double>::max();
+  doc.yMin = std::numeric_limits<double>::denorm_min();
+  doc.yMax = 0.1;
+  doc.xInc = std::bit_cast<double>(uint64_t{0x7FF8000000000123});
+  doc.yInc = -std::numeric_limits<double>::infinity();
+  doc.xMinorTicks = 20;
+  doc.yLog = 1;
+  doc.xBase = 2.718281828459045;
+  doc.fixedWidth = 2000;
+  doc.hwRatio = 1.0 / 3;
+  doc.autoSize = 0;
+  doc.xTitle = "Time (s)";
+  doc.yTitle = "";
+  doc.yFormat = "%.3e";
+  doc.nDivision = 1000;
+  doc.legendPos = 3;
+  doc.legendFrame = 0;
+  doc.legendMarkerWidth = 77;
+  doc.fontFace = "Liberation Sans";
+  doc.fontCharSet = 0xFF;
+  doc.fontHeight = 12;
+  doc.fontWeight = 700;
+  doc.fontItalic = 1;
+
+  Cfit *a = doc.fitlib->AddFit("Fit 1", exponential);
+  a->AddParm(1.0, 0);
+  a->AddParm(-0.5, 1);
+  a->AddData(1, 0.6);
+  a->AddData(-0.0, std::numeric_limits<double>::denorm_min(), -1e300, 1e-300);
+  a->SetCGParm(0.25, 1e-12);
+  Cfit *b = doc.fitlib->AddFit("Gauss, wide", gauss);
+  for (int k = 0; k < 7; ++k) b->AddParm(k * 1.1, k == 2);  // two terms and one spare value
+  for (int k = 0; k < 30; ++k) b->AddData(k / 3.0, std::sin(k), k, -k);
+  b->SetSAParm(0.5, 123.456, 42, 7);
+  doc.plotStyle[0].dataColor = 0x123456;
+  doc.plotStyle[1].errorBars = 1;
+  doc.plotStyle[1].eachColor = -1;
+  doc.nLegendItem = 3;
+  doc.legendItem[0] = {1, 2, "Each of B"};
+  doc.legendItem[1] = {0, 0, ""};
+  doc.legendItem[2] = {1, 1, std::string(300, 'L')};
+}
+
+// Checks that hold after any load: the legend names only loaded fits.
+void ExpectLegendConsistent(const CpelkoDoc &doc) {
+  ASSERT_GE(doc.nLegendItem, 0);
+  ASSERT_LE(doc.nLegendItem, CpelkoDoc::maxLegendItems);
+  for (int i = 0; i < doc.nLegendItem; ++i) {
+    EXPECT_GE(doc.legendItem[i].fitIndex, 0);
+    EXPECT_LT(doc.legendItem[i].fitIndex, doc.fitlib->GetnFit());
+  }
+}
+
+TEST(DocumentFile, NewDocumentIs187BytesFieldByField) {
+  CpelkoDoc doc;
+  const std::string bytes = Saved(doc);
+  ASSERT_EQ(bytes.size(), 187u);
+  EXPECT_EQ(bytes.substr(0, 7), "\x06PELKO1");
+  EXPECT_EQ(bytes[103], '\x0C');
+  EXPECT_EQ(bytes, Header().I32(0).I32(0).data);
+}
+
+TEST(DocumentFile, LongTitleTakesTheWordPrefix) {
+  CpelkoDoc doc;
+  doc.xTitle = std::string(300, 'x');
+  const std::string bytes = Saved(doc);
+  EXPECT_EQ(bytes.substr(103, 3), "\xFF\x2C\x01");
+  EXPECT_EQ(bytes.size(), 187u - 12 + 300 + 2);
+  CpelkoDoc back;
+  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()));
+  EXPECT_EQ(back.xTitle, doc.xTitle);
+}
+
+TEST(DocumentFile, FitRecordLayout) {
+  CpelkoDoc doc;
+  Cfit *fit = doc.fitlib->AddFit("Fit 1", exponential);
+  fit->AddParm(1.0, 0);
+  fit->AddParm(-0.5, 1);
+  fit->AddData(1, 0.6, 0.5, 0.7);
+  doc.nLegendItem = 1;
+  doc.legendItem[0] = {0, 1, "Model"};
+  const Bytes expected = Header()
+                             .I32(1)
+                             .Str("Fit 1")
+                             .Str("Exponential")
+                             .I32(1)
+                             .I32(2)
+                             .F64(1.0)
+                             .I32(0)
+                             .F64(-0.5)
+                             .I32(1)
+                             .I32(1)
+                             .F64(1)
+                             .F64(0.6)
+                             .F64(0.5)
+                             .F64(0.7)
+                             .Append(FitTail(0))
+                             .I32(1)
+                             .I32(0)
+                             .I32(1)
+                             .Str("Model");
+  EXPECT_EQ(Saved(doc), expected.data);
+}
+
+TEST(DocumentFile, EmptyFitTakesItsStringsCountsSettingsAndStyle) {
+  CpelkoDoc doc;
+  doc.fitlib->AddFit("E", gauss);
+  EXPECT_EQ(Saved(doc).size(), 187u + (1 + 1) + (1 + 5) + 8 + 4 + 40 + 52);
+}
+
+TEST(DocumentFile, EverythingRoundTripsBitForBit) {
+  CpelkoDoc doc;
+  FillSample(doc);
+  const std::string bytes = Saved(doc);
+
+  CpelkoDoc back;
+  back.plotStyle[5].marker = 0;  // a slot the file does not reach keeps its value
+  MessageCapture messages;
+  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()));
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(Saved(back), bytes);
+  EXPECT_EQ(Bits(back.xMin), Bits(-0.0));
+  EXPECT_EQ(Bits(back.xInc), 0x7FF8000000000123u);
+  EXPECT_EQ(back.fontCharSet, 0xFF);
+  EXPECT_EQ(back.fontItalic, 1);
+  EXPECT_EQ(back.plotStyle[5].marker, 0);
+  ASSERT_EQ(back.fitlib->GetnFit(), 2);
+  Cfit *b = back.fitlib->GetFit(1);
+  EXPECT_STREQ(b->name, "Gauss, wide");
+  EXPECT_EQ(b->GetnExp(), 2);
+  double x, y, e1, e2;
+  back.fitlib->GetFit(0)->GetData(1, &x, &y, &e1, &e2);
+  EXPECT_EQ(Bits(x), Bits(-0.0));
+  EXPECT_EQ(Bits(y), Bits(std::numeric_limits<double>::denorm_min()));
+  EXPECT_EQ(e1, -1e300);
+  double var, temp;
+  int total, cool;
+  b->GetSAParm(&var, &temp, &total, &cool);
+  EXPECT_EQ(temp, 123.456);
+  EXPECT_EQ(total, 42);
+  EXPECT_EQ(back.plotStyle[1].eachColor, -1);
+  ASSERT_EQ(back.nLegendItem, 3);
+  EXPECT_EQ(back.legendItem[2].title, std::string(300, 'L'));
+  EXPECT_FALSE(back.IsModified());
+}
+
+TEST(DocumentFile, AnyIdentificationStringLoadsTheSame) {
+  CpelkoDoc doc;
+  FillSample(doc);
+  const std::string bytes = Saved(doc);
+  for (std::string_view id : {"", "PELKO2", "Something else entirely"}) {
+    const std::string other = Bytes().Str(id).data + bytes.substr(7);
+    CpelkoDoc back;
+    ASSERT_TRUE(back.LoadFromBuffer(other.data(), other.size())) << id;
+    EXPECT_EQ(Saved(back), bytes);
+  }
+}
+
+TEST(DocumentFile, WideStringsAreReadAsUtf8) {
+  const Bytes wide = Bytes().U8(0xFF).U16(0xFFFE);
+  Bytes file = Header();
+  const std::string head = file.data.substr(0, 103);
+  const std::string rest = file.data.substr(103 + 13);
+  // x title in the wide form: "Ωx"
+  file.data = head + Bytes(wide).U8(2).U16(0x3A9).U16('x').data + rest;
+  file.I32(0).I32(0);
+  CpelkoDoc doc;
+  ASSERT_TRUE(doc.LoadFromBuffer(file.data.data(), file.data.size()));
+  EXPECT_EQ(doc.xTitle, "\xCE\xA9x");
+  EXPECT_EQ(doc.yTitle, "Y Axis Title");
+}
+
+TEST(DocumentFile, MissingPluginTypeKeepsTheEarlierFits) {
+  std::string bytes;
+  {
+    CpelkoDoc withPlugin;
+    ASSERT_EQ(withPlugin.fitlib->LoadDll(DOC_TEST_PLUGIN), 1);
+    ASSERT_TRUE(withPlugin.fitlib->AddFit("First", gauss));
+    ASSERT_TRUE(withPlugin.fitlib->AddFit("Line", "DocTestLine"));
+    ASSERT_TRUE(withPlugin.fitlib->AddFit("Third", gauss));
+    withPlugin.plotStyle[1].marker = 0;
+    withPlugin.nLegendItem = 2;
+    withPlugin.legendItem[0] = {0, 0, "first"};
+    withPlugin.legendItem[1] = {2, 0, "third"};
+    bytes = Saved(withPlugin);
+  }
+  const fs::path path = fs::temp_directory_path() / ("missing_type_" + std::to_string(getpid()));
+  std::ofstream(path, std::ios::binary) << bytes;
+
+  CpelkoDoc doc;
+  doc.nLegendItem = 1;  // an entry of the previous document
+  doc.legendItem[0] = {0, 0, "old"};
+  MessageCapture messages;
+  EXPECT_TRUE(doc.OnOpenDocument(path.string()));
+  fs::remove(path);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Can't find a function, DocTestLine."});
+  ASSERT_EQ(doc.fitlib->GetnFit(), 1);
+  EXPECT_STREQ(doc.fitlib->GetFit(0)->name, "First");
+  EXPECT_EQ(doc.nLegendItem, 0);
+  EXPECT_EQ(doc.plotStyle[1].marker, 2);  // the refused record's style is not read
+  EXPECT_EQ(doc.GetTitle(), path.filename().string());
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST(DocumentFile, TruncatedAtEveryOffsetFailsAndResets) {
+  CpelkoDoc sample;
+  FillSample(sample);
+  const std::string bytes = Saved(sample);
+  const std::string fresh = Header().I32(0).I32(0).data;
+  CpelkoDoc doc;
+  MessageCapture messages;
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    ASSERT_TRUE(doc.LoadFromBuffer(bytes.data(), bytes.size()));
+    doc.SetPathName("/before/open.pelko");
+    messages.texts.clear();
+    ASSERT_FALSE(doc.LoadFromBuffer(bytes.data(), n)) << "cut at " << n;
+    ASSERT_EQ(messages.texts, std::vector<std::string>{unexpected}) << "cut at " << n;
+    ASSERT_EQ(Saved(doc), fresh) << "cut at " << n;
+    ASSERT_EQ(doc.GetTitle(), "Untitled");
+    ASSERT_FALSE(doc.IsModified());
+  }
+}
+
+struct DamageCase {
+  const char *label;
+  Bytes file;
+  bool loads;
+  std::vector<std::string> messages;
+  int fits;
+  int legend;
+  std::function<void(CpelkoDoc &)> check = [](CpelkoDoc &) {};
+};
+
+class DamagedFile : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFile, IsRefusedOrClippedWithAMessage) {
+  const DamageCase &c = GetParam();
+  CpelkoDoc doc;
+  FillSample(doc);
+  MessageCapture messages;
+  EXPECT_EQ(doc.LoadFromBuffer(c.file.data.data(), c.file.data.size()), c.loads);
+  EXPECT_EQ(messages.texts, c.messages);
+  EXPECT_EQ(doc.fitlib->GetnFit(), c.fits);
+  EXPECT_EQ(doc.nLegendItem, c.legend);
+  ExpectLegendConsistent(doc);
+  if (!c.loads) {
+    EXPECT_EQ(Saved(doc), Header().I32(0).I32(0).data);
+  }
+  c.check(doc);
+}
+
+Bytes OneFit(const Bytes &fit) { return Header().I32(1).Append(fit); }
+
+Bytes TwentyOneFits() {
+  Bytes b = Header().I32(21);
+  for (int i = 0; i < 21; ++i)
+    b.Append(FitRecord("F" + std::to_string(i), "Gauss", i % 20, 1, 3, 1));
+  return b.Append(Legend({}));
+}
+
+const std::string legendDamaged = "The legend in this file is damaged; it was not loaded.";
+const std::string longName(300, 'n');
+const std::string longType(300, 't');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFile,
+    testing::Values(
+        DamageCase{
+            "legendCountAbove20",
+            OneFit(FitRecord("A", "Gauss", 0, 1, 3, 2)).Append(Legend(std::vector<int32_t>(21, 0))),
+            true,
+            {legendDamaged},
+            1,
+            0},
+        DamageCase{"legendCountNegative",
+                   OneFit(FitRecord("A", "Gauss", 0, 1, 3, 2)).I32(-1),
+                   true,
+                   {legendDamaged},
+                   1,
+                   0},
+        DamageCase{"legendNamesMissingFits",
+                   OneFit(FitRecord("A", "Gauss", 0, 1, 3, 2)).Append(Legend({0, 5, -1, 1})),
+                   true,
+                   {"Legend entries naming no fit of this file were removed."},
+                   1,
+                   1,
+                   [](CpelkoDoc &doc) { EXPECT_EQ(doc.legendItem[0].title, "title 0"); }},
+        DamageCase{"fitNameTooLong",
+                   OneFit(FitRecord(longName, "Gauss", 0, 1, 3, 2)).Append(Legend({0})),
+                   true,
+                   {"A fit name in this file is longer than 255 characters; it was shortened."},
+                   1,
+                   1,
+                   [](CpelkoDoc &doc) {
+                     EXPECT_EQ(std::string(doc.fitlib->GetFit(0)->name), longName.substr(0, 255));
+                   }},
+        DamageCase{"typeNameTooLong",
+                   OneFit(FitRecord("A", longType, 0, 1, 3, 2)).Append(Legend({0})),
+                   true,
+                   {"Can't find a function, " + longType.substr(0, 255) + "."},
+                   0,
+                   0},
+        DamageCase{"fontFaceTooLong",
+                   Header(std::string(40, 'f')).I32(0).Append(Legend({})),
+                   true,
+                   {"The font name in this file is longer than 31 characters; \"Arial\" is used."},
+                   0,
+                   0,
+                   [](CpelkoDoc &doc) { EXPECT_EQ(doc.fontFace, "Arial"); }},
+        DamageCase{"hugeTermCounts",
+                   OneFit(Bytes().Str("A").Str("Gauss").I32(0x7FFFFFFF).I32(0x7FFFFFFF).I32(0)),
+                   false,
+                   {unexpected},
+                   0,
+                   0},
+        DamageCase{"hugePointCount",
+                   OneFit(Bytes().Str("A").Str("Gauss").I32(0).I32(3).I32(0x7FFFFFFF)),
+                   false,
+                   {unexpected},
+                   0,
+                   0},
+        DamageCase{"negativeTermCounts",
+                   OneFit(Bytes().Str("A").Str("Gauss").I32(-2).I32(-3).Append(FitTail(0))),
+                   false,
+                   {unexpected},
+                   0,
+                   0},
+        DamageCase{"negativePointCount",
+                   OneFit(Bytes().Str("A").Str("Gauss").I32(0).I32(3).I32(-1).Append(FitTail(0))),
+                   false,
+                   {unexpected},
+                   0,
+                   0},
+        DamageCase{"hugeStringLength",
+                   Header().I32(1).U8(0xFF).U16(0xFFFF).U32(0xFFFFFFFF).U64(~uint64_t{0}),
+                   false,
+                   {unexpected},
+                   0,
+                   0},
+        DamageCase{
+            "twentyFirstFit", TwentyOneFits(), true, {"Can't find a function, Gauss."}, 20, 0},
+        DamageCase{"duplicateFitName",
+                   Header()
+                       .I32(2)
+                       .Append(FitRecord("A", "Gauss", 0, 1, 3, 2))
+                       .Append(FitRecord("A", "Gauss", 1, 1, 3, 2))
+                       .Append(Legend({0})),
+                   true,
+                   {"Can't find a function, Gauss."},
+                   1,
+                   0},
+        DamageCase{"negativeFitCount", Header().I32(-5).Append(Legend({})), true, {}, 0, 0},
+        // The file's parameters per term only bound the loop; the type groups the values.
+        DamageCase{"otherParametersPerTerm",
+                   OneFit(FitRecord("A", "Gauss", 0, 3, 2, 0)).Append(Legend({0})),
+                   true,
+                   {},
+                   1,
+                   1,
+                   [](CpelkoDoc &doc) { EXPECT_EQ(doc.fitlib->GetFit(0)->GetnExp(), 2); }}),
+    [](const testing::TestParamInfo<DamageCase> &info) { return info.param.label; });
+
+class DocumentFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("docfile_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static std::string Contents(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  fs::path dir;
+  MessageCapture messages;
+};
+
+TEST_F(DocumentFiles, SaveWritesTheFileAndClearsTheModifiedFlag) {
+  CpelkoDoc doc;
+  FillSample(doc);
+  doc.SetModifiedFlag();
+  const fs::path path = dir / "sample.pelko";
+  ASSERT_TRUE(doc.OnSaveDocument(path.string()));
+  EXPECT_EQ(Contents(path), Saved(doc));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.GetPathName(), path.string());
+  EXPECT_EQ(doc.GetTitle(), "sample.pelko");
+  EXPECT_EQ(Names(), std::vector<std::string>{"sample.pelko"});
+  EXPECT_TRUE(messages.texts.empty());
+
+  CpelkoDoc back;
+  back.SetModifiedFlag();
+  ASSERT_TRUE(back.OnOpenDocument(path.string()));
+  EXPECT_EQ(Saved(back), Saved(doc));
+  EXPECT_EQ(back.GetTitle(), "sample.pelko");
+  EXPECT_FALSE(back.IsModified());
+}
+
+TEST_F(DocumentFiles, SaveKeepsPermissionsAndWritesThroughALink) {
+  const fs::path target = dir / "real.pelko", link = dir / "link.pelko";
+  std::ofstream(target) << "old";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(target, link);
+  CpelkoDoc doc;
+  ASSERT_TRUE(doc.OnSaveDocument(link.string()));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Contents(target), Saved(doc));
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(DocumentFiles, AFailedSaveLeavesTheOldFileAndSaysWhy) {
+  const fs::path path = dir / "old.pelko";
+  std::ofstream(path) << "previous contents";
+  CpelkoDoc doc;
+  Cfit *fit = doc.fitlib->AddFit("big", gauss);
+  for (int k = 0; k < 2000; ++k) fit->AddData(k, k);
+  doc.SetModifiedFlag();
+
+  // A file size limit makes the disk look full part way through the file.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = doc.OnSaveDocument(path.string());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not save \"" + path.string() +
+                                                     "\": " + std::strerror(EFBIG) + "."});
+  EXPECT_EQ(Contents(path), "previous contents");
+  EXPECT_EQ(Names(), std::vector<std::string>{"old.pelko"});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(doc.GetPathName().empty());
+}
+
+TEST_F(DocumentFiles, SavingWhereNoFileCanBeMadeFails) {
+  CpelkoDoc doc;
+  const fs::path missing = dir / "no such folder" / "x.pelko";
+  const fs::path folder = dir / "folder.pelko";
+  fs::create_directory(folder);
+  EXPECT_FALSE(doc.OnSaveDocument(missing.string()));
+  EXPECT_FALSE(doc.OnSaveDocument(folder.string()));
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_EQ(messages.texts[0],
+            "Could not save \"" + missing.string() + "\": No such file or directory.");
+  EXPECT_EQ(messages.texts[1], "Could not save \"" + folder.string() + "\": Is a directory.");
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(Names(), std::vector<std::string>{"folder.pelko"});
+}
+
+TEST_F(DocumentFiles, OpeningAFileThatCannotBeReadChangesNothing) {
+  CpelkoDoc doc;
+  FillSample(doc);
+  doc.SetPathName("/kept/current.pelko");
+  doc.SetModifiedFlag();
+  const std::string before = Saved(doc);
+  const fs::path missing = dir / "missing.pelko";
+  EXPECT_FALSE(doc.OnOpenDocument(missing.string()));
+  EXPECT_FALSE(doc.OnOpenDocument(dir.string()));
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_EQ(messages.texts[0],
+            "Could not open \"" + missing.string() + "\": No such file or directory.");
+  EXPECT_EQ(messages.texts[1], "Could not open \"" + dir.string() + "\": Is a directory.");
+  EXPECT_EQ(Saved(doc), before);
+  EXPECT_EQ(doc.GetTitle(), "current.pelko");
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentFiles, OpeningADamagedFileResetsUnderTheDefaultTitle) {
+  const fs::path path = dir / "cut.pelko";
+  std::ofstream(path, std::ios::binary) << Header().data.substr(0, 120);
+  CpelkoDoc doc;
+  FillSample(doc);
+  doc.SetPathName("/kept/current.pelko");
+  EXPECT_FALSE(doc.OnOpenDocument(path.string()));
+  EXPECT_EQ(messages.texts, std::vector<std::string>{unexpected});
+  EXPECT_EQ(doc.GetTitle(), "Untitled");
+  EXPECT_EQ(doc.fitlib->GetnFit(), 0);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+}  // namespace

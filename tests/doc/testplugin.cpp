@@ -1,0 +1,23 @@
+// A plug-in model module of the document tests: a straight line per term.
+// It is built outside the program's folder, so only tests that load it by
+// path see its type.
+#include "engine/pelkolib.h"
+
+namespace {
+class Cline : public Cfit {
+ public:
+  Cline() { nParm = 2; }
+  const char *GetType() override { return "DocTestLine"; }
+  const char *GetFormula() override { return "Formula : Sum(i=0,N-1) a_i*x+b_i\r\n"; }
+  double FuncTerm(double x, int, double *p) override { return p[0] * x + p[1]; }
+  void DFuncTerm(double x, int, double *, double *d) override {
+    d[0] = x;
+    d[1] = 1;
+  }
+
+ protected:
+  void LimitTerm(double *) override {}
+};
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) Cfit *PELKO_CreateFit() { return new Cline; }
