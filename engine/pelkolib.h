@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #if defined(PELKOLIB_BUILD)
 #define PELKO_EXPORT __attribute__((visibility("default")))
@@ -107,6 +108,19 @@ class PELKO_EXPORT Cfit {
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 
+  int LMFit();  // 0 converged or iteration limit reached, 1 stopped, 2 error not finite or no descent
+  void SetLMParm(int maxIterations, double tolerance);
+  void GetLMParm(int *maxIterations, double *tolerance);
+  // The uncertainties of the last LMFit, while its parameters and data stand:
+  // 0 none, 1 available, 2 J^T J singular, 3 no more points than free parameters.
+  int GetLMErrorState();
+  // 1 and the standard error of a free parameter when available, else 0.
+  int GetLMError(int term, int index, double *stdErr);
+  // 1 and the correlation coefficient of two free parameters when available, else 0.
+  int GetLMCorrelation(int term1, int index1, int term2, int index2, double *r);
+  // Residual and Jacobian evaluations of the last LMFit.
+  void GetLMEvaluations(int *nFunc, int *nJac);
+
  protected:
   // The line search of CGFit; protected so that tests can drive it on a
   // model of their own.
@@ -122,6 +136,23 @@ class PELKO_EXPORT Cfit {
   void FreeArrays();
   int GrowParm();
   int GrowData();
+
+ public:
+  int lmMaxIter = 1000;  // accepted steps per LM run
+  double lmTol = 1e-10;  // relative change of the error or of the scaled parameters that ends it
+
+ private:
+  // The outcome of the last LM run and the state it belongs to.
+  int lmState = 0;
+  int lmNFunc = 0;
+  int lmNJac = 0;
+  int lmNData = 0;
+  std::vector<double> lmParm;   // parameters at its end, N·P slots
+  std::vector<int> lmFix;       // fixed flags then
+  std::vector<int> lmFree;      // flat index of each free parameter
+  std::vector<double> lmCovar;  // covariance of the free parameters, row-major
+
+  int LMSlot(int term, int index);  // position among the free parameters, or -1
 };
 
 // The built-in models. Each adds only its five term operations (and the

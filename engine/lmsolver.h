@@ -1,0 +1,43 @@
+// Trust-region Levenberg-Marquardt on a least-squares problem given by its
+// residuals and Jacobian (More, "The Levenberg-Marquardt algorithm:
+// implementation and theory", 1978). Private to the engine.
+#pragma once
+
+#include <Eigen/Core>
+
+// The problem seen by the solver: residuals f(x) = model(x) - data over the
+// free parameters x, and their Jacobian.
+class CLMProblem {
+ public:
+  virtual ~CLMProblem() = default;
+  // Moves the model to x; may clamp x into the model's domain in place.
+  virtual void Move(Eigen::VectorXd &x) = 0;
+  // The residuals at the point last moved to.
+  virtual void Residuals(Eigen::Ref<Eigen::VectorXd> f) = 0;
+  // The Jacobian at the point last moved to, one column per parameter.
+  virtual void Jacobian(Eigen::Ref<Eigen::MatrixXd> jac) = 0;
+  virtual bool Stopped() = 0;
+  // Called after every accepted step with the number of steps so far.
+  virtual void Progress(int iterations) = 0;
+};
+
+struct CLMOutcome {
+  int result = 2;  // 0 converged or iteration limit, 1 stopped, 2 not finite or no descent
+  int iterations = 0;
+  int nFunc = 0;              // residual evaluations
+  int nJac = 0;               // Jacobian evaluations
+  double error = 0;           // sum of squared residuals at the final point
+  bool haveJacobian = false;  // jac holds the Jacobian at the final point
+};
+
+// Minimises |f(x)|^2 over x from its start value, f having `points`
+// components; leaves x and the problem at the final point, and jac (with at
+// least x.size() rows, zero beyond `points`) as the outcome says. The run
+// ends when a step changes the error, or the scaled parameters, by a
+// relative amount below tol, or after maxIter accepted steps.
+CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &jac, int points,
+                      int maxIter, double tol);
+
+// The covariance factor (J^T J)^-1 of a Jacobian; false when J^T J is
+// numerically singular.
+bool LMInverseNormal(const Eigen::MatrixXd &jac, Eigen::MatrixXd &inverse);
