@@ -1,10 +1,10 @@
-// Shared set-up of the dialog tests: one QApplication, a document with fits,
-// a repaint counter and helpers that find controls and type into them.
+// Shared set-up of the dialog tests: a document with fits, a repaint counter
+// and helpers that find controls and type into them. The QApplication comes
+// from qtenvironment.cpp.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,13 +18,6 @@
 
 #include "app/pelkodoc.h"
 #include "engine/pelkolib.h"
-
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "dialogs_test";
-  static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
 
 // The control with the given role; a missing control fails the test.
 template <typename T>
@@ -58,8 +51,6 @@ inline QString Text(QWidget &dialog, const char *role) {
 
 class DialogTest : public ::testing::Test {
  protected:
-  DialogTest() { EnsureApplication(); }
-
   // A fit of the built-in type with the given parameters (value, fixed) and data points.
   Cfit &AddFit(const char *name, int type, std::initializer_list<std::pair<double, int>> parms,
                std::initializer_list<std::pair<double, double>> points = {}) {

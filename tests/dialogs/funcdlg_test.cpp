@@ -178,7 +178,6 @@ TEST_F(FuncDlgTest, FitWithoutDataShowsOnlyItsParameters) {
 }
 
 TEST(FuncDlgEmpty, WithoutFitsOkAndApplyDoNothing) {
-  EnsureApplication();
   CpelkoDoc doc;
   CpelkoFuncDlg dlg(doc, [] {});
   dlg.show();

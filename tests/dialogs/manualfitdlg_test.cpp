@@ -196,7 +196,6 @@ TEST_F(ManualFitDlgTest, CloseKeepsChangesAndLeavesTheDocumentUnmodified) {
 }
 
 TEST(ManualFitDlgEmpty, WithoutFitsNothingHappens) {
-  EnsureApplication();
   CpelkoDoc doc;
   int repaints = 0;
   CpelkoManualFitDlg dlg(doc, [&] { ++repaints; });

@@ -226,7 +226,6 @@ TEST_F(PlotDlgTest, ApplyThenCancelKeepsTheAppliedStyle) {
 }
 
 TEST(PlotDlgEmpty, WithoutFitsOkAndApplyDoNothing) {
-  EnsureApplication();
   CpelkoDoc doc;
   const PlotStyle before = doc.plotStyle[0];
   CpelkoPlotDlg dlg(doc, [] {});
