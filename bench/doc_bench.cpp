@@ -1,0 +1,124 @@
+// Saving and loading a document of 20 fits of 50,000 points (one million
+// points), beside writing and reading the same bytes through plain buffered
+// streams in the same run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/archive.h"
+#include "app/message.h"
+#include "app/pelkodoc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int fitCount = 20, pointsPerFit = 50000;
+
+struct Files {
+  Files() {
+    SetMessageHandler([](const std::string &text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    dir = fs::temp_directory_path() / ("doc_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (int f = 0; f < fitCount; ++f) {
+      Cfit *fit = doc.fitlib->AddFit(("Fit " + std::to_string(f + 1)).c_str(), 0);
+      for (double v : {1.0, 0.5 * f, 0.2}) fit->AddParm(v, 0);
+      for (int k = 0; k < pointsPerFit; ++k) {
+        const double x = k * 1e-3;
+        fit->AddData(x, std::sin(x + f), x * 0.9, x * 1.1);
+      }
+    }
+    CArchive ar;
+    doc.Serialize(ar);
+    bytes = ar.Buffer();
+    document = (dir / "bench.pelko").string();
+    plain = (dir / "plain.bin").string();
+    std::ofstream(plain, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  ~Files() { fs::remove_all(dir); }
+
+  fs::path dir;
+  CpelkoDoc doc;
+  std::string bytes, document, plain;
+};
+
+Files &TheFiles() {
+  static Files files;
+  return files;
+}
+
+void Report(benchmark::State &state) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TheFiles().bytes.size()));
+}
+
+// Temporary file, flush, fsync and rename included.
+void BM_SaveDocument(benchmark::State &state) {
+  Files &files = TheFiles();
+  for (auto _ : state) {
+    if (!files.doc.OnSaveDocument(files.document)) state.SkipWithError("save failed");
+  }
+  Report(state);
+}
+
+void BM_LoadDocument(benchmark::State &state) {
+  Files &files = TheFiles();
+  if (!fs::exists(files.document)) files.doc.OnSaveDocument(files.document);
+  CpelkoDoc doc;
+  for (auto _ : state) {
+    if (!doc.OnOpenDocument(files.document)) state.SkipWithError("load failed");
+  }
+  if (doc.fitlib->GetnFit() != fitCount) state.SkipWithError("wrong document");
+  Report(state);
+}
+
+void BM_StreamWrite(benchmark::State &state) {
+  Files &files = TheFiles();
+  for (auto _ : state) {
+    std::ofstream out(files.plain, std::ios::binary | std::ios::trunc);
+    out.write(files.bytes.data(), std::streamsize(files.bytes.size()));
+    out.close();
+    if (!out) state.SkipWithError("write failed");
+  }
+  Report(state);
+}
+
+// The same with the flush to the disk that a safe save does.
+void BM_StreamWriteSync(benchmark::State &state) {
+  Files &files = TheFiles();
+  for (auto _ : state) {
+    std::FILE *out = std::fopen(files.plain.c_str(), "wb");
+    std::fwrite(files.bytes.data(), 1, files.bytes.size(), out);
+    std::fflush(out);
+    fsync(fileno(out));
+    std::fclose(out);
+  }
+  Report(state);
+}
+
+void BM_StreamRead(benchmark::State &state) {
+  Files &files = TheFiles();
+  auto buffer = std::make_unique_for_overwrite<char[]>(files.bytes.size());
+  for (auto _ : state) {
+    std::ifstream in(files.plain, std::ios::binary);
+    in.read(buffer.get(), std::streamsize(files.bytes.size()));
+    if (in.gcount() != std::streamsize(files.bytes.size())) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(buffer.get());
+  }
+  Report(state);
+}
+
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
