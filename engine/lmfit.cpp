@@ -65,12 +65,12 @@ int Cfit::LMFit() {
 
   Eigen::VectorXd v(freeSlots.size());
   for (size_t k = 0; k < freeSlots.size(); ++k) v[k] = parm[freeSlots[k]];
-  Eigen::MatrixXd jac;
+  Eigen::MatrixXd rFactor;
   Problem problem(*this, freeSlots);
-  const CLMOutcome out = LMMinimize(problem, v, jac, nData, lmMaxIter, lmTol);
+  const CLMOutcome out = LMMinimize(problem, v, rFactor, nData, lmMaxIter, lmTol);
   lmNFunc = out.nFunc;
   lmNJac = out.nJac;
-  if (!out.haveJacobian) return out.result;
+  if (!out.haveFactor) return out.result;
 
   const int nFree = static_cast<int>(freeSlots.size());
   lmFree = freeSlots;
@@ -80,7 +80,7 @@ int Cfit::LMFit() {
   Eigen::MatrixXd inverse;
   if (nData <= nFree) {
     lmState = 3;
-  } else if (!LMInverseNormal(jac.topRows(nData), inverse)) {
+  } else if (!LMInverseNormal(rFactor, inverse)) {
     lmState = 2;
   } else {
     const double s2 = out.error / (nData - nFree);

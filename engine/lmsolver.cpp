@@ -17,27 +17,25 @@ constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kFactor = 100;
 // A step is accepted when it achieves this share of the predicted reduction.
 constexpr double kAccept = 1e-4;
-// Columns of the unit-scaled Jacobian whose pivot falls below this share of
-// the largest are taken as dependent when forming (J^T J)^-1.
+// Columns of the scaled Jacobian whose pivot falls below this share of the
+// largest are taken as dependent on the others.
 constexpr double kSingular = 1e-13;
 
 // The damped step in the pivoted frame: z solves R z = qtf together with
 // sqrt(par) dp z = 0 in the least-squares sense, par >= 0 chosen so that the
 // scaled length |dp z| is within 10% of delta, or 0 when the Gauss-Newton step
 // is already shorter. The step in the parameters is -P z.
-VectorXd DampedStep(const MatrixXd &r, int rank, const VectorXd &qtf, const VectorXd &dp,
-                    double delta, double &par) {
+VectorXd DampedStep(const MatrixXd &r, const VectorXd &qtf, const VectorXd &dp, double delta,
+                    double &par) {
   const int n = static_cast<int>(r.cols());
   // The Gauss-Newton step; when J is rank-deficient, the one of least scaled
-  // length, which leaves the directions J cannot see alone (two identical
+  // length, which leaves alone the directions J cannot see (two identical
   // terms stay identical).
-  VectorXd z;
-  if (rank == n) {
-    z = r.triangularView<Eigen::Upper>().solve(qtf);
-  } else {
-    Eigen::CompleteOrthogonalDecomposition<MatrixXd> cod(r * dp.cwiseInverse().asDiagonal());
-    z = cod.solve(qtf).cwiseQuotient(dp);
-  }
+  Eigen::CompleteOrthogonalDecomposition<MatrixXd> cod(n, n);
+  cod.setThreshold(kSingular);
+  cod.compute(r * dp.cwiseInverse().asDiagonal());
+  VectorXd z = cod.solve(qtf).cwiseQuotient(dp);
+  const bool fullRank = cod.rank() == n;
   VectorXd dz = dp.cwiseProduct(z);
   double dxnorm = dz.norm();
   double fp = dxnorm - delta;
@@ -48,7 +46,7 @@ VectorXd DampedStep(const MatrixXd &r, int rank, const VectorXd &qtf, const Vect
 
   // Bounds for the Newton iteration on phi(par) = |dp z(par)| - delta.
   double parl = 0;
-  if (rank == n) {
+  if (fullRank) {
     VectorXd w = r.transpose().triangularView<Eigen::Lower>().solve(dp.cwiseProduct(dz) / dxnorm);
     parl = fp / delta / w.squaredNorm();
   }
@@ -84,9 +82,25 @@ VectorXd DampedStep(const MatrixXd &r, int rank, const VectorXd &qtf, const Vect
   }
 }
 
+// Evaluates the Jacobian J at the problem's point into jac (rows beyond
+// `points` zero) and reduces it in place to its triangular factor: J = Q R
+// with r = R (n x n) and qf = the first n components of Q^T f. False when J
+// is not finite.
+bool ReduceJacobian(CLMProblem &problem, MatrixXd &jac, int points, const VectorXd &f, MatrixXd &r,
+                    VectorXd &qf) {
+  const int n = static_cast<int>(jac.cols());
+  problem.Jacobian(jac.topRows(points));
+  jac.bottomRows(jac.rows() - points).setZero();
+  if (!jac.allFinite()) return false;
+  Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(jac);
+  r = qr.matrixQR().topRows(n).triangularView<Eigen::Upper>();
+  qf = (qr.householderQ().adjoint() * f).head(n);
+  return true;
+}
+
 }  // namespace
 
-CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &jac, int points,
+CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &rFactor, int points,
                       int maxIter, double tol) {
   const int n = static_cast<int>(x.size());
   // With fewer points than parameters, zero rows keep R square.
@@ -94,7 +108,6 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   CLMOutcome out;
   VectorXd f = VectorXd::Zero(rows);
   VectorXd trialF = VectorXd::Zero(rows);
-  jac.setZero(rows, n);
 
   problem.Move(x);
   problem.Residuals(f.head(points));
@@ -103,13 +116,16 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   out.error = fnorm * fnorm;
   if (n == 0 || !std::isfinite(fnorm)) return out;
 
+  MatrixXd jac(rows, n);
+  MatrixXd r1;
+  VectorXd q1f;
   VectorXd diag(n);
   double delta = 0;
   double xnorm = 0;
   double par = 0;
   bool jacCurrent = false;
   int result = -1;
-  Eigen::ColPivHouseholderQR<MatrixXd> qr(rows, n);
+  Eigen::ColPivHouseholderQR<MatrixXd> qr(n, n);
   while (result < 0) {
     if (problem.Stopped()) {
       result = 1;
@@ -119,14 +135,13 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       result = 0;
       break;
     }
-    problem.Jacobian(jac.topRows(points));
     ++out.nJac;
-    jacCurrent = true;
-    if (!jac.allFinite()) {
+    jacCurrent = ReduceJacobian(problem, jac, points, f, r1, q1f);
+    if (!jacCurrent) {
       result = 2;
       break;
     }
-    VectorXd colNorm = jac.colwise().norm();
+    VectorXd colNorm = r1.colwise().norm();
     if (colNorm.maxCoeff() == 0) {
       result = 2;  // the model does not depend on the parameters
       break;
@@ -137,10 +152,11 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       delta = xnorm == 0 ? kFactor : kFactor * xnorm;
     }
 
-    qr.compute(jac);
+    // J P = Q R from the small factor: R1 P = Q2 R.
+    qr.compute(r1);
     const Permutation &perm = qr.colsPermutation();
-    MatrixXd r = qr.matrixQR().topRows(n).triangularView<Eigen::Upper>();
-    VectorXd qtf = (qr.householderQ().adjoint() * f).head(n);
+    MatrixXd r = qr.matrixQR().triangularView<Eigen::Upper>();
+    VectorXd qtf = qr.householderQ().adjoint() * q1f;
 
     // Converged when f is orthogonal to every column of J to rounding.
     VectorXd grad = perm * (r.transpose() * qtf);
@@ -157,7 +173,7 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
     VectorXd dp = perm.transpose() * diag;
 
     for (;;) {
-      VectorXd trial = x - perm * DampedStep(r, static_cast<int>(qr.rank()), qtf, dp, delta, par);
+      VectorXd trial = x - perm * DampedStep(r, qtf, dp, delta, par);
       problem.Move(trial);
       VectorXd step = trial - x;
       double pnorm = diag.cwiseProduct(step).norm();
@@ -220,10 +236,11 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   out.result = result;
   out.error = fnorm * fnorm;
   if (result != 2 && !jacCurrent) {
-    problem.Jacobian(jac.topRows(points));
     ++out.nJac;
+    jacCurrent = ReduceJacobian(problem, jac, points, f, r1, q1f);
   }
-  out.haveJacobian = result != 2 && jac.allFinite();
+  out.haveFactor = result != 2 && jacCurrent;
+  if (out.haveFactor) rFactor = r1;
   return out;
 }
 

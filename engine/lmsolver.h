@@ -24,20 +24,20 @@ class CLMProblem {
 struct CLMOutcome {
   int result = 2;  // 0 converged or iteration limit, 1 stopped, 2 not finite or no descent
   int iterations = 0;
-  int nFunc = 0;              // residual evaluations
-  int nJac = 0;               // Jacobian evaluations
-  double error = 0;           // sum of squared residuals at the final point
-  bool haveJacobian = false;  // jac holds the Jacobian at the final point
+  int nFunc = 0;            // residual evaluations
+  int nJac = 0;             // Jacobian evaluations
+  double error = 0;         // sum of squared residuals at the final point
+  bool haveFactor = false;  // rFactor holds R of the Jacobian at the final point
 };
 
 // Minimises |f(x)|^2 over x from its start value, f having `points`
-// components; leaves x and the problem at the final point, and jac (with at
-// least x.size() rows, zero beyond `points`) as the outcome says. The run
-// ends when a step changes the error, or the scaled parameters, by a
-// relative amount below tol, or after maxIter accepted steps.
-CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &jac, int points,
+// components; leaves x and the problem at the final point and, as the
+// outcome says, rFactor = R (n x n) of J = Q R at that point, J^T J = R^T R.
+// The run ends when a step changes the error, or the scaled parameters, by
+// a relative amount below tol, or after maxIter accepted steps.
+CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &rFactor, int points,
                       int maxIter, double tol);
 
-// The covariance factor (J^T J)^-1 of a Jacobian; false when J^T J is
-// numerically singular.
+// (J^T J)^-1 for a Jacobian, or for its triangular factor; false when J^T J
+// is numerically singular.
 bool LMInverseNormal(const Eigen::MatrixXd &jac, Eigen::MatrixXd &inverse);

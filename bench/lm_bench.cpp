@@ -1,0 +1,98 @@
+// Levenberg-Marquardt on the reference problems: Cfit::LMFit and, when GSL
+// is present, GSL's trust-region LM side by side in the same run. Besides
+// the time, each problem reports the run's result code, iterations,
+// residual and Jacobian evaluations, final error, and the fewest
+// significant digits agreeing with the certified parameters ("digits") and
+// standard errors ("sdDigits", NIST problems only).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/lmproblem.h"
+#include "engine/pelkolib.h"
+#ifdef PELKO_HAVE_GSL
+#include "bench/gsllm.h"
+#endif
+
+namespace {
+
+std::string BenchData() {
+  const char *dir = std::getenv("PELKO_BENCH_DATA");
+  return dir ? dir : PELKO_BENCH_DATA_DIR;
+}
+
+void Report(benchmark::State &state, const CLMBenchProblem &problem, int result, int iterations,
+            int nFunc, int nJac, double error, const std::vector<double> &parms,
+            const std::vector<double> &stdErr) {
+  state.counters["result"] = result;
+  state.counters["iter"] = iterations;
+  state.counters["nfev"] = nFunc;
+  state.counters["njev"] = nJac;
+  state.counters["error"] = error;
+  state.counters["digits"] = FewestDigits(problem, parms, problem.certified);
+  if (!problem.certSd.empty())
+    state.counters["sdDigits"] = stdErr.empty() ? 0 : FewestDigits(problem, stdErr, problem.certSd);
+}
+
+void RunLMFit(benchmark::State &state, const CLMBenchProblem &problem) {
+  Cpelkolib lib;
+  Cfit *fit = MakeFit(lib, problem);
+  int result = 2;
+  for (auto _ : state) {
+    ResetFit(*fit, problem);
+    result = fit->LMFit();
+  }
+  const int p = fit->GetnParm();
+  const bool haveErrors = fit->GetLMErrorState() == 1;
+  std::vector<double> parms(problem.start.size()), stdErr(problem.start.size(), 0);
+  for (size_t k = 0; k < parms.size(); ++k) {
+    double grad;
+    int fixed;
+    fit->GetParm(k / p, k % p, &parms[k], &grad, &fixed);
+    if (haveErrors && !fixed) fit->GetLMError(k / p, k % p, &stdErr[k]);
+  }
+  if (!haveErrors) stdErr.clear();
+  int nFunc, nJac;
+  fit->GetLMEvaluations(&nFunc, &nJac);
+  Report(state, problem, result, fit->GetCount(), nFunc, nJac, fit->Error(), parms, stdErr);
+}
+
+#ifdef PELKO_HAVE_GSL
+// GSL's tolerances on the step and the gradient: the loosest at which it
+// reaches 6 digits on the NIST problems that it solves.
+constexpr double gslTol = 1e-12;
+
+void RunGsl(benchmark::State &state, const CLMBenchProblem &problem) {
+  Cpelkolib lib;
+  Cfit *fit = MakeFit(lib, problem);
+  CGslLM gsl(*fit, gslTol, gslTol, 1000);
+  CGslOutcome out;
+  for (auto _ : state) {
+    ResetFit(*fit, problem);
+    out = gsl.Run();
+  }
+  Report(state, problem, out.status, out.iterations, out.nFunc, out.nJac, out.error, out.parms,
+         out.stdErr);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  std::vector<CLMBenchProblem> problems = NistProblems(BenchData() + "/nist");
+  for (CLMBenchProblem &p : SyntheticProblems(BenchData() + "/synthetic"))
+    problems.push_back(std::move(p));
+  for (const CLMBenchProblem &problem : problems) {
+    benchmark::RegisterBenchmark(("LMFit/" + problem.id).c_str(), RunLMFit, problem)
+        ->Unit(benchmark::kMillisecond);
+#ifdef PELKO_HAVE_GSL
+    benchmark::RegisterBenchmark(("GSL/" + problem.id).c_str(), RunGsl, problem)
+        ->Unit(benchmark::kMillisecond);
+#endif
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
