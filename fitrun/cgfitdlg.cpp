@@ -1,0 +1,28 @@
+#include "fitrun/cgfitdlg.h"
+
+#include <QLineEdit>
+#include <utility>
+
+#include "engine/pelkolib.h"
+
+CpelkoCGFitDlg::CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
+    : CpelkoFitRunDlg(doc, std::move(repaint), &Cfit::CGFit, QStringLiteral("CG Fit"), parent) {
+  incrementEdit = AddSetting(QStringLiteral("Increment :"), QStringLiteral("incrementEdit"));
+  toleranceEdit = AddSetting(QStringLiteral("Tolerance :"), QStringLiteral("toleranceEdit"));
+  Open();
+}
+
+void CpelkoCGFitDlg::ShowSettings(Cfit &fit) {
+  double increment = 0, tolerance = 0;
+  fit.GetCGParm(&increment, &tolerance);
+  ShowDouble(*incrementEdit, increment);
+  ShowDouble(*toleranceEdit, tolerance);
+}
+
+void CpelkoCGFitDlg::StoreSettings(Cfit &fit) {
+  const double increment = ReadDouble(*incrementEdit);
+  const double tolerance = ReadDouble(*toleranceEdit);
+  fit.SetCGParm(increment, tolerance);
+  ShowDouble(*incrementEdit, increment);
+  ShowDouble(*toleranceEdit, tolerance);
+}

@@ -1,0 +1,19 @@
+// "CG Fit": runs the conjugate-gradient minimiser on one fit.
+#pragma once
+
+#include "fitrun/fitrundlg.h"
+
+class CpelkoCGFitDlg : public CpelkoFitRunDlg {
+  Q_OBJECT
+
+ public:
+  explicit CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent = nullptr);
+
+ protected:
+  void ShowSettings(Cfit &fit) override;
+  void StoreSettings(Cfit &fit) override;
+
+ private:
+  QLineEdit *incrementEdit;
+  QLineEdit *toleranceEdit;
+};

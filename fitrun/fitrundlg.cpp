@@ -1,0 +1,239 @@
+#include "fitrun/fitrundlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "app/pelkodoc.h"
+#include "dialogs/fitcombo.h"
+#include "dialogs/numbertext.h"
+#include "engine/pelkolib.h"
+
+namespace {
+
+// How long a tick waits for a look at the running fit before it shows the
+// count alone; the look then appears on a later tick.
+constexpr std::chrono::milliseconds lookWait(20);
+
+QLineEdit *ReadOnlyBox(const QString &objectName, QWidget *parent) {
+  auto *edit = new QLineEdit(parent);
+  edit->setObjectName(objectName);
+  edit->setReadOnly(true);
+  return edit;
+}
+
+QPushButton *Button(const QString &text, const QString &objectName, QWidget *parent) {
+  auto *button = new QPushButton(text, parent);
+  button->setObjectName(objectName);
+  return button;
+}
+
+}  // namespace
+
+CpelkoFitRunDlg::CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint,
+                                 CFitWorker::Minimiser minimiser, const QString &title,
+                                 QWidget *parent)
+    : QDialog(parent), doc(doc), repaint(std::move(repaint)), minimiser(minimiser) {
+  setWindowTitle(title);
+  setModal(true);
+  fitCombo = new QComboBox(this);
+  fitCombo->setObjectName(QStringLiteral("fitCombo"));
+  updateGraphCheck = new QCheckBox(QStringLiteral("Updata Graph"), this);
+  updateGraphCheck->setObjectName(QStringLiteral("updateGraphCheck"));
+  stateEdit = ReadOnlyBox(QStringLiteral("stateEdit"), this);
+  errorEdit = ReadOnlyBox(QStringLiteral("errorEdit"), this);
+  correlationEdit = ReadOnlyBox(QStringLiteral("correlationEdit"), this);
+  runButton = Button(QStringLiteral("Run"), QStringLiteral("runButton"), this);
+  stopButton = Button(QStringLiteral("Stop"), QStringLiteral("stopButton"), this);
+  initializeButton = Button(QStringLiteral("Initialize"), QStringLiteral("initializeButton"), this);
+  closeButton = Button(QStringLiteral("Close"), QStringLiteral("closeButton"), this);
+
+  connect(runButton, &QPushButton::clicked, this, &CpelkoFitRunDlg::OnRun);
+  connect(stopButton, &QPushButton::clicked, this, &CpelkoFitRunDlg::OnStop);
+  connect(initializeButton, &QPushButton::clicked, this, &CpelkoFitRunDlg::OnInitialize);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+  connect(&timer, &QTimer::timeout, this, &CpelkoFitRunDlg::OnTimer);
+}
+
+// The worker's destructor stops and joins a run still going: the fit it
+// works on belongs to the document and must not be touched after this.
+CpelkoFitRunDlg::~CpelkoFitRunDlg() = default;
+
+QLineEdit *CpelkoFitRunDlg::AddSetting(const QString &label, const QString &objectName) {
+  auto *edit = new QLineEdit(this);
+  edit->setObjectName(objectName);
+  settings.emplace_back(new QLabel(label, this), edit);
+  return edit;
+}
+
+void CpelkoFitRunDlg::Open() {
+  auto *grid = new QGridLayout(this);
+  int row = 0;
+  grid->addWidget(new QLabel(QStringLiteral("Name :"), this), row, 0);
+  grid->addWidget(fitCombo, row++, 1, 1, 2);
+  const int firstSetting = row;
+  for (const auto &[label, edit] : settings) {
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row++, 1);
+  }
+  grid->addWidget(updateGraphCheck, firstSetting, 2, row - firstSetting, 2, Qt::AlignCenter);
+  grid->addWidget(new QLabel(QStringLiteral("State :"), this), row, 0);
+  grid->addWidget(stateEdit, row++, 1, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Error :"), this), row, 0);
+  grid->addWidget(errorEdit, row, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Correlation :"), this), row, 2, Qt::AlignRight);
+  grid->addWidget(correlationEdit, row++, 3);
+  auto *buttons = new QHBoxLayout;
+  for (QPushButton *button : {runButton, stopButton, initializeButton, closeButton})
+    buttons->addWidget(button);
+  grid->addLayout(buttons, row, 0, 1, 4);
+
+  Cpelkolib &fitlib = *doc.fitlib;
+  for (int i = 0; i < fitlib.GetnFit(); ++i) fitlib.GetFit(i)->SaveParm();
+  FillFitCombo(*fitCombo, fitlib);
+  ShowState();
+  connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoFitRunDlg::ShowState);
+  updateGraphCheck->setChecked(false);
+}
+
+namespace {
+// A setting is read from at most the first 255 characters of its box.
+std::string BoxText(const QLineEdit &edit) { return edit.text().left(255).toStdString(); }
+}  // namespace
+
+double CpelkoFitRunDlg::ReadDouble(const QLineEdit &edit) { return LeadingDouble(BoxText(edit)); }
+
+int CpelkoFitRunDlg::ReadInt(const QLineEdit &edit) { return LeadingInt(BoxText(edit)); }
+
+void CpelkoFitRunDlg::ShowDouble(QLineEdit &edit, double value) {
+  edit.setText(QString::fromStdString(FormatG(value)));
+}
+
+void CpelkoFitRunDlg::ShowInt(QLineEdit &edit, int value) { edit.setText(QString::number(value)); }
+
+Cfit *CpelkoFitRunDlg::SelectedFit() const {
+  const int index = fitCombo->currentIndex();
+  return index < 0 ? nullptr : doc.fitlib->GetFit(index);
+}
+
+void CpelkoFitRunDlg::ShowState() {
+  Cfit *fit = SelectedFit();
+  if (!fit) return;
+  ShowSettings(*fit);
+  ShowError(*fit);
+}
+
+void CpelkoFitRunDlg::ShowError(Cfit &fit) {
+  if (fit.GetnExp() > 0 && fit.GetnData() > 0) {
+    stateEdit->clear();
+    ShowValues(LookAt(fit));
+  } else {
+    stateEdit->setText(QStringLiteral("No Data or No Parameter"));
+    errorEdit->clear();
+    correlationEdit->clear();
+  }
+}
+
+void CpelkoFitRunDlg::ShowValues(const FitLook &look) {
+  ShowDouble(*errorEdit, look.error);
+  ShowDouble(*correlationEdit, look.correlation);
+}
+
+void CpelkoFitRunDlg::OnRun() {
+  if (fitThread) return;
+  Cfit *fit = SelectedFit();
+  if (!fit || fit->GetnExp() < 1 || fit->GetnData() < 1) return;
+  StoreSettings(*fit);
+  fitThread = std::make_unique<CFitWorker>(*fit, minimiser);
+  watch = std::make_unique<CFitWatch>(*fit);
+  fitThread->Start();
+  timer.start(tickMs);
+  SetRunning(true);
+}
+
+void CpelkoFitRunDlg::OnStop() {
+  if (fitThread)
+    fitThread->Stop();
+  else if (Cfit *fit = SelectedFit())
+    fit->SetStop();
+}
+
+void CpelkoFitRunDlg::OnInitialize() {
+  Cfit *fit = SelectedFit();
+  if (!fit) return;
+  fit->LoadParm();
+  repaint();
+}
+
+void CpelkoFitRunDlg::OnTimer() {
+  if (!fitThread) return;
+  Cfit *fit = SelectedFit();
+  if (!fit) return;
+  if (const std::optional<int> result = fitThread->Poll())
+    EndRun(*fit, *result);
+  else
+    ShowRunning(*fit);
+}
+
+void CpelkoFitRunDlg::ShowRunning(Cfit &fit) {
+  stateEdit->setText(QString::asprintf("Running...     Count : %d", fit.GetCount()));
+  if (const std::optional<FitLook> look = watch->Look(lookWait)) {
+    ShowProgress(*look);
+    ShowValues(*look);
+  }
+  if (updateGraphCheck->isChecked()) repaint();
+}
+
+void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
+  watch.reset();
+  fitThread.reset();
+  timer.stop();
+  doc.SetModifiedFlag();
+  const FitLook look = LookAt(fit);  // the run is over: no lock needed
+  ShowProgress(look);
+  if (result == 0) {
+    stateEdit->setText(QStringLiteral("Fitting is finished."));
+    QApplication::beep();
+  } else if (result == 2) {
+    stateEdit->setText(QStringLiteral("Infinity or nonnumeric is appeard."));
+    QApplication::beep();
+  } else {
+    stateEdit->clear();
+  }
+  ShowValues(look);
+  SetRunning(false);
+  repaint();
+}
+
+void CpelkoFitRunDlg::SetRunning(bool running) {
+  for (const auto &setting : settings) setting.second->setReadOnly(running);
+  for (QWidget *control :
+       std::initializer_list<QWidget *>{runButton, initializeButton, closeButton, fitCombo})
+    control->setEnabled(!running);
+}
+
+void CpelkoFitRunDlg::done(int result) {
+  if (fitThread) return;
+  QDialog::done(result);
+}
+
+void CpelkoFitRunDlg::keyPressEvent(QKeyEvent *event) {
+  // Enter outside a push button is the dialog's default action: it ends the
+  // dialog, as Escape does (done refuses both during a run).
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

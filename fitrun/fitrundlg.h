@@ -1,0 +1,97 @@
+// What the CG Fit and SA Fit dialogs share: the fit list, the state, error
+// and correlation boxes, "Updata Graph", Run, Stop, Initialize and Close,
+// the worker of the active run and the once-a-second watch over it. A
+// subclass adds its setting boxes and says how they map to the fit.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fitrun/fitwatch.h"
+#include "fitrun/fitworker.h"
+
+class CpelkoDoc;
+class Cfit;
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CpelkoFitRunDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  ~CpelkoFitRunDlg() override;
+
+  // While a run is active the dialog cannot be ended by any means.
+  void done(int result) override;
+  bool IsRunning() const { return fitThread != nullptr; }
+
+  // One look at the active run: the timer calls it every second; tests
+  // call it directly.
+  void OnTimer();
+  // The timer's period for the next run, 1000 ms unless a measurement
+  // needs the end of a run seen sooner.
+  void SetTickInterval(int ms) { tickMs = ms; }
+
+ protected:
+  CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, CFitWorker::Minimiser minimiser,
+                  const QString &title, QWidget *parent);
+
+  // A setting box, laid out in the order of the calls.
+  QLineEdit *AddSetting(const QString &label, const QString &objectName);
+  // The opening: lists the fits, saves every fit's parameters, selects the
+  // last fit. Subclasses call it once their setting boxes exist.
+  void Open();
+
+  // Fill the setting boxes from the fit.
+  virtual void ShowSettings(Cfit &fit) = 0;
+  // Read the setting boxes into the fit and show the doubles back.
+  virtual void StoreSettings(Cfit &fit) = 0;
+  // What the run changes in the settings, shown on every tick and at the end.
+  virtual void ShowProgress(const FitLook &) {}
+
+  static double ReadDouble(const QLineEdit &edit);
+  static int ReadInt(const QLineEdit &edit);
+  static void ShowDouble(QLineEdit &edit, double value);
+  static void ShowInt(QLineEdit &edit, int value);
+
+  void keyPressEvent(QKeyEvent *event) override;
+
+ private:
+  Cfit *SelectedFit() const;
+  void ShowState();
+  void ShowError(Cfit &fit);
+  void ShowValues(const FitLook &look);
+  void OnRun();
+  void OnStop();
+  void OnInitialize();
+  void ShowRunning(Cfit &fit);
+  void EndRun(Cfit &fit, int result);
+  void SetRunning(bool running);
+
+  CpelkoDoc &doc;
+  std::function<void()> repaint;
+  CFitWorker::Minimiser minimiser;
+  std::unique_ptr<CFitWorker> fitThread;
+  std::unique_ptr<CFitWatch> watch;
+  QTimer timer;
+  int tickMs = 1000;
+
+  QComboBox *fitCombo;
+  std::vector<std::pair<QLabel *, QLineEdit *>> settings;
+  QCheckBox *updateGraphCheck;
+  QLineEdit *stateEdit;
+  QLineEdit *errorEdit;
+  QLineEdit *correlationEdit;
+  QPushButton *runButton;
+  QPushButton *stopButton;
+  QPushButton *initializeButton;
+  QPushButton *closeButton;
+};
