@@ -37,6 +37,14 @@ class CycleWatch {
 // A finite error beats any other; a lower error beats a higher one.
 bool Better(double e, double best) { return e < best || (std::isnan(best) && !std::isnan(e)); }
 
+// A gradient that is not finite at a free slot gives no direction to search:
+// every point of the line would make that parameter a NaN.
+bool FiniteOnFreeSlots(const double *v, const int *fix, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!fix[k] && !std::isfinite(v[k])) return false;
+  return true;
+}
+
 }  // namespace
 
 void Cfit::SetCGParm(double increment, double tolerance) {
@@ -221,6 +229,7 @@ int Cfit::CGFit() {
   for (int k = 0; k < n; ++k) g[k] = h[k] = dparm[k] = -dparm[k];
   count = 0;
   stop = 0;
+  if (!FiniteOnFreeSlots(dparm, fix, n)) return 2;
   for (;;) {
     const double fnew = LineMinimize(cgInc, cgTol);
     if (stop) return 1;
@@ -228,6 +237,7 @@ int Cfit::CGFit() {
     if (std::fabs(fnew - fp) <= cgTol) return 0;
     fp = fnew;
     DError();
+    if (!FiniteOnFreeSlots(dparm, fix, n)) return 2;
     double gg = 0, dgg = 0;
     for (int k = 0; k < n; ++k) {
       if (fix[k]) continue;

@@ -1,0 +1,222 @@
+// Conjugate-gradient fitting: the line search on a known line, runs to
+// known optima, fixed parameters, and the ends where no progress is possible.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/pelkolib.h"
+#include "tests/engine/linemodel.h"
+
+namespace {
+
+TEST(Section, BracketsByParabolicStepAndGoldenExtension) {
+  ConstModel line;
+  line.MakeLine(3);
+  double a[3] = {0, 0.1, 0}, f[3];
+  line.Section(a, f);
+  EXPECT_EQ(line.evaluations, 5);
+  EXPECT_NEAR(a[0], 0.2618034, 1e-7);
+  EXPECT_NEAR(a[1], 3.0, 1e-12);
+  EXPECT_NEAR(a[2], 7.4304952, 1e-7);
+  EXPECT_NEAR(f[0], 7.4977, 1e-4);
+  EXPECT_NEAR(f[1], 0.0, 1e-20);
+  EXPECT_NEAR(f[2], 19.6293, 1e-4);
+}
+
+TEST(Section, KeepsAFirstTripleThatAlreadyBrackets) {
+  ConstModel line;
+  line.MakeLine(0.03);  // the first step overshoots the minimum
+  double a[3] = {0, 0.1, 0}, f[3];
+  line.Section(a, f);
+  EXPECT_EQ(line.evaluations, 3);
+  EXPECT_NEAR(a[0], -0.1618034, 1e-7);
+  EXPECT_EQ(a[1], 0.0);
+  EXPECT_EQ(a[2], 0.1);
+  EXPECT_LT(f[1], f[0]);
+  EXPECT_LT(f[1], f[2]);
+}
+
+TEST(Section, StopEndsItAfterTheFirstTriple) {
+  ConstModel line;
+  line.MakeLine(3);
+  line.stop = 1;
+  double a[3] = {0, 0.1, 0}, f[3];
+  line.Section(a, f);
+  EXPECT_EQ(line.evaluations, 3);
+  EXPECT_LE(a[0], a[2]);
+}
+
+TEST(Golden, FindsTheMinimumOfTheBracket) {
+  ConstModel line;
+  line.MakeLine(3);
+  EXPECT_NEAR(line.Golden(0.2618034, 7.4304952, 1e-6), 3.0, 1e-7);
+}
+
+TEST(Golden, EndsWhenTheIntervalCanShrinkNoMore) {
+  ConstModel line;
+  line.MakeLine(3);
+  for (double tol : {0.0, -1.0}) EXPECT_NEAR(line.Golden(0, 7, tol), 3.0, 1e-7);
+}
+
+TEST(LineMinimize, LeavesTheParametersAtThePointFound) {
+  ConstModel line;
+  line.MakeLine(3);
+  const double e = line.LineMinimize(0.1, 1e-12);
+  EXPECT_NEAR(line.parm[0], 3.0, 1e-5);
+  EXPECT_EQ(e, line.Error());
+}
+
+// A Gaussian with known parameters, sampled without noise.
+class GaussFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fit.reset(Cgauss::Create());
+    for (int i = 0; i < 200; ++i) {
+      const double x = -5 + 0.05 * i, u = x - 0.7;
+      fit->AddData(x, 3.0 / (1.2 * std::sqrt(2 * 3.141592653589793)) * std::exp(-u * u / 2.88));
+    }
+    for (double p : {2.0, 0.0, 1.0}) fit->AddParm(p, 0);
+  }
+  std::unique_ptr<Cfit> fit;
+};
+
+TEST_F(GaussFit, ConvergesToTheTrueParameters) {
+  ASSERT_EQ(fit->stop.load(), 1);  // idle; the run clears the flag
+  EXPECT_EQ(fit->CGFit(), 0);
+  EXPECT_EQ(fit->stop.load(), 0);
+  EXPECT_GT(fit->GetCount(), 0);
+  EXPECT_NEAR(fit->parm[0], 3.0, 1e-7);
+  EXPECT_NEAR(fit->parm[1], 0.7, 1e-7);
+  EXPECT_NEAR(fit->parm[2], 1.2, 1e-7);
+  EXPECT_LT(fit->Error(), 1e-12);
+}
+
+TEST_F(GaussFit, FixedParametersKeepTheirValues) {
+  fit->UpdateParm(0, 1, 0.55, 1);
+  EXPECT_EQ(fit->CGFit(), 0);
+  EXPECT_EQ(fit->parm[1], 0.55);
+  EXPECT_NE(fit->parm[0], 2.0);
+  // The free ones reach the optimum of the reduced problem: no descent left
+  // in their directions.
+  fit->DError();
+  EXPECT_NEAR(fit->dparm[0], 0, 1e-6);
+  EXPECT_NEAR(fit->dparm[2], 0, 1e-6);
+}
+
+// Where a line offers no progress the run ends by its convergence test at
+// once, with the parameters where they were.
+TEST_F(GaussFit, EndsWithoutProgressWhereNoneIsPossible) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char *what;
+    double inc;
+    bool fixAll;
+  } cases[] = {
+      {"every parameter fixed", 0.1, true},    {"zero increment", 0.0, false},
+      {"infinite increment", inf, false},      {"NaN increment", nan, false},
+      {"overflowing increment", 1e308, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fit->ClearParm();
+    for (double p : {2.0, 0.0, 1.0}) fit->AddParm(p, c.fixAll);
+    const double before = fit->Error();
+    fit->SetCGParm(c.inc, 1e-20);
+    EXPECT_EQ(fit->CGFit(), 0);
+    EXPECT_EQ(fit->GetCount(), 0);
+    EXPECT_EQ(fit->Error(), before);
+    EXPECT_EQ(fit->parm[0], 2.0);
+    EXPECT_EQ(fit->parm[1], 0.0);
+    EXPECT_EQ(fit->parm[2], 1.0);
+  }
+}
+
+TEST(CGFit, AtTheMinimumTheRunConvergesInItsFirstIteration) {
+  ConstModel fit2;
+  for (double y : {1.0, 2.0, 3.0}) fit2.AddData(y, y);
+  fit2.AddParm(2.0, 0);  // the mean: the gradient is exactly zero
+  EXPECT_EQ(fit2.CGFit(), 0);
+  EXPECT_EQ(fit2.GetCount(), 0);
+  EXPECT_EQ(fit2.parm[0], 2.0);
+}
+
+// With a tolerance of zero or below the run may not converge by its test;
+// it goes on at the optimum, its parameters finite, until stopped.
+TEST_F(GaussFit, NonPositiveToleranceRunsUntilStopped) {
+  for (double tol : {0.0, -1.0}) {
+    fit->ClearParm();
+    for (double p : {2.0, 0.0, 1.0}) fit->AddParm(p, 0);
+    fit->SetCGParm(0.1, tol);
+    std::future<int> run = std::async(std::launch::async, [&] { return fit->CGFit(); });
+    while (fit->GetCount() < 100 &&
+           run.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      std::this_thread::yield();
+    fit->SetStop();
+    const int result = run.get();
+    EXPECT_TRUE(result == 1 || (tol == 0 && result == 0)) << result;
+    EXPECT_NEAR(fit->parm[0], 3.0, 1e-6);
+    EXPECT_NEAR(fit->parm[1], 0.7, 1e-6);
+    EXPECT_NEAR(fit->parm[2], 1.2, 1e-6);
+  }
+}
+
+// Non-finite parameters or data, and gradients that are not finite, end
+// the run with result 2 before any parameter is moved.
+TEST(CGFit, NonFiniteInputsEndWithResultTwo) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  for (CreateFunc create : {Cgauss::Create, Cpoisson::Create, Clognormal::Create, Cpoly::Create,
+                            Cexp::Create, Cpower::Create, Csin::Create}) {
+    for (double bad : {nan, inf}) {
+      std::unique_ptr<Cfit> fit(create());
+      SCOPED_TRACE(fit->GetType());
+      for (int j = 0; j < 10; ++j) fit->AddData(0.5 + 0.2 * j, 1 + 0.1 * j);
+      fit->AddParm(bad, 0);
+      for (int k = 1; k < fit->GetnParm(); ++k) fit->AddParm(0.5, 0);
+      EXPECT_EQ(fit->CGFit(), 2);
+      for (int k = 1; k < fit->GetnParm(); ++k) EXPECT_EQ(fit->parm[k], 0.5);
+
+      fit->ClearParm();
+      for (int k = 0; k < fit->GetnParm(); ++k) fit->AddParm(0.5, 0);
+      fit->AddData(1, bad);
+      EXPECT_EQ(fit->CGFit(), 2);
+      for (int k = 0; k < fit->GetnParm(); ++k) EXPECT_EQ(fit->parm[k], 0.5);
+    }
+  }
+  // A Poisson rate of 0 gives a finite error but a NaN gradient (ln 0 · 0).
+  std::unique_ptr<Cfit> fit(Cpoisson::Create());
+  for (int j = 0; j < 10; ++j) fit->AddData(j, 1);
+  for (double p : {1.0, 0.0, 0.0}) fit->AddParm(p, 0);
+  ASSERT_TRUE(std::isfinite(fit->Error()));
+  EXPECT_EQ(fit->CGFit(), 2);
+  EXPECT_EQ(fit->parm[1], 0.0);
+}
+
+// Three Gaussians on 1000 noisy points from 10–20 % off: the run reaches
+// the reference optimum of the data set.
+TEST(CGFit, ReachesTheReferenceOptimumOfThreeGaussians) {
+  const char *dir = std::getenv("PELKO_BENCH_DATA");
+  if (!dir) GTEST_SKIP() << "PELKO_BENCH_DATA is not set";
+  std::ifstream in(std::string(dir) + "/synthetic/gauss3_M1000.txt");
+  if (!in) GTEST_SKIP() << "reference data not found";
+  std::unique_ptr<Cfit> fit(Cgauss::Create());
+  double x, y;
+  while (in >> x >> y) fit->AddData(x, y);
+  ASSERT_EQ(fit->GetnData(), 1000);
+  for (double p : {3.45, 3.3, 0.51, 4.25, 4.5, 1.08, 2.4, 7.7, 0.575}) fit->AddParm(p, 0);
+  EXPECT_EQ(fit->CGFit(), 0);
+  EXPECT_NEAR(fit->Error(), 0.5069236549851596, 1e-9);
+  const double best[] = {3.0083599508110646, 3.0014697080514074, 0.6017673656200873,
+                         4.996513141714798,  5.006465632393745,  0.9000178088677779,
+                         1.9883979244637882, 7.004265072037752,  0.4982810431787194};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(fit->parm[k], best[k], 1e-5) << "slot " << k;
+}
+
+}  // namespace

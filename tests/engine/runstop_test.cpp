@@ -1,0 +1,138 @@
+// Runs on a worker thread: a stop request from another thread, and readers
+// that take the lock while a run writes parameters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/pelkolib.h"
+#include "tests/engine/linemodel.h"
+
+namespace {
+
+// Holds the worker inside error evaluation number `gate` until the test
+// lets it go, so a stop request lands at a known point of the run.
+class GatedModel : public ConstModel {
+ public:
+  explicit GatedModel(int gateAt) : gate(gateAt) {}
+
+  // Runs the minimiser; lets the test go on also when the run ended
+  // before reaching the gate.
+  int Run(int (Cfit::*minimiser)()) {
+    const int result = (this->*minimiser)();
+    if (evaluations < gate) reached.set_value();
+    return result;
+  }
+
+  std::promise<void> reached, release;
+  int gate;
+  int afterGate = 0;
+
+ protected:
+  double SumSquares() override {
+    const int n = ++evaluations;
+    if (n == gate) {
+      reached.set_value();
+      release.get_future().wait();
+    } else if (n > gate) {
+      ++afterGate;
+    }
+    return Cfit::SumSquares();
+  }
+};
+
+void Fill(GatedModel &fit, int terms) {
+  for (int j = 0; j < 5; ++j) fit.AddData(j, 1 + j);
+  for (int i = 0; i < terms; ++i) fit.AddParm(0.1 * i, 0);
+}
+
+// Evaluation 1 is the run's starting error, before the run clears the
+// flag; every later one may meet the stop request.
+TEST(RunStop, ConjugateGradientsEndWithinSixEvaluations) {
+  for (int gate = 2; gate <= 40; ++gate) {
+    SCOPED_TRACE(gate);
+    GatedModel fit(gate);
+    Fill(fit, 1);
+    fit.SetCGParm(0.1, -1);  // never converges by itself
+    std::future<int> run = std::async(std::launch::async, [&] { return fit.Run(&Cfit::CGFit); });
+    fit.reached.get_future().wait();
+    fit.SetStop();
+    fit.release.set_value();
+    EXPECT_EQ(run.get(), 1);
+    EXPECT_GE(fit.evaluations, gate);
+    EXPECT_LE(fit.afterGate, 6);
+    EXPECT_EQ(fit.stop.load(), 1);
+  }
+}
+
+TEST(RunStop, AnnealingFinishesTheSweepAndStops) {
+  for (int gate = 2; gate <= 11; ++gate) {
+    SCOPED_TRACE(gate);
+    GatedModel fit(gate);
+    Fill(fit, 3);
+    fit.SetSAParm(0.1, 1, 0, 10);  // a total of 0 is never reached
+    std::future<int> run = std::async(std::launch::async, [&] { return fit.Run(&Cfit::SAFit); });
+    fit.reached.get_future().wait();
+    fit.SetStop();
+    fit.release.set_value();
+    EXPECT_EQ(run.get(), 1);
+    // Three moves per sweep after the starting evaluation.
+    const int sweeps = (gate - 1 + 2) / 3;
+    EXPECT_EQ(fit.GetCount(), sweeps);
+    EXPECT_EQ(fit.evaluations, 1 + 3 * sweeps);
+  }
+}
+
+std::unique_ptr<Cfit> TwoGaussians() {
+  std::unique_ptr<Cfit> fit(Cgauss::Create());
+  for (int i = 0; i < 300; ++i) {
+    const double x = -5 + i / 30.0, u = x + 1, v = x - 1.5;
+    fit->AddData(x, 2 * std::exp(-u * u / 0.5) + std::exp(-v * v / 2));
+  }
+  for (double p : {1.0, -0.5, 0.8, 1.0, 1.0, 1.0}) fit->AddParm(p, 0);
+  return fit;
+}
+
+// What a run dialog's timer does while the run writes parameters: under
+// the lock, read the parameters, evaluate the model and read the settings.
+// The count only grows and the temperature only falls.
+void WatchUnderLock(Cfit &fit, std::future<int> &run) {
+  int lastCount = 0;
+  double lastTemp = fit.saTemp;
+  while (run.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    {
+      std::lock_guard<std::recursive_mutex> guard(fit.lock);
+      double v, g, temp, var;
+      int f, total, cool;
+      fit.GetParm(0, 1, &v, &g, &f);
+      fit.GetSAParm(&var, &temp, &total, &cool);
+      fit.Error();
+      fit.Correlation();
+      EXPECT_LE(temp, lastTemp);
+      lastTemp = temp;
+    }
+    const int count = fit.GetCount();
+    EXPECT_GE(count, lastCount);
+    lastCount = count;
+    std::this_thread::yield();
+  }
+}
+
+TEST(RunWatch, ReadersUnderTheLockSeeConsistentParameters) {
+  auto cg = TwoGaussians();
+  std::future<int> cgRun = std::async(std::launch::async, [&] { return cg->CGFit(); });
+  WatchUnderLock(*cg, cgRun);
+  EXPECT_EQ(cgRun.get(), 0);
+
+  auto sa = TwoGaussians();
+  sa->SetSAParm(0.02, 1e-3, 300, 50);
+  std::future<int> saRun = std::async(std::launch::async, [&] { return sa->SAFit(); });
+  WatchUnderLock(*sa, saRun);
+  EXPECT_EQ(saRun.get(), 0);
+  EXPECT_EQ(sa->GetCount(), 300);
+}
+
+}  // namespace
