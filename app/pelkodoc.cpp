@@ -193,6 +193,12 @@ bool CpelkoDoc::OnNewDocument() {
   return true;
 }
 
+void CpelkoDoc::SetPathName(const std::string &path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  pathName = ec ? path : absolute.string();
+}
+
 std::string CpelkoDoc::GetTitle() const {
   return pathName.empty() ? "Untitled" : fs::path(pathName).filename().string();
 }

@@ -84,7 +84,8 @@ class CpelkoDoc {
   void SetModifiedFlag(bool modified = true) { this->modified = modified; }
   bool IsModified() const { return modified; }
   const std::string &GetPathName() const { return pathName; }
-  void SetPathName(const std::string &path) { pathName = path; }
+  // Kept as an absolute path, so the recent-file list works from any folder.
+  void SetPathName(const std::string &path);
   std::string GetTitle() const;  // file name, or "Untitled"
 
   // Load or save the whole document; failures are reported through

@@ -86,6 +86,13 @@ TEST(DocumentDefaults, PlotStyleSlots) {
   }
 }
 
+TEST(DocumentPath, IsKeptAbsoluteAndTitlesTheDocument) {
+  CpelkoDoc doc;
+  doc.SetPathName("folder/data.pelko");
+  EXPECT_EQ(doc.GetPathName(), (fs::current_path() / "folder/data.pelko").string());
+  EXPECT_EQ(doc.GetTitle(), "data.pelko");
+}
+
 TEST(DocumentNew, ResetsSettingsStylesFitsAndPathButKeepsTypes) {
   CpelkoDoc doc;
   const std::string path = "/some/where/data.pelko";
