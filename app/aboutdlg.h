@@ -1,0 +1,11 @@
+// The About box: icon, name and version, notice, OK.
+#pragma once
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CAboutDlg(QWidget *parent = nullptr);
+};

@@ -1,0 +1,173 @@
+#include "app/cpelkoapp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/aboutdlg.h"
+#include "app/commandline.h"
+#include "app/filechooser.h"
+#include "app/mainframe.h"
+#include "app/messagebox.h"
+#include "app/pelkodoc.h"
+#include "app/saveprompt.h"
+
+namespace {
+
+const QString documentFilter = QStringLiteral("pelko Files (*.pelko);;All Files (*)");
+
+std::vector<std::string> Arguments(int argc, char *argv[]) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+
+QString ShownPath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+
+}  // namespace
+
+int CpelkoApp::Run(int argc, char *argv[]) {
+  // Before QApplication, which needs a display.
+  const CommandLine early = ParseCommandLine(Arguments(argc, argv));
+  if (early.action == CommandLine::Action::Help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (early.action == CommandLine::Action::Version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+
+  QApplication qapp(argc, argv);  // takes Qt's own options out of argv
+  const CommandLine line = ParseCommandLine(Arguments(argc, argv));
+  if (line.action == CommandLine::Action::Error) {
+    std::fprintf(stderr, "pelko: %s\nTry 'pelko --help' for more information.\n",
+                 line.error.c_str());
+    return 2;
+  }
+  QApplication::setApplicationName(QStringLiteral("pelko"));
+  QApplication::setApplicationVersion(QStringLiteral(PELKO_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("pelko"));
+
+  CpelkoApp app;
+  InstallMessageBoxHandler(&app.Frame());
+  if (!app.InitInstance(ShownPath(line.file))) return 1;
+  return QApplication::exec();
+}
+
+CpelkoApp::CpelkoApp() : doc(std::make_unique<CpelkoDoc>()) {
+  Q_INIT_RESOURCE(pelko);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pelko.svg")));
+  frame = std::make_unique<CMainFrame>(*this);
+}
+
+CpelkoApp::~CpelkoApp() = default;
+
+bool CpelkoApp::InitInstance(const QString &file) {
+  if (file.isEmpty()) {
+    if (!doc->OnNewDocument()) return false;
+    frame->DocumentChanged();
+  } else if (!OpenDocumentFile(file)) {
+    return false;
+  }
+  frame->show();
+  return true;
+}
+
+void CpelkoApp::OnFileNew() {
+  if (!SaveModified()) return;
+  doc->OnNewDocument();
+  frame->DocumentChanged();
+}
+
+void CpelkoApp::OnFileOpen() {
+  FileRequest request;
+  request.mode = FileRequest::Mode::Open;
+  request.caption = QStringLiteral("Open");
+  request.filter = documentFilter;
+  request.initialPath = QFileInfo(ShownPath(doc->GetPathName())).absolutePath();
+  const QString path = ChooseFile(request, frame.get());
+  if (path.isEmpty() || !SaveModified()) return;
+  OpenDocumentFile(path);
+}
+
+bool CpelkoApp::OnFileSave() {
+  if (doc->GetPathName().empty()) return OnFileSaveAs();
+  return DoSave(ShownPath(doc->GetPathName()));
+}
+
+bool CpelkoApp::OnFileSaveAs() {
+  FileRequest request;
+  request.mode = FileRequest::Mode::Save;
+  request.caption = QStringLiteral("Save As");
+  request.filter = documentFilter;
+  request.defaultSuffix = QStringLiteral("pelko");
+  request.initialPath = doc->GetPathName().empty()
+                            ? QString::fromStdString(doc->GetTitle()) + QStringLiteral(".pelko")
+                            : ShownPath(doc->GetPathName());
+  const QString path = ChooseFile(request, frame.get());
+  return !path.isEmpty() && DoSave(path);
+}
+
+void CpelkoApp::OnOpenRecentFile(int index) {
+  if (index < 0 || index >= recentFiles.Entries().size() || !SaveModified()) return;
+  const QString path = recentFiles.Entries()[index];
+  if (!OpenDocumentFile(path)) {
+    // A file that cannot be opened any more leaves the list.
+    recentFiles.Remove(recentFiles.Entries().indexOf(path));
+    frame->UpdateRecentFileMenu();
+  }
+}
+
+void CpelkoApp::OnAppAbout() {
+  CAboutDlg about(frame.get());
+  about.exec();
+}
+
+void CpelkoApp::OpenFiles(const QStringList &paths) {
+  for (const QString &path : paths) {
+    if (!SaveModified()) return;
+    OpenDocumentFile(path);
+  }
+}
+
+bool CpelkoApp::SaveModified() {
+  if (!doc->IsModified()) return true;
+  const QString name = doc->GetPathName().empty() ? QString::fromStdString(doc->GetTitle())
+                                                  : ShownPath(doc->GetPathName());
+  switch (AskToSave(name, frame.get())) {
+    case SaveAnswer::Yes:
+      return OnFileSave();
+    case SaveAnswer::No:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool CpelkoApp::OpenDocumentFile(const QString &path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const bool opened = doc->OnOpenDocument(LocalPath(absolute));
+  if (opened) {
+    recentFiles.Add(absolute);
+    frame->UpdateRecentFileMenu();
+  }
+  frame->DocumentChanged();
+  return opened;
+}
+
+bool CpelkoApp::DoSave(const QString &path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const bool saved = doc->OnSaveDocument(LocalPath(absolute));
+  if (saved) {
+    recentFiles.Add(absolute);
+    frame->UpdateRecentFileMenu();
+  }
+  frame->UpdateTitle();
+  return saved;
+}

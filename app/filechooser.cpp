@@ -1,0 +1,30 @@
+#include "app/filechooser.h"
+
+#include <QFileDialog>
+#include <utility>
+
+namespace {
+FileChooser &Chooser() {
+  static FileChooser chooser;
+  return chooser;
+}
+}  // namespace
+
+QString ChooseFile(const FileRequest &request, QWidget *parent) {
+  if (Chooser()) return Chooser()(request);
+  QFileDialog dialog(parent, request.caption);
+  dialog.setNameFilters(request.filter.split(QStringLiteral(";;")));
+  dialog.setDefaultSuffix(request.defaultSuffix);
+  if (request.mode == FileRequest::Mode::Save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (!request.initialPath.isEmpty()) dialog.selectFile(request.initialPath);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+FileChooser SetFileChooser(FileChooser chooser) {
+  return std::exchange(Chooser(), std::move(chooser));
+}

@@ -1,0 +1,30 @@
+#include "app/saveprompt.h"
+
+#include <QMessageBox>
+#include <utility>
+
+namespace {
+SavePromptHandler &Handler() {
+  static SavePromptHandler handler;
+  return handler;
+}
+}  // namespace
+
+SaveAnswer AskToSave(const QString &name, QWidget *parent) {
+  const QString text = QStringLiteral("Save changes to %1?").arg(name);
+  if (Handler()) return Handler()(text);
+  switch (QMessageBox::warning(parent, QStringLiteral("pelko"), text,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                               QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+      return SaveAnswer::Yes;
+    case QMessageBox::No:
+      return SaveAnswer::No;
+    default:
+      return SaveAnswer::Cancel;
+  }
+}
+
+SavePromptHandler SetSavePromptHandler(SavePromptHandler handler) {
+  return std::exchange(Handler(), std::move(handler));
+}

@@ -1,0 +1,205 @@
+#include "app/viewcommands.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include "app/filechooser.h"
+#include "app/message.h"
+#include "app/pelkodoc.h"
+#include "dialogs/funcdlg.h"
+#include "dialogs/legenddlg.h"
+#include "dialogs/manualfitdlg.h"
+#include "dialogs/plotdlg.h"
+#include "fitrun/cgfitdlg.h"
+#include "fitrun/safitdlg.h"
+#include "graph/csvexport.h"
+#include "graph/graphrender.h"
+#include "graph/pelkoview.h"
+
+namespace {
+
+using Repaint = std::function<void()>;
+using DialogRunner = bool (*)(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner);
+
+// Runs one dialog for this command only; true when it ended with OK.
+template <class Dialog>
+bool RunModal(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner) {
+  Dialog dialog(doc, repaint, owner);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+struct DialogEntry {
+  DialogRunner run;  // null while the dialog does not exist yet
+  bool repaintAfterOk;
+};
+
+// In DialogCommand order. The run dialogs and Manual Fit repaint the view
+// themselves while they are open.
+constexpr DialogEntry dialogs[] = {
+    {nullptr, true},                        // Axis: CpelkoGraphDlg
+    {RunModal<CpelkoPlotDlg>, true},        // Plot
+    {RunModal<CpelkoLegendDlg>, true},      // Legend
+    {nullptr, true},                        // NewFit: CpelkoNewFitDlg
+    {nullptr, true},                        // DeleteFit: CpelkoDelFitDlg
+    {nullptr, true},                        // Data: CpelkoDataDlg
+    {RunModal<CpelkoFuncDlg>, true},        // Function
+    {RunModal<CpelkoManualFitDlg>, false},  // ManualFit
+    {RunModal<CpelkoCGFitDlg>, false},      // CGFit
+    {RunModal<CpelkoSAFitDlg>, false},      // SAFit
+};
+static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::SAFit) + 1);
+
+const DialogEntry &Entry(DialogCommand command) { return dialogs[static_cast<int>(command)]; }
+
+// Leading bytes of text that fit in limit bytes without splitting a UTF-8
+// character.
+std::string Utf8Prefix(const std::string &text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+CViewCommands::CViewCommands(CpelkoDoc &doc, CpelkoView &view, QWidget *owner,
+                             std::function<void()> changed)
+    : doc(doc), view(view), owner(owner), changed(std::move(changed)) {}
+
+CViewCommands::~CViewCommands() = default;
+
+bool CViewCommands::HasDialog(DialogCommand command) { return Entry(command).run != nullptr; }
+
+void CViewCommands::RunDialog(DialogCommand command) {
+  const DialogEntry &entry = Entry(command);
+  if (!entry.run) return;
+  const bool ok = entry.run(
+      doc, [this] { Repaint(); }, owner);
+  if (ok && entry.repaintAfterOk) Repaint();
+  changed();
+}
+
+void CViewCommands::WriteCsv() {
+  FileRequest request;
+  request.mode = FileRequest::Mode::Save;
+  request.caption = QStringLiteral("Write CSV");
+  request.filter = QStringLiteral("CSV (*.csv);;All (*)");
+  request.defaultSuffix = QStringLiteral("csv");
+  const QString path = ChooseFile(request, owner);
+  if (!path.isEmpty()) ExportCsv(doc, QFile::encodeName(path).toStdString());
+}
+
+void CViewCommands::CopyGraph() {
+  const GraphLayout &layout = view.LastLayout();
+  const TwipSize extent = layout.Extent();
+  // In the screen's pixels, as the view draws: pens one pixel wide stay so.
+  const int dpi = view.logicalDpiX();
+  const QSize pixels(
+      std::max(1, static_cast<int>(std::lround(double(extent.width) * dpi / kTwipsPerInch))),
+      std::max(1, static_cast<int>(std::lround(double(extent.height) * dpi / kTwipsPerInch))));
+
+  QBuffer svg;
+  QSvgGenerator generator;
+  generator.setOutputDevice(&svg);
+  generator.setResolution(dpi);
+  generator.setSize(pixels);
+  generator.setViewBox(QRect(QPoint(0, 0), pixels));
+  generator.setTitle(QStringLiteral("pelko graph"));
+  {
+    QPainter painter(&generator);
+    DrawGraph(painter, doc, layout);
+  }
+
+  QImage image(pixels, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  {
+    QPainter painter(&image);
+    DrawGraph(painter, doc, layout);
+  }
+
+  auto *data = new QMimeData;
+  data->setData(QStringLiteral("image/svg+xml"), svg.data());
+  data->setImageData(image);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CViewCommands::Font() {
+  QFont initial(QString::fromStdString(doc.fontFace));
+  if (doc.fontHeight != 0) initial.setPointSize(std::abs(doc.fontHeight));
+  initial.setWeight(static_cast<QFont::Weight>(std::clamp(doc.fontWeight, 1, 1000)));
+  initial.setItalic(doc.fontItalic != 0);
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, initial, owner, QStringLiteral("Font"));
+  if (!ok) return;
+  doc.fontFace = Utf8Prefix(chosen.family().toStdString(), 31);
+  doc.fontHeight = -static_cast<int32_t>(std::lround(chosen.pointSizeF()));
+  doc.fontWeight = chosen.weight();
+  doc.fontItalic = chosen.italic() ? 1 : 0;
+  doc.SetModifiedFlag();
+  Repaint();
+}
+
+void CViewCommands::LoadFunction() {
+  FileRequest request;
+  request.mode = FileRequest::Mode::Open;
+  request.caption = QStringLiteral("Load Function");
+  request.filter = QStringLiteral("Plug-in module (*.so);;All (*)");
+  const QString path = ChooseFile(request, owner);
+  if (path.isEmpty()) return;
+  if (!doc.fitlib->LoadDll(QFile::encodeName(path).constData()))
+    ShowMessage("Can't load function.");
+}
+
+void CViewCommands::Print() {
+  QPrintDialog dialog(&Printer(), owner);
+  if (dialog.exec() == QDialog::Accepted) PrintGraph(Printer());
+}
+
+void CViewCommands::PrintPreview() {
+  QPrintPreviewDialog preview(&Printer(), owner);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                   [this](QPrinter *target) { PrintGraph(*target); });
+  preview.exec();
+}
+
+void CViewCommands::PrintSetup() {
+  QPageSetupDialog dialog(&Printer(), owner);
+  dialog.exec();
+}
+
+void CViewCommands::PrintGraph(QPrinter &target) {
+  QPainter painter;
+  if (!painter.begin(&target)) {
+    ShowMessage("The graph could not be printed.");
+    return;
+  }
+  DrawGraph(painter, doc, view.size());
+}
+
+QPrinter &CViewCommands::Printer() {
+  if (!printer) printer = std::make_unique<QPrinter>();
+  return *printer;
+}
+
+void CViewCommands::Repaint() {
+  view.update();
+  changed();
+}

@@ -1,0 +1,70 @@
+// The commands the graph view carries out: the dialogs of the View and Fit
+// menus, Write CSV, Copy Graph, Font, Load Function and printing.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CpelkoDoc;
+class CpelkoView;
+class QPrinter;
+class QWidget;
+
+enum class DialogCommand {
+  Axis,
+  Plot,
+  Legend,
+  NewFit,
+  DeleteFit,
+  Data,
+  Function,
+  ManualFit,
+  CGFit,
+  SAFit,
+};
+
+class CViewCommands {
+ public:
+  // owner, the main window, owns the dialogs; changed runs after anything
+  // that may have changed the document (the window title follows its
+  // modified flag).
+  CViewCommands(CpelkoDoc &doc, CpelkoView &view, QWidget *owner, std::function<void()> changed);
+  ~CViewCommands();
+  CViewCommands(const CViewCommands &) = delete;
+  CViewCommands &operator=(const CViewCommands &) = delete;
+
+  // False while the program has no dialog for the command.
+  static bool HasDialog(DialogCommand command);
+  // Runs the command's dialog modally and repaints after OK where the
+  // command asks for it.
+  void RunDialog(DialogCommand command);
+
+  void WriteCsv();
+  // The graph as last painted on screen, as SVG of its size on screen and
+  // as a PNG image for programs that take only pictures.
+  void CopyGraph();
+  void Font();
+  void LoadFunction();
+
+  // Print shows the print dialog first; all three use one printer, so the
+  // page setup holds for the next print.
+  void Print();
+  void PrintPreview();
+  void PrintSetup();
+  // One page: the graph laid out for the view's size in the printer's
+  // pixels, at the top left of the printable area.
+  void PrintGraph(QPrinter &printer);
+
+  // Invalidates the whole view so the next paint draws the document anew.
+  void Repaint();
+
+ private:
+  QPrinter &Printer();
+
+  CpelkoDoc &doc;
+  CpelkoView &view;
+  QWidget *owner;
+  std::function<void()> changed;
+  std::unique_ptr<QPrinter> printer;  // made at the first print command
+};

@@ -1,0 +1,143 @@
+// Writes the example documents of examples/: synthetic measurements with a
+// little reproducible noise, fitted by the program's own minimiser.
+// Usage: makeexamples OUTPUT_DIRECTORY
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "app/pelkodoc.h"
+#include "engine/pelkolib.h"
+
+namespace {
+
+// Noise in -1 .. 1 from a fixed linear congruential sequence, so that every
+// run writes the same points.
+class Noise {
+public:
+  double Next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+  }
+
+private:
+  uint64_t state = 20260101;
+};
+
+Cfit *AddFit(CpelkoDoc &doc, const char *name, const char *type,
+             std::initializer_list<double> guess) {
+  Cfit *fit = doc.fitlib->AddFit(name, type);
+  if (!fit) {
+    std::fprintf(stderr, "makeexamples: no model type %s\n", type);
+    std::exit(1);
+  }
+  for (double p : guess) fit->AddParm(p, 0);
+  return fit;
+}
+
+void Legend(CpelkoDoc &doc, int fit, int kind, const char *title) {
+  LegendItem &item = doc.legendItem[doc.nLegendItem++];
+  item.fitIndex = fit;
+  item.kind = kind;
+  item.title = title;
+}
+
+// Runs the conjugate-gradient fit again while it still improves, as a user
+// presses Run until the error stays.
+void Fit(Cfit &fit) {
+  double error = fit.Error();
+  for (int run = 1; run <= 200; ++run) {
+    const int result = fit.CGFit();
+    const double now = fit.Error();
+    if (result != 0 || !(now < error * (1 - 1e-12))) {
+      std::fprintf(stderr, "makeexamples: %s: %d runs, error %g\n", fit.name, run, now);
+      return;
+    }
+    error = now;
+  }
+}
+
+void Save(CpelkoDoc &doc, const std::filesystem::path &path) {
+  if (!doc.OnSaveDocument(path.string())) std::exit(1);
+}
+
+// Two Gaussian peaks on a broad background, which a third, wide Gaussian
+// term takes up; the counts carry error bars of one square root.
+void TwoPeaks(const std::filesystem::path &dir) {
+  CpelkoDoc doc;
+  doc.OnNewDocument();
+  Cfit *fit = AddFit(doc, "Spectrum", "Gauss", {30, 3.8, 0.4, 20, 6.2, 0.5, 300, 5, 6});
+  Noise noise;
+  for (int k = 0; k <= 100; ++k) {
+    const double x = 0.1 * k;
+    const double clean = 40 / (std::sqrt(2 * M_PI) * 0.35) * std::exp(-0.5 * std::pow((x - 4) / 0.35, 2)) +
+                         25 / (std::sqrt(2 * M_PI) * 0.6) * std::exp(-0.5 * std::pow((x - 6.3) / 0.6, 2)) +
+                         400 / (std::sqrt(2 * M_PI) * 8) * std::exp(-0.5 * std::pow((x - 5) / 8, 2));
+    const double y = clean + std::sqrt(clean) * 0.8 * noise.Next();
+    fit->AddData(x, y, y - std::sqrt(y), y + std::sqrt(y));
+  }
+  Fit(*fit);
+  doc.AutoScale();
+  doc.yMin = 0;
+  doc.yMax = 80;
+  doc.yInc = 10;
+  doc.xTitle = "Energy (keV)";
+  doc.yTitle = "Counts";
+  doc.plotStyle[0].marker = 1;
+  doc.plotStyle[0].markerSize = 10;
+  doc.plotStyle[0].errorBars = 1;
+  doc.plotStyle[0].capSize = 0;
+  doc.plotStyle[0].funcWidth = 2;
+  doc.plotStyle[0].eachLine = 2;
+  Legend(doc, 0, 0, "Measured");
+  Legend(doc, 0, 1, "Fit");
+  Legend(doc, 0, 2, "Peaks and background");
+  Save(doc, dir / "twopeaks.pelko");
+}
+
+// A decay with a fast and a slow component over one decade, on a
+// logarithmic rate axis.
+void Decay(const std::filesystem::path &dir) {
+  CpelkoDoc doc;
+  doc.OnNewDocument();
+  Cfit *fit = AddFit(doc, "Decay", "Exponential", {500, -1, 500, -0.1});
+  Noise noise;
+  for (int k = 0; k <= 48; ++k) {
+    const double t = 0.25 * k;
+    const double clean = 700 * std::exp(-1.2 * t) + 300 * std::exp(-0.08 * t);
+    fit->AddData(t, clean * (1 + 0.02 * noise.Next()));
+  }
+  Fit(*fit);
+  doc.xMin = 0;
+  doc.xMax = 12;
+  doc.xInc = 2;
+  doc.yLog = 1;
+  doc.yMin = 100;
+  doc.yMax = 1000;
+  doc.yInc = 200;
+  doc.xTitle = "Time (ms)";
+  doc.yTitle = "Rate (1/s)";
+  doc.plotStyle[0].marker = 3;
+  doc.plotStyle[0].markerSize = 8;
+  doc.plotStyle[0].dataColor = 0x804000;
+  doc.plotStyle[0].eachLine = 3;
+  Legend(doc, 0, 0, "Measured");
+  Legend(doc, 0, 1, "Two-exponential fit");
+  Legend(doc, 0, 2, "Components");
+  Save(doc, dir / "decay.pelko");
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: makeexamples OUTPUT_DIRECTORY\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  TwoPeaks(dir);
+  Decay(dir);
+  return 0;
+}

@@ -1,0 +1,284 @@
+#include <QAction>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+#include "shelltest.h"
+
+namespace {
+
+// A menu's items as "text\tshortcut", "-" for a separator; hidden items left out.
+QStringList Items(const QMenu *menu) {
+  QStringList items;
+  for (const QAction *action : menu->actions()) {
+    if (!action->isVisible()) continue;
+    if (action->isSeparator()) {
+      items << QStringLiteral("-");
+      continue;
+    }
+    QString item = action->text();
+    if (!action->shortcut().isEmpty()) item += QLatin1Char('\t') + action->shortcut().toString();
+    items << item;
+  }
+  return items;
+}
+
+QMenu *Menu(CMainFrame &frame, const char *name) {
+  return frame.findChild<QMenu *>(QString::fromLatin1(name));
+}
+
+QAction *Action(CMainFrame &frame, const char *name) {
+  return frame.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// Drops files on the window and lets the deferred opening run.
+void Drop(CMainFrame &frame, const QStringList &paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString &path : paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  const QPoint at = frame.rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame, &drop);
+  QApplication::processEvents();
+}
+
+TEST_F(ShellTest, StartsWithTheDocumentOfTheCommandLine) {
+  const QString path = WriteDocument(QStringLiteral("two peaks.pelko"));
+  ASSERT_TRUE(Start(path));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("two peaks.pelko - pelko"));
+  EXPECT_EQ(Doc().fitlib->GetnFit(), 1);
+  EXPECT_TRUE(Frame().isVisible());
+  EXPECT_EQ(Frame().size(), QSize(700, 600));
+  EXPECT_EQ(Frame().findChild<QStatusBar *>(), nullptr);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ShellTest, StartsWithANewDocument) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Untitled - pelko"));
+  Doc().SetModifiedFlag();
+  Frame().UpdateTitle();
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Untitled* - pelko"));
+}
+
+TEST_F(ShellTest, StartEndsWhenTheCommandLineFileCannotBeRead) {
+  QFile damaged(Path(QStringLiteral("damaged.pelko")));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("\x06PELKO1\x01\x02", 9);
+  damaged.close();
+  const struct {
+    QString path;
+    const char *message;
+  } cases[] = {
+      {Path(QStringLiteral("missing.pelko")), "missing.pelko"},
+      {damaged.fileName(), "Unexpected file format."},
+  };
+  for (const auto &c : cases) {
+    messages.clear();
+    EXPECT_FALSE(Start(c.path));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+  }
+}
+
+TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
+  ASSERT_TRUE(Start());
+  QStringList titles;
+  for (const QAction *action : Frame().menuBar()->actions()) titles << action->text();
+  EXPECT_EQ(titles, QStringList({"&File", "&View", "F&it", "&Help"}));
+  EXPECT_EQ(Items(Menu(Frame(), "fileMenu")),
+            QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
+                         "&Write CSV...", "&Load Function...", "-", "Recent File", "-", "E&xit"}));
+  EXPECT_FALSE(Action(Frame(), "actionRecentFile")->isEnabled());
+  EXPECT_EQ(Items(Menu(Frame(), "viewMenu")),
+            QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));
+  EXPECT_EQ(Items(Menu(Frame(), "fitMenu")),
+            QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...",
+                         "Manual Fit...", "&CG Fit...", "&SA Fit..."}));
+  EXPECT_EQ(Items(Menu(Frame(), "helpMenu")), QStringList({"&About pelko..."}));
+}
+
+TEST_F(ShellTest, ToolBarHoldsItsButtonsInOrder) {
+  ASSERT_TRUE(Start());
+  QStringList tips;
+  for (const QAction *action : Frame().findChild<QToolBar *>()->actions()) {
+    if (action->isSeparator()) {
+      tips << QStringLiteral("-");
+      continue;
+    }
+    EXPECT_FALSE(action->icon().isNull()) << action->toolTip().toStdString();
+    tips << action->toolTip();
+  }
+  EXPECT_EQ(tips, QStringList({"New", "Open", "Save", "-", "Axis", "Plot", "Legend", "-", "New Fit",
+                               "Data", "Function", "Manual Fit", "CG", "SA", "-", "About"}));
+}
+
+// Keys without a command are taken by the window: the view never sees them
+// and the clipboard keeps what it holds.
+TEST_F(ShellTest, KeysWithoutCommandDoNothing) {
+  ASSERT_TRUE(Start());
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  QWidget *view = Frame().centralWidget();
+  view->setFocus();
+
+  // Presses of the keys themselves; QTest presses the modifiers first.
+  struct KeySeen : QObject {
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt) ++presses;
+      }
+      return false;
+    }
+  } seen;
+  view->installEventFilter(&seen);
+  QApplication::clipboard()->setText(QStringLiteral("kept"));
+
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier},
+      {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+      {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier},
+      {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+      {Qt::Key_F6, Qt::NoModifier},     {Qt::Key_F6, Qt::ShiftModifier},
+  };
+  for (const auto &[key, modifiers] : keys) {
+    QTest::keyClick(view, key, modifiers);
+    EXPECT_EQ(seen.presses, 0) << QKeySequence(key | modifiers).toString().toStdString();
+    seen.presses = 0;
+  }
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+  EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/svg+xml")));
+  view->removeEventFilter(&seen);
+}
+
+// New with a modified document: Cancel keeps it, No drops it, Yes saves it first.
+TEST_F(ShellTest, NewAsksToSaveAModifiedDocument) {
+  const QString path = WriteDocument(QStringLiteral("old.pelko"));
+  ASSERT_TRUE(Start(path));
+  Doc().fitlib->GetFit(0)->AddData(5.0, 5.0);
+  Doc().SetModifiedFlag();
+
+  answers = {SaveAnswer::Cancel};
+  QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(prompts, QStringList({"Save changes to " + QFileInfo(path).absoluteFilePath() + "?"}));
+  EXPECT_EQ(Doc().fitlib->GetnFit(), 1);
+  EXPECT_EQ(ShownTitle(), QStringLiteral("old.pelko* - pelko"));
+
+  answers = {SaveAnswer::Yes};
+  Action(Frame(), "actionNew")->trigger();
+  EXPECT_EQ(Doc().fitlib->GetnFit(), 0);
+  EXPECT_EQ(ShownTitle(), QStringLiteral("Untitled - pelko"));
+  CpelkoDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(path.toStdString()));
+  EXPECT_EQ(saved.fitlib->GetFit(0)->GetnData(), 6);
+
+  Doc().SetModifiedFlag();
+  answers = {SaveAnswer::No};
+  prompts.clear();
+  Action(Frame(), "actionNew")->trigger();
+  EXPECT_EQ(prompts, QStringList({"Save changes to Untitled?"}));
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(ShellTest, DropAsksToSaveAModifiedDocument) {
+  const QString first = WriteDocument(QStringLiteral("first.pelko"), "First");
+  const QString second = WriteDocument(QStringLiteral("second.pelko"), "Second");
+  ASSERT_TRUE(Start());
+  Doc().SetModifiedFlag();
+
+  answers = {SaveAnswer::Cancel};
+  Drop(Frame(), {first});
+  EXPECT_EQ(prompts.size(), 1);
+  EXPECT_EQ(Doc().fitlib->GetnFit(), 0);
+  EXPECT_TRUE(Doc().IsModified());
+
+  // Several files open in turn; the last one stays.
+  answers = {SaveAnswer::No};
+  Drop(Frame(), {first, second});
+  EXPECT_EQ(prompts.size(), 2);
+  ASSERT_EQ(Doc().fitlib->GetnFit(), 1);
+  EXPECT_STREQ(Doc().fitlib->GetFit(0)->name, "Second");
+  EXPECT_EQ(ShownTitle(), QStringLiteral("second.pelko - pelko"));
+}
+
+TEST_F(ShellTest, ClosingAsksToSaveAModifiedDocument) {
+  ASSERT_TRUE(Start());
+  Doc().SetModifiedFlag();
+  answers = {SaveAnswer::Cancel};
+  EXPECT_FALSE(Frame().close());
+  EXPECT_TRUE(Frame().isVisible());
+
+  // Yes on a new document asks for a name; cancelling that keeps the window.
+  answers = {SaveAnswer::Yes};
+  Action(Frame(), "actionExit")->trigger();
+  EXPECT_TRUE(Frame().isVisible());
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].caption, QStringLiteral("Save As"));
+
+  answers = {SaveAnswer::No};
+  EXPECT_TRUE(Frame().close());
+}
+
+TEST_F(ShellTest, SaveAsNamesTheDocument) {
+  ASSERT_TRUE(Start());
+  Doc().SetModifiedFlag();
+  choices = {Path(QStringLiteral("named"))};
+  QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].mode, FileRequest::Mode::Save);
+  EXPECT_EQ(requests[0].filter, QStringLiteral("pelko Files (*.pelko);;All Files (*)"));
+  EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("pelko"));
+  EXPECT_EQ(requests[0].initialPath, QStringLiteral("Untitled.pelko"));
+  // The chooser stands in for the dialog, which adds the suffix itself.
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("named"))));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("named - pelko"));
+  EXPECT_EQ(app->RecentFiles().Entries(), QStringList({Path(QStringLiteral("named"))}));
+}
+
+TEST_F(ShellTest, RecentFilesKeepFourAcrossRestarts) {
+  QStringList paths;
+  for (int i = 1; i <= 5; ++i) paths << WriteDocument(QStringLiteral("doc%1.pelko").arg(i));
+  ASSERT_TRUE(Start());
+  for (const QString &path : paths) {
+    choices = {path};
+    Action(Frame(), "actionOpen")->trigger();
+  }
+  // Opening one again moves it to the top instead of adding it twice.
+  choices = {paths[2]};
+  Action(Frame(), "actionOpen")->trigger();
+  app.reset();
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(app->RecentFiles().Entries(), QStringList({paths[2], paths[4], paths[3], paths[1]}));
+  QStringList items = Items(Menu(Frame(), "fileMenu")).mid(8, 4);
+  EXPECT_EQ(items[0], "&1 " + paths[2]);
+  EXPECT_EQ(items[3], "&4 " + paths[1]);
+  EXPECT_FALSE(Action(Frame(), "actionRecentFile")->isVisible());
+
+  Action(Frame(), "actionRecentFile3")->trigger();
+  EXPECT_EQ(ShownTitle(), QStringLiteral("doc4.pelko - pelko"));
+  EXPECT_EQ(app->RecentFiles().Entries().first(), paths[3]);
+
+  // An entry whose file is gone leaves the list after the message.
+  ASSERT_TRUE(QFile::remove(paths[1]));
+  Action(Frame(), "actionRecentFile4")->trigger();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(app->RecentFiles().Entries(), QStringList({paths[3], paths[2], paths[4]}));
+  EXPECT_EQ(ShownTitle(), QStringLiteral("doc4.pelko - pelko"));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Shared set-up of the shell tests: one QApplication, settings in a
+// temporary folder, and the save prompt, the file dialogs and the messages
+// answered or recorded without windows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cpelkoapp.h"
+#include "app/filechooser.h"
+#include "app/mainframe.h"
+#include "app/message.h"
+#include "app/pelkodoc.h"
+#include "app/saveprompt.h"
+#include "app/settings.h"
+
+inline void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "shell_test";
+  static char *argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  static QTemporaryDir settings;
+  static const bool pathSet = [] {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    return true;
+  }();
+  (void)pathSet;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  ShellTest() {
+    EnsureApplication();
+    PelkoSettings().clear();
+    previousPrompt = SetSavePromptHandler([this](const QString &text) {
+      prompts.push_back(text);
+      if (answers.empty()) {
+        ADD_FAILURE() << "unexpected prompt " << text.toStdString();
+        return SaveAnswer::Cancel;
+      }
+      const SaveAnswer answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    previousChooser = SetFileChooser([this](const FileRequest &request) {
+      requests.push_back(request);
+      if (choices.empty()) return QString();
+      const QString path = choices.front();
+      choices.pop_front();
+      return path;
+    });
+    previousMessages =
+        SetMessageHandler([this](const std::string &text) { messages.push_back(text); });
+  }
+
+  ~ShellTest() override {
+    app.reset();
+    SetSavePromptHandler(previousPrompt);
+    SetFileChooser(previousChooser);
+    SetMessageHandler(previousMessages);
+  }
+
+  // Starts the program as main() does after the command line, with file
+  // (or a new document); false when start-up ended the program.
+  bool Start(const QString &file = QString()) {
+    app = std::make_unique<CpelkoApp>();
+    if (!app->InitInstance(file)) return false;
+    Frame().activateWindow();
+    return QTest::qWaitForWindowActive(&Frame());
+  }
+  CpelkoDoc &Doc() { return app->Doc(); }
+  CMainFrame &Frame() { return app->Frame(); }
+
+  QString Path(const QString &name) const { return dir.filePath(name); }
+
+  // A document file with one Gaussian fit named fitName.
+  QString WriteDocument(const QString &name, const char *fitName = "Peak") {
+    CpelkoDoc doc;
+    doc.OnNewDocument();
+    Cfit *fit = doc.fitlib->AddFit(fitName, 0);
+    EXPECT_NE(fit, nullptr);
+    for (double p : {1.0, 0.5, 0.1}) fit->AddParm(p, 0);
+    for (int k = 0; k < 5; ++k) fit->AddData(0.2 * k, k % 3);
+    const QString path = Path(name);
+    EXPECT_TRUE(doc.OnSaveDocument(path.toStdString()));
+    return path;
+  }
+
+  // The title as the window system shows it, the modified mark resolved.
+  QString ShownTitle() { return Frame().windowHandle()->title(); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<CpelkoApp> app;
+  std::deque<SaveAnswer> answers;  // given to the save prompts in turn
+  QStringList prompts;
+  std::deque<QString> choices;  // given to the file dialogs in turn; none cancels
+  std::vector<FileRequest> requests;
+  std::vector<std::string> messages;
+
+ private:
+  SavePromptHandler previousPrompt;
+  FileChooser previousChooser;
+  MessageHandler previousMessages;
+};

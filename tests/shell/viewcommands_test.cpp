@@ -1,0 +1,285 @@
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QFontDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/viewcommands.h"
+#include "graph/pelkoview.h"
+#include "shelltest.h"
+
+namespace {
+
+// Acts on the next modal dialog once it is open (the command that opens it
+// runs its own event loop).
+void WhenModal(std::function<void(QWidget &dialog)> act) {
+  auto *poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    poll->stop();
+    poll->deleteLater();
+    act(*dialog);
+  });
+  poll->start(10);
+}
+
+QAction &Action(CMainFrame &frame, const char *name) {
+  return *frame.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// Counts the view's paints.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+class ViewCommandsTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start(WriteDocument(QStringLiteral("graph.pelko"))));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+    View().repaint();
+  }
+  CpelkoView &View() { return Frame().View(); }
+};
+
+// The width and height attributes of the SVG's root element in millimetres.
+QSizeF SvgSizeMm(const QByteArray &svg) {
+  const QRegularExpression size(
+      QStringLiteral("<svg[^>]*width=\"([0-9.]+)mm\"[^>]*height=\"([0-9.]+)mm\""));
+  const QRegularExpressionMatch match = size.match(QString::fromUtf8(svg));
+  if (!match.hasMatch()) return {};
+  return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+}
+
+TEST_F(ViewCommandsTest, CopyGraphPutsTheGraphOnTheClipboardAtItsScreenSize) {
+  // A fixed-width plot: the picture is 550 points wide plus labels and margins.
+  Doc().autoSize = 0;
+  Doc().fixedWidth = 550;
+  View().repaint();
+  const TwipSize extent = View().LastLayout().Extent();
+  ASSERT_GT(extent.width, 550 * 20);
+
+  QApplication::clipboard()->clear();
+  Action(Frame(), "actionCopyGraph").trigger();
+  const QMimeData *data = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data->hasFormat(QStringLiteral("image/svg+xml")));
+  const QSizeF mm = SvgSizeMm(data->data(QStringLiteral("image/svg+xml")));
+  const double pixelMm = 25.4 / View().logicalDpiX();
+  EXPECT_NEAR(mm.width(), extent.width * 25.4 / 1440, pixelMm);
+  EXPECT_NEAR(mm.height(), extent.height * 25.4 / 1440, pixelMm);
+
+  ASSERT_TRUE(data->hasImage());
+  const QImage image = qvariant_cast<QImage>(data->imageData());
+  EXPECT_NEAR(image.width(), extent.width * View().logicalDpiX() / 1440.0, 1.0);
+  // The frame, labels and curves are drawn on the white picture.
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(drawn, image.width() * 2);
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+// The last paint's layout, not the current window size, gives the picture.
+TEST_F(ViewCommandsTest, CopyGraphUsesTheLastPaintsLayout) {
+  const TwipSize painted = View().LastLayout().Extent();
+  Frame().resize(900, 800);  // no paint in between
+  Action(Frame(), "actionCopyGraph").trigger();
+  const QSizeF mm =
+      SvgSizeMm(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/svg+xml")));
+  EXPECT_NEAR(mm.width(), painted.width * 25.4 / 1440, 25.4 / View().logicalDpiX());
+}
+
+// Pages and drawing operators of a PDF written by Qt (Flate streams whose
+// zlib data qUncompress reads after a length prefix).
+struct PdfContent {
+  int pages = 0;
+  QByteArray operators;
+};
+PdfContent ReadPdf(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray pdf = file.readAll();
+  PdfContent content;
+  content.pages = static_cast<int>(
+      QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+  for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+    const qsizetype end = pdf.indexOf("endstream", at);
+    if (end < 0) break;
+    const QByteArray stream = pdf.mid(at + 7, end - at - 7);
+    if (stream.startsWith('\x78'))
+      content.operators += qUncompress(QByteArray("\0\0\x10\0", 4) + stream);
+  }
+  return content;
+}
+
+TEST_F(ViewCommandsTest, PrintsOnePageWithTheGraph) {
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Path(QStringLiteral("printed.pdf")));
+  Frame().Commands().PrintGraph(printer);
+  const PdfContent pdf = ReadPdf(printer.outputFileName());
+  EXPECT_EQ(pdf.pages, 1);
+  // Lines of the frame and curves, and text for labels and titles.
+  EXPECT_GT(pdf.operators.count(" l\n"), 20) << pdf.operators.left(400).toStdString();
+  EXPECT_TRUE(pdf.operators.contains("Tj") || pdf.operators.contains("TJ"));
+}
+
+TEST_F(ViewCommandsTest, CtrlPOpensThePrintDialog) {
+  QString opened;
+  WhenModal([&opened](QWidget &dialog) {
+    opened = QString::fromLatin1(dialog.metaObject()->className());
+    static_cast<QDialog &>(dialog).reject();
+  });
+  QTest::keyClick(&View(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(opened.contains(QStringLiteral("PrintDialog"))) << opened.toStdString();
+}
+
+TEST_F(ViewCommandsTest, FontDialogStartsFromTheDocumentAndStoresTheChoice) {
+  for (const bool ok : {false, true}) {
+    QFont initial;
+    WhenModal([&initial, ok](QWidget &dialog) {
+      auto &fonts = static_cast<QFontDialog &>(dialog);
+      initial = fonts.currentFont();
+      fonts.setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12, QFont::Bold, true));
+      ok ? fonts.accept() : fonts.reject();
+    });
+    Action(Frame(), "actionFont").trigger();
+    EXPECT_EQ(initial.pointSize(), 19);
+    EXPECT_FALSE(initial.bold());
+    EXPECT_EQ(Doc().IsModified(), ok);
+    if (!ok) {
+      EXPECT_EQ(Doc().fontFace, "Arial");
+      EXPECT_EQ(Doc().fontHeight, -19);
+      continue;
+    }
+    EXPECT_EQ(Doc().fontFace, "Liberation Serif");
+    EXPECT_EQ(Doc().fontHeight, -12);
+    EXPECT_EQ(Doc().fontWeight, 700);
+    EXPECT_EQ(Doc().fontItalic, 1);
+    EXPECT_EQ(ShownTitle(), QStringLiteral("graph.pelko* - pelko"));
+  }
+}
+
+TEST_F(ViewCommandsTest, LoadFunctionLoadsAModuleOrSaysItCannot) {
+  QFile text(Path(QStringLiteral("notes.so")));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a module\n");
+  text.close();
+  const int types = Doc().fitlib->GetnCreate();
+
+  choices = {text.fileName()};
+  Action(Frame(), "actionLoadFunction").trigger();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].caption, QStringLiteral("Load Function"));
+  EXPECT_EQ(requests[0].filter, QStringLiteral("Plug-in module (*.so);;All (*)"));
+  EXPECT_EQ(messages, std::vector<std::string>({"Can't load function."}));
+  EXPECT_EQ(Doc().fitlib->GetnCreate(), types);
+
+  messages.clear();
+  choices = {QStringLiteral(PLUGIN_MODULE)};
+  Action(Frame(), "actionLoadFunction").trigger();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Doc().fitlib->GetnCreate(), types + 1);
+  EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST_F(ViewCommandsTest, WriteCsvWritesTheChosenFile) {
+  choices = {Path(QStringLiteral("fits.csv"))};
+  Action(Frame(), "actionWriteCsv").trigger();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].caption, QStringLiteral("Write CSV"));
+  EXPECT_EQ(requests[0].mode, FileRequest::Mode::Save);
+  EXPECT_EQ(requests[0].filter, QStringLiteral("CSV (*.csv);;All (*)"));
+  EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("csv"));
+  QFile csv(Path(QStringLiteral("fits.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readLine(), QByteArray("********** Peak **********\r\n"));
+
+  choices = {Path(QStringLiteral("no such folder/fits.csv"))};
+  Action(Frame(), "actionWriteCsv").trigger();
+  EXPECT_EQ(messages, std::vector<std::string>({"Can't open file."}));
+}
+
+TEST_F(ViewCommandsTest, AboutBoxNamesTheVersion) {
+  QString title;
+  QStringList texts;
+  WhenModal([&](QWidget &dialog) {
+    title = dialog.windowTitle();
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) texts << label->text();
+    static_cast<QDialog &>(dialog).accept();
+  });
+  Action(Frame(), "actionAbout").trigger();
+  EXPECT_EQ(title, QStringLiteral("About pelko"));
+  EXPECT_TRUE(texts.contains(QStringLiteral("pelko, Version 1.1")));
+}
+
+// Each dialog command opens its dialog modally, owned by the main window;
+// a command whose dialog is missing is disabled.
+TEST_F(ViewCommandsTest, DialogCommandsOpenTheirDialogs) {
+  const struct {
+    const char *action;
+    DialogCommand command;
+    const char *dialogClass;
+  } commands[] = {
+      {"actionAxis", DialogCommand::Axis, "CpelkoGraphDlg"},
+      {"actionPlot", DialogCommand::Plot, "CpelkoPlotDlg"},
+      {"actionLegend", DialogCommand::Legend, "CpelkoLegendDlg"},
+      {"actionNewFit", DialogCommand::NewFit, "CpelkoNewFitDlg"},
+      {"actionDeleteFit", DialogCommand::DeleteFit, "CpelkoDelFitDlg"},
+      {"actionData", DialogCommand::Data, "CpelkoDataDlg"},
+      {"actionFunction", DialogCommand::Function, "CpelkoFuncDlg"},
+      {"actionManualFit", DialogCommand::ManualFit, "CpelkoManualFitDlg"},
+      {"actionCGFit", DialogCommand::CGFit, "CpelkoCGFitDlg"},
+      {"actionSAFit", DialogCommand::SAFit, "CpelkoSAFitDlg"},
+  };
+  for (const auto &c : commands) {
+    SCOPED_TRACE(c.action);
+    QAction &action = Action(Frame(), c.action);
+    EXPECT_EQ(action.isEnabled(), CViewCommands::HasDialog(c.command));
+    if (!action.isEnabled()) continue;
+    QString opened;
+    QWidget *owner = nullptr;
+    WhenModal([&](QWidget &dialog) {
+      opened = QString::fromLatin1(dialog.metaObject()->className());
+      owner = dialog.parentWidget();
+      static_cast<QDialog &>(dialog).reject();
+    });
+    action.trigger();
+    EXPECT_EQ(opened, QString::fromLatin1(c.dialogClass));
+    EXPECT_EQ(owner, &Frame());
+  }
+}
+
+// OK repaints the graph where the command asks for it; Cancel does not.
+TEST_F(ViewCommandsTest, AxisRepaintsAfterOkOnly) {
+  if (!CViewCommands::HasDialog(DialogCommand::Axis)) GTEST_SKIP() << "no Axis dialog";
+  PaintCounter counter;
+  View().installEventFilter(&counter);
+  for (const bool ok : {false, true}) {
+    counter.paints = 0;
+    WhenModal([ok](QWidget &dialog) {
+      ok ? static_cast<QDialog &>(dialog).accept() : static_cast<QDialog &>(dialog).reject();
+    });
+    Action(Frame(), "actionAxis").trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints > 0, ok);
+    EXPECT_EQ(Doc().IsModified(), ok);
+  }
+  View().removeEventFilter(&counter);
+}
+
+}  // namespace
