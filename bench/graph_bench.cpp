@@ -1,0 +1,169 @@
+// Painting a heavy graph (10 fits × 10,000 points with markers and error
+// bars, three-term curves at 1,000 divisions) into a 1,400 × 1,000 image,
+// beside the same primitives painted with bare QPainter calls.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <mutex>
+
+#include "app/pelkodoc.h"
+#include "graph/graphdrawer.h"
+#include "graph/graphrender.h"
+#include "graph/recordingsurface.h"
+
+namespace {
+
+constexpr int kFits = 10;
+constexpr int kPoints = 10000;
+constexpr QSize kSize(1400, 1000);
+
+QApplication &App() {
+  static int argc = 1;
+  static char name[] = "graph_bench";
+  static char *argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+void FillDocument(CpelkoDoc &doc) {
+  doc.xMax = 10;
+  doc.xInc = 2;
+  doc.yMax = 3;
+  doc.yInc = 0.5;
+  doc.nDivision = 1000;
+  for (int f = 0; f < kFits; ++f) {
+    Cfit *fit = doc.fitlib->AddFit(("Fit " + std::to_string(f + 1)).c_str(), 0);
+    for (int t = 0; t < 3; ++t)
+      for (double p : {1.0 + 0.1 * f, 2.0 + 3.0 * t, 0.5 + 0.1 * t}) fit->AddParm(p, 0);
+    for (int i = 0; i < kPoints; ++i) {
+      const double x = 10.0 * i / kPoints;
+      const double y = fit->Func(x) + 0.05 * std::sin(i * 0.37 + f);
+      fit->AddData(x, y, y - 0.05, y + 0.05);
+    }
+    doc.plotStyle[f].errorBars = 1;
+  }
+}
+
+QImage MakeImage() {
+  QImage image(kSize, QImage::Format_RGB32);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  return image;
+}
+
+void BM_GraphDrawer(benchmark::State &state) {
+  App();
+  CpelkoDoc doc;
+  FillDocument(doc);
+  QImage image = MakeImage();
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    benchmark::DoNotOptimize(DrawGraph(painter, doc, kSize));
+  }
+}
+
+QColor Color(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The same picture with QPainter calls in device pixels, the plot rectangle
+// taken from one layout pass.
+void BM_BareQPainter(benchmark::State &state) {
+  App();
+  CpelkoDoc doc;
+  FillDocument(doc);
+  QImage image = MakeImage();
+  GraphLayout layout;
+  {
+    QPainter painter(&image);
+    layout = DrawGraph(painter, doc, kSize);
+  }
+  const double s = 96.0 / 1440.0;
+  const TwipRect &r = layout.plotRect;
+  const double L = r.left * s, T = -r.top * s, R = r.right * s, B = -r.bottom * s;
+  auto px = [&](double x) { return L + (x - doc.xMin) / (doc.xMax - doc.xMin) * (R - L); };
+  auto py = [&](double y) { return B - (y - doc.yMin) / (doc.yMax - doc.yMin) * (B - T); };
+  QFont font("Arial");
+  font.setPointSizeF(19);
+  std::vector<QPointF> points(1001);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.drawText(QPointF(L + 200, B + 60), "X Axis Title");
+    p.setPen(QPen(Qt::black, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawRect(QRectF(QPointF(L, T), QPointF(R, B)));
+    for (int i = 0; i <= 5; ++i) {
+      const double x = L + i * (R - L) / 5, y = B - i * (B - T) / 6;
+      p.drawLine(QLineF(x, T, x, T + 10));
+      p.drawLine(QLineF(x, B, x, B - 10));
+      p.drawLine(QLineF(L, y, L + 10, y));
+      p.drawLine(QLineF(R, y, R - 10, y));
+      p.drawText(QPointF(x, B + 25), QString::number(i * 2));
+      p.drawText(QPointF(L - 40, y), QString::number(i * 0.5));
+    }
+    p.setClipRect(QRect(QPoint(qRound(L), qRound(T)), QPoint(qRound(R), qRound(B))));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (int f = 0; f < kFits; ++f) {
+      Cfit &fit = *doc.fitlib->GetFit(f);
+      const PlotStyle &st = doc.plotStyle[f];
+      p.setPen(QPen(Color(st.dataColor), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(st.marker % 2 == 0 ? Color(st.dataColor) : QColor(Qt::white));
+      const double m = st.markerSize * 10 * s, cap = st.capSize * 10 * s;
+      for (int i = 0; i < fit.GetnData(); ++i) {
+        double x, y, e1, e2;
+        fit.GetData(i, &x, &y, &e1, &e2);
+        const double cx = px(x), cy = py(y), y1 = py(e1), y2 = py(e2);
+        p.drawLine(QLineF(cx, y1, cx, y2));
+        p.drawLine(QLineF(cx - cap, y1, cx + cap, y1));
+        p.drawLine(QLineF(cx - cap, y2, cx + cap, y2));
+        if (st.marker <= 2) {
+          p.drawEllipse(QRectF(cx - m, cy - m, 2 * m + 1.0, 2 * m + 1.0));
+        } else {
+          const QPointF square[] = {
+              {cx - m, cy + m}, {cx + m, cy + m}, {cx + m, cy - m}, {cx - m, cy - m}};
+          p.drawPolygon(square, 4);
+        }
+      }
+      std::lock_guard<std::recursive_mutex> guard(fit.lock);
+      const double step = (doc.xMax - doc.xMin) / doc.nDivision;
+      p.setPen(QPen(Color(st.eachColor), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+      for (int t = 0; t < fit.GetnExp(); ++t) {
+        for (int k = 0; k <= doc.nDivision; ++k) {
+          const double x = k * step + doc.xMin;
+          points[k] = QPointF(px(x), py(fit.Func_i(x, t)));
+        }
+        p.drawPolyline(points.data(), doc.nDivision + 1);
+      }
+      p.setPen(QPen(Color(st.funcColor), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+      for (int k = 0; k <= doc.nDivision; ++k) {
+        const double x = k * step + doc.xMin;
+        points[k] = QPointF(px(x), py(fit.Func(x)));
+      }
+      p.drawPolyline(points.data(), doc.nDivision + 1);
+    }
+  }
+}
+
+// The drawing logic alone, on the recording surface.
+void BM_GraphDrawerRecording(benchmark::State &state) {
+  CpelkoDoc doc;
+  FillDocument(doc);
+  const TwipRect area{0, 0, kSize.width() * 15, -kSize.height() * 15};
+  for (auto _ : state) {
+    RecordingSurface surface;
+    GraphLayout layout;
+    GraphDrawer(doc, surface, layout).Paint(&area);
+    benchmark::DoNotOptimize(surface.primitives.size());
+  }
+}
+
+BENCHMARK(BM_GraphDrawer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphDrawerRecording)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

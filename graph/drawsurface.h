@@ -1,0 +1,66 @@
+// What the graph is drawn on: a surface whose unit is the twip, y growing
+// upward, origin at the top-left corner of the drawing area. It keeps one
+// current pen, brush and font, like a device context.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "graph/graphfont.h"
+#include "graph/twips.h"
+
+struct SurfacePen {
+  enum class Kind {
+    Default,    // black, one device pixel wide
+    Simple,     // solid, round ends
+    Geometric,  // one of the line styles 1 .. 5, square ends
+  };
+  Kind kind = Kind::Default;
+  int style = 1;      // Geometric: 1 solid, 2 dash, 3 dot, 4 dash dot, 5 dash dot dot
+  int width = 0;      // twips
+  int32_t color = 0;  // 0x00BBGGRR
+
+  static SurfacePen Simple(int width, int32_t color) { return {Kind::Simple, 1, width, color}; }
+  static SurfacePen Geometric(int style, int width, int32_t color) {
+    return {Kind::Geometric, style, width, color};
+  }
+  bool operator==(const SurfacePen &) const = default;
+};
+
+struct SurfaceBrush {
+  bool null = true;
+  int32_t color = 0xFFFFFF;
+
+  static SurfaceBrush Null() { return {true, 0xFFFFFF}; }
+  static SurfaceBrush Solid(int32_t color) { return {false, color}; }
+  bool operator==(const SurfaceBrush &) const = default;
+};
+
+class DrawSurface {
+ public:
+  virtual ~DrawSurface() = default;
+
+  virtual void SetPen(const SurfacePen &pen) = 0;
+  virtual void SetBrush(const SurfaceBrush &brush) = 0;
+  virtual void SetFont(const GraphFont &font) = 0;
+  // Smooth (antialiased) drawing of the lines and figures that follow.
+  virtual void SetSmooth(bool smooth) = 0;
+  // Nothing is drawn outside rect; its edges are inside.
+  virtual void SetClip(const TwipRect &rect) = 0;
+  virtual void ClearClip() = 0;
+
+  virtual void Line(TwipPoint from, TwipPoint to) = 0;
+  virtual void Polyline(const TwipPoint *points, int count) = 0;
+  // Closed, outlined with the pen and filled with the brush.
+  virtual void Polygon(const TwipPoint *points, int count) = 0;
+  virtual void Ellipse(const TwipRect &box) = 0;
+  virtual void Rectangle(const TwipRect &box) = 0;
+  // Black text in opaque white cells; topLeft is the top-left corner of its
+  // box, the glyphs hang below it.
+  virtual void Text(TwipPoint topLeft, std::string_view text) = 0;
+  // The same text turned a quarter turn: it reads upward, anchor is the
+  // lower-left corner of its box and the glyphs hang to the right of it.
+  virtual void TextUpward(TwipPoint anchor, std::string_view text) = 0;
+  // Width and cell height of text in the current font.
+  virtual TwipSize TextExtent(std::string_view text) = 0;
+};

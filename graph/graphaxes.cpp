@@ -1,0 +1,98 @@
+#include <algorithm>
+
+#include "app/pelkodoc.h"
+#include "graph/drawlimits.h"
+#include "graph/graphdrawer.h"
+#include "graph/textcut.h"
+#include "graph/tickformat.h"
+#include "graph/tickseries.h"
+
+namespace {
+
+int MinorCount(int32_t m) { return std::clamp<int32_t>(m, 0, drawlimits::kMaxMinorTicks); }
+
+std::string_view Drawable(const std::string &text) {
+  return CutUtf8(text, drawlimits::kMaxTextBytes);
+}
+
+}  // namespace
+
+void GraphDrawer::DrawAxes() {
+  const TwipRect &r = layout.plotRect;
+  const int64_t H = layout.charHeight;
+  const int64_t h = H / 2;
+  const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
+
+  surface.Text({SaturateInt(L + (R - L - layout.xTitleWidth) / 2), SaturateInt(B - H - 2 * h)},
+               Drawable(doc.xTitle));
+  surface.TextUpward({SaturateInt(L - H - layout.maxYLabelWidth - 2 * h),
+                      SaturateInt(T + (B - T - layout.yTitleWidth) / 2)},
+                     Drawable(doc.yTitle));
+
+  surface.SetPen(
+      SurfacePen::Simple(PointsToTwips(doc.lineWidth, 0, drawlimits::kMaxPenWidth), 0x000000));
+  const TwipPoint frame[] = {
+      {r.left, r.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}, {r.left, r.top}};
+  surface.Polyline(frame, 5);
+  DrawXTicks();
+  DrawYTicks();
+  surface.SetPen(SurfacePen());
+}
+
+void GraphDrawer::DrawXTicks() {
+  const TwipRect &r = layout.plotRect;
+  const int L = r.left, T = r.top, R = r.right, B = r.bottom;
+  const int h = layout.charHeight / 2;
+  const int major = (R - L) / 50;
+  const int minor = (R - L) / 100;
+  const TickSeries ticks(doc.xMin, doc.xMax, doc.xInc);
+  const TickFormat format(doc.xFormat);
+  const int m = MinorCount(doc.xMinorTicks);
+  for (int i = 0; i < ticks.Count(); ++i) {
+    const int px = MapX(ticks.Value(i));
+    if (L < px && px < R) {
+      surface.Line({px, T}, {px, T - major});
+      surface.Line({px, B}, {px, B + major});
+    }
+    if (L <= px && px <= R) {
+      const int x = i < GraphLayout::kLabelSlots ? px - layout.xLabelWidth[i] / 2 : px;
+      surface.Text({x, B - h}, Drawable(format.Label(ticks.Value(i))));
+    }
+    for (int j = 1; j <= m; ++j) {
+      const int mx = MapX(ticks.MinorValue(i, j, m));
+      if (L < mx && mx < R) {
+        surface.Line({mx, T}, {mx, T - minor});
+        surface.Line({mx, B}, {mx, B + minor});
+      }
+    }
+  }
+}
+
+void GraphDrawer::DrawYTicks() {
+  const TwipRect &r = layout.plotRect;
+  const int L = r.left, T = r.top, R = r.right, B = r.bottom;
+  const int h = layout.charHeight / 2;
+  const int major = (R - L) / 50;
+  const int minor = (R - L) / 100;
+  const TickSeries ticks(doc.yMin, doc.yMax, doc.yInc);
+  const TickFormat format(doc.yFormat);
+  const int m = MinorCount(doc.yMinorTicks);
+  for (int i = 0; i < ticks.Count(); ++i) {
+    const int py = MapY(ticks.Value(i));
+    if (B < py && py < T) {
+      surface.Line({L, py}, {L + major, py});
+      surface.Line({R, py}, {R - major, py});
+    }
+    if (B <= py && py <= T) {
+      const int w = i < GraphLayout::kLabelSlots ? layout.yLabelWidth[i] : layout.maxYLabelWidth;
+      surface.Text({L - w - h, py + h}, Drawable(format.Label(ticks.Value(i))));
+    }
+    for (int j = 1; j <= m; ++j) {
+      const int my = MapY(ticks.MinorValue(i, j, m));
+      if (B < my && my < T) {
+        surface.Line({L, my}, {L + minor, my});
+        surface.Line({R, my}, {R - minor, my});
+      }
+    }
+  }
+}

@@ -1,0 +1,61 @@
+// Draws the document's graph on a drawing surface: the layout pass, the
+// axes with ticks, labels and titles, every fit's data and curves, and the
+// legend, in twips.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graph/axismap.h"
+#include "graph/drawsurface.h"
+#include "graph/graphlayout.h"
+
+class Cfit;
+class CpelkoDoc;
+struct PlotStyle;
+
+class GraphDrawer {
+ public:
+  // Draws with layout as it stands until ComputeLayout rewrites it.
+  GraphDrawer(CpelkoDoc &doc, DrawSurface &surface, GraphLayout &layout);
+
+  // The paint sequence; without an area the layout of the previous pass
+  // is kept.
+  void Paint(const TwipRect *area);
+
+  void ComputeLayout(const TwipRect &area);
+  int MapX(double v) const { return xMap.Map(v); }
+  int MapY(double v) const { return yMap.Map(v); }
+  void DrawAxes();
+  void DrawData();
+  void DrawLegend();
+
+  // Selects a geometric pen of line style 1 .. 5; any other style makes no
+  // pen and returns false.
+  bool CreateLinePen(int style, int width, int32_t color);
+  void DrawMarker(int kind, int size, int px, int py);
+
+ private:
+  void UpdateMaps();
+  int LegendCount() const;
+  void SelectMarkerPen(const PlotStyle &s);
+  void RestorePen();
+  int TextWidth(std::string_view text);
+  void DrawXTicks();
+  void DrawYTicks();
+  void DrawFitData(const PlotStyle &s, Cfit &fit);
+  void DrawFitCurves(const PlotStyle &s, Cfit &fit);
+  void DrawCurve(Cfit &fit, int term);
+
+  CpelkoDoc &doc;
+  DrawSurface &surface;
+  GraphLayout &layout;
+  AxisMap xMap;
+  AxisMap yMap;
+  // The paint's point buffer and the curve abscissas with their positions.
+  std::vector<TwipPoint> buffer;
+  std::vector<double> sampleX;
+  std::vector<int> samplePx;
+};

@@ -1,0 +1,22 @@
+#include "graph/graphfont.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/pelkodoc.h"
+#include "graph/drawlimits.h"
+#include "graph/textcut.h"
+
+GraphFont GraphFont::Of(const CpelkoDoc &doc) {
+  GraphFont font;
+  font.face = CutUtf8(doc.fontFace, drawlimits::kMaxFaceLength);
+  const int64_t height = doc.fontHeight;
+  font.cellHeight = height > 0;
+  font.height = height == 0 ? drawlimits::kDefaultFontHeight
+                            : static_cast<int>(std::min<int64_t>(height < 0 ? -height : height,
+                                                                 drawlimits::kMaxFontHeight));
+  // LOGFONT weight 0 means "don't care", drawn as normal.
+  font.weight = doc.fontWeight <= 0 ? 400 : std::min<int32_t>(doc.fontWeight, 1000);
+  font.italic = doc.fontItalic != 0;
+  return font;
+}

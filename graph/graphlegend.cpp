@@ -1,0 +1,75 @@
+#include <algorithm>
+
+#include "app/pelkodoc.h"
+#include "graph/drawlimits.h"
+#include "graph/graphdrawer.h"
+#include "graph/textcut.h"
+
+namespace {
+
+int LegendLength(int32_t points) {
+  return PointsToTwips(points, -drawlimits::kMaxLegendLength, drawlimits::kMaxLegendLength);
+}
+
+}  // namespace
+
+void GraphDrawer::DrawLegend() {
+  const int n = LegendCount();
+  if (n == 0) return;
+  const TwipRect &r = layout.plotRect;
+  const int H = layout.charHeight;
+  const int h = H / 2;
+  const int mw = LegendLength(doc.legendMarkerWidth);
+  const int hm = LegendLength(doc.legendHMargin);
+  const int vm = LegendLength(doc.legendVMargin);
+  const int width = mw + 3 * h + layout.maxLegendTitleWidth;
+  const int height = n * H + 2 * h;
+  // Corners outside 0 .. 3 take the default, top right.
+  const int pos = doc.legendPos >= 0 && doc.legendPos <= 3 ? doc.legendPos : 1;
+  const bool atTop = pos <= 1;
+  const bool atLeft = pos % 2 == 0;
+  const int top = atTop ? r.top - vm : r.bottom + vm + height;
+  const int bottom = top - height;
+  const int left = atLeft ? r.left + hm : r.right - hm - width;
+  const int right = left + width;
+
+  const int half = mw / 2;
+  const int cx = left + half + h;
+  if (doc.legendFrame != 0) {
+    surface.SetBrush(SurfaceBrush::Solid(0xFFFFFF));
+    surface.SetPen(
+        SurfacePen::Simple(PointsToTwips(doc.lineWidth, 0, drawlimits::kMaxPenWidth), 0x000000));
+    surface.Rectangle({left, top, right + 20, bottom - 20});
+    RestorePen();
+  }
+
+  for (int k = 0; k < n; ++k) {
+    const LegendItem &item = doc.legendItem[k];
+    if (item.kind < 0 || item.kind > 2) continue;
+    const int y = top - 2 * h - k * H;
+    // An entry naming no style slot keeps its title but shows no sample.
+    if (item.fitIndex >= 0 && item.fitIndex < CpelkoDoc::maxStyles) {
+      const PlotStyle &s = doc.plotStyle[item.fitIndex];
+      const int style = item.kind == 0 ? s.dataLine : item.kind == 1 ? s.funcLine : s.eachLine;
+      const int lineWidth = item.kind == 0   ? s.markerWidth
+                            : item.kind == 1 ? s.funcWidth
+                                             : s.eachWidth;
+      const int32_t color = item.kind == 0   ? s.dataColor
+                            : item.kind == 1 ? s.funcColor
+                                             : s.eachColor;
+      surface.SetSmooth(true);
+      if (style != 0) {
+        const bool made = CreateLinePen(style, lineWidth, color);
+        surface.Line({cx - half, y}, {cx + half, y});
+        if (made) RestorePen();
+      }
+      if (item.kind == 0 && s.marker != 0) {
+        SelectMarkerPen(s);
+        DrawMarker(s.marker, s.markerSize, cx, y);
+        RestorePen();
+      }
+      surface.SetSmooth(false);
+    }
+    surface.Text({cx + half + h, y + h}, CutUtf8(item.title, drawlimits::kMaxTextBytes));
+  }
+}

@@ -1,0 +1,80 @@
+#include "graph/graphrender.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cmath>
+
+#include "graph/graphdrawer.h"
+#include "graph/qpaintersurface.h"
+
+namespace {
+
+bool IsExportSize(QSize pixels) {
+  return pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= kMaxExportPixels &&
+         pixels.height() <= kMaxExportPixels;
+}
+
+// Paints the white background and the graph laid out for the whole device.
+bool PaintWholeDevice(QPainter &painter, CpelkoDoc &doc, QSize area) {
+  if (!painter.isActive()) return false;
+  painter.fillRect(QRect(QPoint(0, 0), area), Qt::white);
+  DrawGraph(painter, doc, area);
+  return painter.end();
+}
+
+}  // namespace
+
+GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area) {
+  QPainterSurface surface(painter);
+  GraphLayout layout;
+  const TwipRect twips = surface.AreaOf(area.width(), area.height());
+  GraphDrawer(doc, surface, layout).Paint(&twips);
+  return layout;
+}
+
+void DrawGraph(QPainter &painter, CpelkoDoc &doc, const GraphLayout &layout) {
+  QPainterSurface surface(painter);
+  GraphLayout kept = layout;
+  GraphDrawer(doc, surface, kept).Paint(nullptr);
+}
+
+bool RenderGraphToPng(CpelkoDoc &doc, const QString &path, QSize pixels) {
+  if (!IsExportSize(pixels)) return false;
+  QImage image(pixels, QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  const int dotsPerMeter = static_cast<int>(std::lround(kExportDpi / 0.0254));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  QPainter painter(&image);
+  return PaintWholeDevice(painter, doc, pixels) && image.save(path, "PNG");
+}
+
+bool RenderGraphToSvg(CpelkoDoc &doc, const QString &path, QSize pixels) {
+  if (!IsExportSize(pixels)) return false;
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(pixels);
+  svg.setViewBox(QRect(QPoint(0, 0), pixels));
+  svg.setResolution(kExportDpi);
+  svg.setTitle(QStringLiteral("pelko graph"));
+  QPainter painter;
+  painter.begin(&svg);
+  return PaintWholeDevice(painter, doc, pixels);
+}
+
+bool RenderGraphToPdf(CpelkoDoc &doc, const QString &path, QSize pixels) {
+  if (!IsExportSize(pixels)) return false;
+  QPdfWriter pdf(path);
+  const double pointsPerPixel = 72.0 / kExportDpi;
+  pdf.setPageSize(
+      QPageSize(QSizeF(pixels.width() * pointsPerPixel, pixels.height() * pointsPerPixel),
+                QPageSize::Point, QString(), QPageSize::ExactMatch));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  pdf.setTitle(QStringLiteral("pelko graph"));
+  QPainter painter;
+  painter.begin(&pdf);
+  return PaintWholeDevice(painter, doc, QSize(pdf.width(), pdf.height()));
+}

@@ -1,0 +1,29 @@
+// Drawing the document's graph with Qt: on any QPainter (screen, printer,
+// SVG, image) and into PNG, SVG and PDF files.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include "graph/graphlayout.h"
+
+class CpelkoDoc;
+class QPainter;
+
+// Lays the graph out for an area of area device pixels of the painter's
+// device (for printing: the view's pixel size, as the framework does), draws
+// it and returns the layout.
+GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area);
+// Draws with a layout made before, without a layout pass: Copy Graph draws
+// with the view's last layout (CpelkoView::LastLayout; its Extent() is the
+// picture's size in twips).
+void DrawGraph(QPainter &painter, CpelkoDoc &doc, const GraphLayout &layout);
+
+// Graph files laid out for a picture of pixels at 96 pixels per inch, on a
+// white background. False when the file cannot be written or the size is
+// empty or larger than kMaxExportPixels on a side.
+constexpr int kMaxExportPixels = 16384;
+constexpr int kExportDpi = 96;
+bool RenderGraphToPng(CpelkoDoc &doc, const QString &path, QSize pixels);
+bool RenderGraphToSvg(CpelkoDoc &doc, const QString &path, QSize pixels);
+bool RenderGraphToPdf(CpelkoDoc &doc, const QString &path, QSize pixels);

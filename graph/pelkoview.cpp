@@ -1,0 +1,15 @@
+#include "graph/pelkoview.h"
+
+#include <QPainter>
+
+#include "graph/graphrender.h"
+
+CpelkoView::CpelkoView(CpelkoDoc &doc, QWidget *parent) : QWidget(parent), doc(doc) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CpelkoView::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  layout = DrawGraph(painter, doc, size());
+}

@@ -1,0 +1,180 @@
+#include "graph/qpaintersurface.h"
+
+#include <QFontDatabase>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+QColor ColorOf(int32_t colorref) {
+  return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
+}
+
+// Documents name Windows faces; map them to the metric-compatible Liberation
+// faces where the font configuration does not already.
+void AddFaceSubstitutes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const char *pairs[][2] = {{"Arial", "Liberation Sans"},
+                              {"Times New Roman", "Liberation Serif"},
+                              {"Courier New", "Liberation Mono"}};
+    for (const auto &pair : pairs) {
+      if (!QFontDatabase::hasFamily(pair[0]) && QFontDatabase::hasFamily(pair[1]))
+        QFont::insertSubstitution(pair[0], pair[1]);
+    }
+  });
+}
+
+Qt::PenStyle PenStyleOf(int style) {
+  switch (style) {
+    case 2:
+      return Qt::DashLine;
+    case 3:
+      return Qt::DotLine;
+    case 4:
+      return Qt::DashDotLine;
+    case 5:
+      return Qt::DashDotDotLine;
+    default:
+      return Qt::SolidLine;
+  }
+}
+
+}  // namespace
+
+QPainterSurface::QPainterSurface(QPainter &painter)
+    : painter(painter),
+      device(painter.device()),
+      sx(device->logicalDpiX() / double(kTwipsPerInch)),
+      sy(device->logicalDpiY() / double(kTwipsPerInch)),
+      metrics(font, device) {
+  painter.save();
+  painter.setPen(QPen(Qt::black, 0));
+  painter.setBrush(Qt::white);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QPainterSurface::~QPainterSurface() { painter.restore(); }
+
+TwipRect QPainterSurface::AreaOf(int width, int height) const {
+  return {0, 0, SaturateInt(std::llround(width / sx)), SaturateInt(-std::llround(height / sy))};
+}
+
+void QPainterSurface::SetPen(const SurfacePen &pen) {
+  // Whole device pixels, at least one, as device-context pens have; this
+  // also keeps thin lines on QPainter's fast path.
+  const double width = std::max(1.0, std::round(pen.width * sx));
+  switch (pen.kind) {
+    case SurfacePen::Kind::Default:
+      painter.setPen(QPen(Qt::black, 0));
+      break;
+    case SurfacePen::Kind::Simple:
+      painter.setPen(QPen(ColorOf(pen.color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      break;
+    case SurfacePen::Kind::Geometric:
+      painter.setPen(
+          QPen(ColorOf(pen.color), width, PenStyleOf(pen.style), Qt::SquareCap, Qt::RoundJoin));
+      break;
+  }
+}
+
+void QPainterSurface::SetBrush(const SurfaceBrush &brush) {
+  if (brush.null)
+    painter.setBrush(Qt::NoBrush);
+  else
+    painter.setBrush(ColorOf(brush.color));
+}
+
+void QPainterSurface::SetFont(const GraphFont &f) {
+  AddFaceSubstitutes();
+  font = QFont();
+  if (!f.face.empty()) font.setFamily(QString::fromUtf8(f.face.data(), qsizetype(f.face.size())));
+  font.setWeight(static_cast<QFont::Weight>(f.weight));
+  font.setItalic(f.italic);
+  // The device's logical resolution turns points into pixels, as for twips.
+  font.setPointSizeF(f.height);
+  metrics = QFontMetricsF(font, device);
+  if (f.cellHeight && metrics.height() > 0) {
+    // A positive LOGFONT height is the cell's height: scale the em to it.
+    const double cellPoints = metrics.height() / sy / kTwipsPerPoint;
+    font.setPointSizeF(f.height * (f.height / cellPoints));
+    metrics = QFontMetricsF(font, device);
+  }
+  painter.setFont(font);
+}
+
+void QPainterSurface::SetSmooth(bool smooth) {
+  painter.setRenderHint(QPainter::Antialiasing, smooth);
+}
+
+void QPainterSurface::SetClip(const TwipRect &rect) {
+  const QPointF a = Device({rect.left, rect.top});
+  const QPointF b = Device({rect.right, rect.bottom});
+  // Corners in whole device pixels; QRect's inclusive corners keep the
+  // right and bottom edges inside.
+  const QRect clip(QPoint(qRound(std::min(a.x(), b.x())), qRound(std::min(a.y(), b.y()))),
+                   QPoint(qRound(std::max(a.x(), b.x())), qRound(std::max(a.y(), b.y()))));
+  painter.setClipRect(clip);
+}
+
+void QPainterSurface::ClearClip() { painter.setClipping(false); }
+
+void QPainterSurface::Line(TwipPoint from, TwipPoint to) {
+  painter.drawLine(QLineF(Device(from), Device(to)));
+}
+
+const QPointF *QPainterSurface::DevicePoints(const TwipPoint *points, int count) {
+  if (buffer.size() < static_cast<size_t>(count)) buffer.resize(count);
+  for (int i = 0; i < count; ++i) buffer[i] = Device(points[i]);
+  return buffer.data();
+}
+
+void QPainterSurface::Polyline(const TwipPoint *points, int count) {
+  if (count > 0) painter.drawPolyline(DevicePoints(points, count), count);
+}
+
+void QPainterSurface::Polygon(const TwipPoint *points, int count) {
+  if (count > 0) painter.drawPolygon(DevicePoints(points, count), count);
+}
+
+void QPainterSurface::Ellipse(const TwipRect &box) {
+  painter.drawEllipse(QRectF(Device({box.left, box.top}), Device({box.right, box.bottom})));
+}
+
+void QPainterSurface::Rectangle(const TwipRect &box) {
+  painter.drawRect(QRectF(Device({box.left, box.top}), Device({box.right, box.bottom})));
+}
+
+void QPainterSurface::DrawCell(const QString &text) {
+  const QRectF cell(0, 0, metrics.horizontalAdvance(text), metrics.height());
+  painter.fillRect(cell, Qt::white);
+  const QPen pen = painter.pen();
+  painter.setPen(Qt::black);
+  painter.drawText(QPointF(0, metrics.ascent()), text);
+  painter.setPen(pen);
+}
+
+void QPainterSurface::Text(TwipPoint topLeft, std::string_view text) {
+  painter.save();
+  painter.translate(Device(topLeft));
+  DrawCell(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  painter.restore();
+}
+
+void QPainterSurface::TextUpward(TwipPoint anchor, std::string_view text) {
+  painter.save();
+  painter.translate(Device(anchor));
+  painter.rotate(-90);
+  DrawCell(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  painter.restore();
+}
+
+TwipSize QPainterSurface::TextExtent(std::string_view text) {
+  const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  return {SaturateInt(std::llround(metrics.horizontalAdvance(s) / sx)),
+          SaturateInt(std::llround(metrics.height() / sy))};
+}

@@ -1,0 +1,52 @@
+// The drawing surface on a QPainter: widget, image, SVG generator, PDF
+// writer or printer. Twips become device pixels at the device's logical
+// resolution, so the same twips give the same physical size everywhere.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPointF>
+#include <vector>
+
+#include "graph/drawsurface.h"
+
+class QPainter;
+class QPaintDevice;
+
+class QPainterSurface : public DrawSurface {
+ public:
+  explicit QPainterSurface(QPainter &painter);
+  ~QPainterSurface() override;
+
+  // The area of size device pixels (of painter's device) in twips.
+  TwipRect AreaOf(int width, int height) const;
+
+  void SetPen(const SurfacePen &pen) override;
+  void SetBrush(const SurfaceBrush &brush) override;
+  void SetFont(const GraphFont &font) override;
+  void SetSmooth(bool smooth) override;
+  void SetClip(const TwipRect &rect) override;
+  void ClearClip() override;
+
+  void Line(TwipPoint from, TwipPoint to) override;
+  void Polyline(const TwipPoint *points, int count) override;
+  void Polygon(const TwipPoint *points, int count) override;
+  void Ellipse(const TwipRect &box) override;
+  void Rectangle(const TwipRect &box) override;
+  void Text(TwipPoint topLeft, std::string_view text) override;
+  void TextUpward(TwipPoint anchor, std::string_view text) override;
+  TwipSize TextExtent(std::string_view text) override;
+
+ private:
+  QPointF Device(TwipPoint p) const { return {p.x * sx, -p.y * sy}; }
+  const QPointF *DevicePoints(const TwipPoint *points, int count);
+  void DrawCell(const QString &text);
+
+  QPainter &painter;
+  QPaintDevice *device;
+  double sx;  // device pixels per twip
+  double sy;
+  QFont font;
+  QFontMetricsF metrics;
+  std::vector<QPointF> buffer;  // reused by every polyline and polygon
+};

@@ -1,0 +1,215 @@
+#include <future>
+
+#include "tests/graph/graphtest.h"
+
+namespace {
+
+// A one-parameter model (p0 × x) that notes whether another thread could
+// take the fit's lock while the view evaluated it.
+class LockProbe final : public Cfit {
+ public:
+  LockProbe() { nParm = 1; }
+  static Cfit *Create() { return new LockProbe; }
+  const char *GetType() override { return "LockProbe"; }
+  const char *GetFormula() override { return ""; }
+  double FuncTerm(double x, int, double *p) override {
+    ++evaluations;
+    if (std::async(std::launch::async, [this] {
+          if (!lock.try_lock()) return false;
+          lock.unlock();
+          return true;
+        }).get())
+      ++unlocked;
+    return p[0] * x;
+  }
+  void DFuncTerm(double, int, double *, double *d) override { d[0] = 0; }
+  int evaluations = 0;
+  int unlocked = 0;
+
+ protected:
+  void LimitTerm(double *) override {}
+};
+
+class DataTest : public GraphTest {
+ protected:
+  void DrawData() {
+    Record([](GraphDrawer &d) { d.DrawData(); });
+  }
+  int MapX(double v) { return GraphDrawer(doc, surface, layout).MapX(v); }
+  int MapY(double v) { return GraphDrawer(doc, surface, layout).MapY(v); }
+  // A Gaussian fit with one data point at (0.5, 0.5) and the given terms.
+  Cfit &GaussFit(int terms) {
+    Cfit &fit = AddFit();
+    fit.AddData(0.5, 0.5);
+    for (int t = 0; t < terms; ++t) {
+      fit.AddParm(0.1, 0);
+      fit.AddParm(0.3 + 0.2 * t, 0);
+      fit.AddParm(0.1, 0);
+    }
+    return fit;
+  }
+};
+
+TEST_F(DataTest, DefaultStyleDrawsOpenCirclesTermCurvesThenTheSum) {
+  Cfit &fit = GaussFit(2);
+  DrawData();
+  const auto &p = surface.primitives;
+  ASSERT_EQ(p.size(), 4u);
+  for (const RecordedPrimitive &r : p) {
+    EXPECT_EQ(r.clip, Plot());
+    EXPECT_TRUE(r.smooth);
+  }
+  // MapX(0.5) = 1300 + trunc(5040.5), MapY(0.5) = -7699 + trunc(3574.5); r = 120.
+  EXPECT_EQ(p[0].kind, Kind::Ellipse);
+  EXPECT_EQ(p[0].box, (TwipRect{6340 - 120, -4125 + 120, 6340 + 140, -4125 - 140}));
+  EXPECT_EQ(p[0].pen, SurfacePen::Simple(20, 0x000000));
+  EXPECT_EQ(p[0].brush, SurfaceBrush::Solid(0xFFFFFF));
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_EQ(p[1 + t].kind, Kind::Polyline);
+    EXPECT_EQ(p[1 + t].pen, SurfacePen::Geometric(1, 20, 0xFF0000));  // blue
+    ASSERT_EQ(p[1 + t].points.size(), 201u);
+    EXPECT_EQ(p[1 + t].points[100], (TwipPoint{MapX(0.5), MapY(fit.Func_i(0.5, t))}));
+  }
+  EXPECT_EQ(p[3].kind, Kind::Polyline);
+  EXPECT_EQ(p[3].pen, SurfacePen::Geometric(1, 20, 0x0000FF));  // red
+  ASSERT_EQ(p[3].points.size(), 201u);
+  EXPECT_EQ(p[3].points.front(), (TwipPoint{Plot().left, MapY(fit.Func(0.0))}));
+  EXPECT_EQ(p[3].points.back(), (TwipPoint{Plot().right, MapY(fit.Func(1.0))}));
+  EXPECT_EQ(p[3].points[40], (TwipPoint{MapX(0.2), MapY(fit.Func(0.2))}));
+}
+
+TEST_F(DataTest, DivisionsSetTheCurvePoints) {
+  GaussFit(1);
+  for (int divisions : {10, 1000}) {
+    doc.nDivision = divisions;
+    DrawData();
+    EXPECT_EQ(Of(Kind::Polyline).back().points.size(), size_t(divisions) + 1);
+  }
+}
+
+TEST_F(DataTest, MarkerBrushFollowsTheKind) {
+  Cfit &fit = GaussFit(0);
+  fit.AddData(0.2, 0.2);
+  doc.plotStyle[0].dataColor = 0x00FF00;
+  for (int kind = 1; kind <= 14; ++kind) {
+    doc.plotStyle[0].marker = kind;
+    DrawData();
+    const auto figures = kind <= 2 ? Of(Kind::Ellipse) : Of(Kind::Polygon);
+    ASSERT_EQ(figures.size(), 2u) << kind;
+    EXPECT_EQ(figures[0].pen, SurfacePen::Simple(20, 0x00FF00));
+    EXPECT_EQ(figures[0].brush, SurfaceBrush::Solid(kind % 2 == 0 ? 0x00FF00 : 0xFFFFFF)) << kind;
+  }
+}
+
+TEST_F(DataTest, ErrorBarsRunBetweenTheTwoEnds) {
+  struct Case {
+    const char *name;
+    bool logY;
+    double e1, e2;
+    int marker;
+    bool bar;
+  };
+  const Case cases[] = {
+      {"linear 2 and 0", false, 2, 0, 1, true},      {"log 2 and 0", true, 2, 0, 1, true},
+      {"reversed ends", false, 0.25, 0.75, 1, true}, {"both zero", false, 0, 0, 1, false},
+      {"no marker", false, 2, 0, 0, false},          {"unknown marker", false, 2, 0, 15, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.fitlib->ClearFit();
+    doc.yLog = c.logY;
+    doc.yMin = c.logY ? 0.1 : 0.0;
+    doc.yMax = c.logY ? 10.0 : 1.0;
+    doc.plotStyle[0].errorBars = 1;
+    doc.plotStyle[0].marker = c.marker;
+    AddFit().AddData(0.5, 0.5, c.e1, c.e2);
+    DrawData();
+    const auto lines = Of(Kind::Line);
+    if (!c.bar) {
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const int px = MapX(0.5), y1 = MapY(c.e1), y2 = MapY(c.e2);
+    // On the log axis 0 cannot be placed: the bar runs to the top edge.
+    if (c.logY) {
+      EXPECT_EQ(y2, -1);
+    }
+    EXPECT_EQ(lines[0].points, (std::vector<TwipPoint>{{px, y1}, {px, y2}}));
+    EXPECT_EQ(lines[1].points, (std::vector<TwipPoint>{{px - 100, y1}, {px + 100, y1}}));
+    EXPECT_EQ(lines[2].points, (std::vector<TwipPoint>{{px - 100, y2}, {px + 100, y2}}));
+    EXPECT_EQ(lines[0].clip, Plot());
+    EXPECT_EQ(Of(Kind::Ellipse).size(), c.marker == 1 ? 1u : 0u);
+  }
+}
+
+TEST_F(DataTest, CurveLeavingTheRangeIsClippedAtTheFrame) {
+  Cfit &fit = AddFit("Line", 3);  // polynomial a0 + a1 x
+  fit.AddParm(-1.0, 0);
+  fit.AddParm(3.0, 0);
+  doc.plotStyle[0].eachLine = 0;
+  DrawData();
+  const auto curves = Of(Kind::Polyline);
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_LT(curves[0].points.front().y, Plot().bottom);
+  EXPECT_GT(curves[0].points.back().y, Plot().top);
+  EXPECT_EQ(curves[0].clip, Plot());
+  // The clip ends with the data, so the legend may reach beyond the frame.
+  Record([](GraphDrawer &d) {
+    d.DrawData();
+    d.DrawAxes();
+  });
+  EXPECT_FALSE(surface.primitives.back().clip.has_value());
+}
+
+TEST_F(DataTest, DataLineOnLogAxisRunsToTheTopEdgeThroughNonPositiveValues) {
+  doc.yLog = 1;
+  doc.yMin = 0.1;
+  doc.yMax = 10;
+  doc.plotStyle[0].dataLine = 2;
+  doc.plotStyle[0].marker = 0;
+  doc.plotStyle[0].markerWidth = 2;
+  Cfit &fit = AddFit();
+  fit.AddData(0.8, 1);
+  fit.AddData(0.5, 0);
+  fit.AddData(0.2, 1);
+  DrawData();
+  const auto lines = Of(Kind::Polyline);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].pen, SurfacePen::Geometric(2, 40, 0));
+  EXPECT_EQ(lines[0].points,
+            (std::vector<TwipPoint>{{MapX(0.8), MapY(1)}, {MapX(0.5), -1}, {MapX(0.2), MapY(1)}}));
+}
+
+TEST_F(DataTest, StyleOutsideOneToFiveDrawsWithTheCurrentPen) {
+  GaussFit(1);
+  doc.plotStyle[0].funcLine = -1;
+  doc.plotStyle[0].eachLine = 9;
+  DrawData();
+  const auto curves = Of(Kind::Polyline);
+  ASSERT_EQ(curves.size(), 2u);
+  for (const RecordedPrimitive &c : curves) EXPECT_EQ(c.pen, SurfacePen());
+}
+
+TEST_F(DataTest, FitWithoutTermsOrDataDrawsNothing) {
+  AddFit();
+  doc.plotStyle[0].dataLine = 1;
+  DrawData();
+  EXPECT_TRUE(surface.primitives.empty());
+}
+
+TEST_F(DataTest, CurvesAreEvaluatedUnderTheFitsLock) {
+  doc.fitlib->AddCreate(LockProbe::Create);
+  Cfit *fit = doc.fitlib->AddFit("Probe", "LockProbe");
+  ASSERT_NE(fit, nullptr);
+  fit->AddParm(0.5, 0);
+  doc.nDivision = 10;
+  DrawData();
+  auto &probe = static_cast<LockProbe &>(*fit);
+  EXPECT_EQ(probe.evaluations, 2 * 11);  // the term curve and the sum
+  EXPECT_EQ(probe.unlocked, 0);
+  EXPECT_TRUE(fit->lock.try_lock());  // and released afterwards
+  fit->lock.unlock();
+}
+
+}  // namespace

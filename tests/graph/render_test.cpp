@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "app/pelkodoc.h"
+#include "graph/graphdrawer.h"
+#include "graph/graphrender.h"
+#include "graph/pelkoview.h"
+#include "graph/recordingsurface.h"
+#include "tests/graph/badinput.h"
+
+namespace {
+
+QApplication &App() {
+  static int argc = 1;
+  static char name[] = "graph_render_test";
+  static char *argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+
+  // A 96-dpi image of the graph laid out for its whole size.
+  QImage Render(QSize size, GraphLayout *layout = nullptr, double ratio = 1.0) {
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const GraphLayout made = DrawGraph(painter, doc, size);
+    if (layout) *layout = made;
+    return image;
+  }
+  // Pixel of a twips position at 96 dpi.
+  static QPoint Pixel(int x, int y) { return QPoint(x * 96 / 1440, -y * 96 / 1440); }
+
+  CpelkoDoc doc;
+  QTemporaryDir dir;
+};
+
+TEST_F(RenderTest, DefaultFaceIsMetricCompatible) {
+  const QString family = QFontInfo(QFont("Arial")).family();
+  EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << family.toStdString();
+}
+
+TEST_F(RenderTest, MarkersAndCurveLieWhereTheyBelong) {
+  Cfit *fit = doc.fitlib->AddFit("Peak", 0);
+  const double xs[] = {0.2, 0.35, 0.65, 0.8};
+  for (double x : xs) fit->AddData(x, 0.15);
+  for (double p : {0.1, 0.5, 0.1}) fit->AddParm(p, 0);  // peak 0.399 at 0.5
+  doc.yMax = 0.3;                                       // so the curve leaves through the top
+  PlotStyle &s = doc.plotStyle[0];
+  s.marker = 4;  // filled square
+  s.markerSize = 30;
+  s.dataColor = 0x00C000;  // green
+  s.eachLine = 0;
+  s.funcWidth = 2;
+  GraphLayout layout;
+  const QImage image = Render(QSize(700, 600), &layout);
+  RecordingSurface unused;
+  GraphDrawer map(doc, unused, layout);
+
+  for (double x : xs) {
+    const QPoint c = Pixel(map.MapX(x), map.MapY(0.15));
+    EXPECT_EQ(image.pixelColor(c), QColor(0, 0xC0, 0)) << x;
+  }
+  // The red sum curve passes through its samples; look within a pixel.
+  for (double x : {0.3, 0.4, 0.6, 0.7}) {
+    const QPoint c = Pixel(map.MapX(x), map.MapY(fit->Func(x)));
+    bool red = false;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const QColor p = image.pixelColor(c + QPoint(dx, dy));
+        red = red || (p.red() > 200 && p.green() < 120 && p.blue() < 120);
+      }
+    EXPECT_TRUE(red) << x;
+  }
+  // Clipped at the frame: nothing above the plot's top edge.
+  const QPoint topLeft = Pixel(layout.plotRect.left, layout.plotRect.top);
+  const QPoint bottomRight = Pixel(layout.plotRect.right, layout.plotRect.bottom);
+  for (int y = 0; y < topLeft.y() - 2; ++y)
+    for (int x = topLeft.x(); x <= bottomRight.x(); ++x)
+      ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+  // But it does reach the frame.
+  int touching = 0;
+  for (int x = topLeft.x(); x <= bottomRight.x(); ++x) {
+    const QColor p = image.pixelColor(x, topLeft.y() + 2);
+    touching += p.red() > 200 && p.green() < 120;
+  }
+  EXPECT_GT(touching, 0);
+}
+
+TEST_F(RenderTest, ViewKeepsItsLayoutForDrawingAgain) {
+  doc.fitlib->AddFit("Fit 1", 0)->AddData(0.5, 0.5);
+  CpelkoView view(doc);
+  view.resize(700, 600);
+  EXPECT_EQ(view.LastLayout().plotRect, TwipRect{});
+  const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  GraphLayout fresh;
+  const QImage expected = Render(QSize(700, 600), &fresh);
+  EXPECT_EQ(view.LastLayout().plotRect, fresh.plotRect);
+  EXPECT_GT(view.LastLayout().plotRect.right, 0);
+
+  // Drawn again with the kept layout after the document changed: the plot
+  // keeps its place although the new labels would widen the margin.
+  doc.yFormat = "%.6f";
+  QImage again(700, 600, QImage::Format_RGB32);
+  again.setDotsPerMeterX(3780);
+  again.setDotsPerMeterY(3780);
+  again.fill(Qt::white);
+  QPainter painter(&again);
+  DrawGraph(painter, doc, view.LastLayout());
+  painter.end();
+  const QPoint frame = Pixel(fresh.plotRect.left, (fresh.plotRect.top + fresh.plotRect.bottom) / 2);
+  EXPECT_EQ(again.pixel(frame), qRgb(0, 0, 0));
+  EXPECT_EQ(expected.pixel(frame), qRgb(0, 0, 0));
+  EXPECT_EQ(painted.pixel(frame), qRgb(0, 0, 0));
+}
+
+TEST_F(RenderTest, HighDensityScreensDrawTheSameLayoutSharper) {
+  GraphLayout one, two;
+  const QImage normal = Render(QSize(700, 600), &one);
+  const QImage dense = Render(QSize(700, 600), &two, 2.0);
+  EXPECT_EQ(one.plotRect, two.plotRect);
+  // The frame's left edge, found on the middle row of each image.
+  auto firstBlack = [](const QImage &image, int y) {
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 64) return x;
+    return -1;
+  };
+  const int row = Pixel(0, (one.plotRect.top + one.plotRect.bottom) / 2).y();
+  // Skip the Y title and labels: start looking just left of the frame.
+  const int x1 = firstBlack(normal.copy(Pixel(one.plotRect.left, 0).x() - 3, 0, 10, 600), row);
+  const int x2 =
+      firstBlack(dense.copy(2 * Pixel(one.plotRect.left, 0).x() - 6, 0, 20, 1200), 2 * row);
+  ASSERT_GE(x1, 0);
+  ASSERT_GE(x2, 0);
+  EXPECT_NEAR(2 * Pixel(one.plotRect.left, 0).x() - 6 + x2,
+              2 * (Pixel(one.plotRect.left, 0).x() - 3 + x1), 2);
+}
+
+TEST_F(RenderTest, WritesPngSvgAndPdfFiles) {
+  doc.fitlib->AddFit("Fit 1", 0)->AddData(0.5, 0.5);
+  const QString png = dir.filePath("graph.png"), svg = dir.filePath("graph.svg"),
+                pdf = dir.filePath("graph.pdf");
+  ASSERT_TRUE(RenderGraphToPng(doc, png, QSize(640, 480)));
+  ASSERT_TRUE(RenderGraphToSvg(doc, svg, QSize(640, 480)));
+  ASSERT_TRUE(RenderGraphToPdf(doc, pdf, QSize(640, 480)));
+  const QImage image(png);
+  EXPECT_EQ(image.size(), QSize(640, 480));
+  EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
+  QFile svgFile(svg), pdfFile(pdf);
+  ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svgFile.readAll();
+  EXPECT_TRUE(svgText.contains("<svg"));
+  EXPECT_TRUE(svgText.contains("X Axis Title"));
+  EXPECT_TRUE(pdfFile.readAll().startsWith("%PDF"));
+}
+
+TEST_F(RenderTest, ExportFailuresAreReported) {
+  const QString missing = dir.filePath("no/such/folder/graph");
+  EXPECT_FALSE(RenderGraphToPng(doc, missing + ".png", QSize(640, 480)));
+  EXPECT_FALSE(RenderGraphToSvg(doc, missing + ".svg", QSize(640, 480)));
+  EXPECT_FALSE(RenderGraphToPdf(doc, missing + ".pdf", QSize(640, 480)));
+  for (QSize size : {QSize(0, 480), QSize(640, -1), QSize(kMaxExportPixels + 1, 10)})
+    EXPECT_FALSE(RenderGraphToPng(doc, dir.filePath("graph.png"), size));
+}
+
+class BadInputRenderTest : public RenderTest, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(BadInputRenderTest, PaintsWithoutCrashing) {
+  FillBadInputDocument(doc);
+  GetParam().apply(doc);
+  GraphLayout layout;
+  const QImage image = Render(QSize(700, 600), &layout);
+  EXPECT_FALSE(image.isNull());
+  const TwipSize extent = layout.Extent();
+  EXPECT_GE(extent.width, 0);
+  EXPECT_GE(extent.height, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BadInputRenderTest, ::testing::ValuesIn(BadInputCases()),
+                         [](const auto &info) {
+                           std::string name = info.param.name;
+                           for (char &c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace
