@@ -96,19 +96,20 @@ std::unique_ptr<Cfit> TwoGaussians() {
   return fit;
 }
 
-// What a run dialog's timer does while the run writes parameters: under
-// the lock, read the parameters, evaluate the model and read the settings.
+// What a run dialog's timer and the graph do while the run writes
+// parameters: under the lock, read parameters, evaluate the model and read
+// the settings. (dparm is the run's own: it is written without the lock.)
 // The count only grows and the temperature only falls.
 void WatchUnderLock(Cfit &fit, std::future<int> &run) {
   int lastCount = 0;
-  double lastTemp = fit.saTemp;
+  double lastTemp = HUGE_VAL;
   while (run.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     {
       std::lock_guard<std::recursive_mutex> guard(fit.lock);
-      double v, g, temp, var;
-      int f, total, cool;
-      fit.GetParm(0, 1, &v, &g, &f);
+      double temp, var;
+      int total, cool;
       fit.GetSAParm(&var, &temp, &total, &cool);
+      fit.Func_i(fit.parm[1], 0);
       fit.Error();
       fit.Correlation();
       EXPECT_LE(temp, lastTemp);
