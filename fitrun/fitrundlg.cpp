@@ -92,6 +92,7 @@ void CpelkoFitRunDlg::Open() {
   grid->addWidget(errorEdit, row, 1);
   grid->addWidget(new QLabel(QStringLiteral("Correlation :"), this), row, 2, Qt::AlignRight);
   grid->addWidget(correlationEdit, row++, 3);
+  if (resultWidget) grid->addWidget(resultWidget, row++, 0, 1, 4);
   auto *buttons = new QHBoxLayout;
   for (QPushButton *button : {runButton, stopButton, initializeButton, closeButton})
     buttons->addWidget(button);
@@ -130,6 +131,7 @@ void CpelkoFitRunDlg::ShowState() {
   if (!fit) return;
   ShowSettings(*fit);
   ShowError(*fit);
+  ShowResult(*fit);
 }
 
 void CpelkoFitRunDlg::ShowError(Cfit &fit) {
@@ -171,6 +173,7 @@ void CpelkoFitRunDlg::OnInitialize() {
   Cfit *fit = SelectedFit();
   if (!fit) return;
   fit->LoadParm();
+  ShowResult(*fit);
   repaint();
 }
 
@@ -210,6 +213,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
     stateEdit->clear();
   }
   ShowValues(look);
+  ShowResult(fit);
   SetRunning(false);
   repaint();
 }

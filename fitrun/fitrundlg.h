@@ -56,6 +56,12 @@ class CpelkoFitRunDlg : public QDialog {
   virtual void StoreSettings(Cfit &fit) = 0;
   // What the run changes in the settings, shown on every tick and at the end.
   virtual void ShowProgress(const FitLook &) {}
+  // A subclass's own widget, laid out under the error and correlation boxes;
+  // set before Open.
+  void AddResultWidget(QWidget *widget) { resultWidget = widget; }
+  // Shows what belongs to the selected fit while no run is active: on
+  // opening, on a new selection, after Initialize and at the end of a run.
+  virtual void ShowResult(Cfit &) {}
 
   static double ReadDouble(const QLineEdit &edit);
   static int ReadInt(const QLineEdit &edit);
@@ -94,4 +100,5 @@ class CpelkoFitRunDlg : public QDialog {
   QPushButton *stopButton;
   QPushButton *initializeButton;
   QPushButton *closeButton;
+  QWidget *resultWidget = nullptr;
 };

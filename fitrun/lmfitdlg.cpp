@@ -1,0 +1,68 @@
+#include "fitrun/lmfitdlg.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "engine/pelkolib.h"
+#include "fitrun/lmresult.h"
+
+CpelkoLMFitDlg::CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
+    : CpelkoFitRunDlg(doc, std::move(repaint), &Cfit::LMFit, QStringLiteral("LM Fit"), parent) {
+  maxIterEdit = AddSetting(QStringLiteral("Max. Iteration :"), QStringLiteral("maxIterEdit"));
+  toleranceEdit = AddSetting(QStringLiteral("Tolerance :"), QStringLiteral("toleranceEdit"));
+
+  auto *result = new QWidget(this);
+  auto *layout = new QVBoxLayout(result);
+  layout->setContentsMargins(0, 0, 0, 0);
+  noteLabel = new QLabel(result);
+  noteLabel->setObjectName(QStringLiteral("noteLabel"));
+  noteLabel->setWordWrap(true);
+  resultTable = new QTableWidget(result);
+  resultTable->setObjectName(QStringLiteral("resultTable"));
+  resultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  resultTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  layout->addWidget(new QLabel(QStringLiteral("Parameters (\u00b1 standard error) :"), result));
+  layout->addWidget(resultTable);
+  layout->addWidget(noteLabel);
+  AddResultWidget(result);
+  Open();
+}
+
+void CpelkoLMFitDlg::ShowSettings(Cfit &fit) {
+  int maxIter = 0;
+  double tolerance = 0;
+  fit.GetLMParm(&maxIter, &tolerance);
+  ShowInt(*maxIterEdit, maxIter);
+  ShowDouble(*toleranceEdit, tolerance);
+}
+
+void CpelkoLMFitDlg::StoreSettings(Cfit &fit) {
+  const int maxIter = ReadInt(*maxIterEdit);
+  const double tolerance = ReadDouble(*toleranceEdit);
+  fit.SetLMParm(maxIter, tolerance);
+  ShowInt(*maxIterEdit, maxIter);
+  ShowDouble(*toleranceEdit, tolerance);
+}
+
+void CpelkoLMFitDlg::ShowResult(Cfit &fit) {
+  const LMResultText result = LMResult(fit);
+  noteLabel->setText(QString::fromStdString(result.note));
+  resultTable->clear();
+  resultTable->setColumnCount(static_cast<int>(result.names.size()));
+  resultTable->setRowCount(static_cast<int>(result.cells.size()));
+  QStringList names;
+  for (const std::string &name : result.names) names << QString::fromStdString(name);
+  resultTable->setHorizontalHeaderLabels(names);
+  QStringList terms;
+  for (size_t t = 0; t < result.cells.size(); ++t) {
+    terms << QString::number(t);
+    for (size_t j = 0; j < result.cells[t].size(); ++j)
+      resultTable->setItem(static_cast<int>(t), static_cast<int>(j),
+                           new QTableWidgetItem(QString::fromStdString(result.cells[t][j])));
+  }
+  resultTable->setVerticalHeaderLabels(terms);
+}

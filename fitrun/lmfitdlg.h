@@ -1,0 +1,26 @@
+// "LM Fit": runs the Levenberg-Marquardt minimiser on one fit and shows its
+// parameters with their standard errors.
+#pragma once
+
+#include "fitrun/fitrundlg.h"
+
+class QLabel;
+class QTableWidget;
+
+class CpelkoLMFitDlg : public CpelkoFitRunDlg {
+  Q_OBJECT
+
+ public:
+  explicit CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent = nullptr);
+
+ protected:
+  void ShowSettings(Cfit &fit) override;
+  void StoreSettings(Cfit &fit) override;
+  void ShowResult(Cfit &fit) override;
+
+ private:
+  QLineEdit *maxIterEdit;
+  QLineEdit *toleranceEdit;
+  QLabel *noteLabel;
+  QTableWidget *resultTable;
+};
