@@ -28,10 +28,10 @@ QStringList LocalFiles(const QMimeData *data) {
 
 // The toolbar, left to right; null marks a separator.
 const char *const toolBarCommands[] = {
-    "actionNew",    "actionOpen",  "actionSave",     nullptr,
-    "actionAxis",   "actionPlot",  "actionLegend",   nullptr,
-    "actionNewFit", "actionData",  "actionFunction", "actionManualFit",
-    "actionCGFit",  "actionSAFit", nullptr,          "actionAbout",
+    "actionNew",      "actionOpen",      "actionSave",  nullptr,        "actionAxis",
+    "actionPlot",     "actionLegend",    nullptr,       "actionNewFit", "actionData",
+    "actionFunction", "actionManualFit", "actionCGFit", "actionSAFit",  "actionLMFit",
+    nullptr,          "actionAbout",
 };
 
 }  // namespace
@@ -179,6 +179,7 @@ void CMainFrame::CreateFitMenu() {
                    DialogCommand::ManualFit);
   AddDialogCommand(menu, {"actionCGFit", "&CG Fit...", "cgfit", "CG"}, DialogCommand::CGFit);
   AddDialogCommand(menu, {"actionSAFit", "&SA Fit...", "safit", "SA"}, DialogCommand::SAFit);
+  AddDialogCommand(menu, {"actionLMFit", "&LM Fit...", "lmfit", "LM"}, DialogCommand::LMFit);
 }
 
 void CMainFrame::CreateHelpMenu() {

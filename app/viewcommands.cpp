@@ -26,6 +26,7 @@
 #include "dialogs/manualfitdlg.h"
 #include "dialogs/plotdlg.h"
 #include "fitrun/cgfitdlg.h"
+#include "fitrun/lmfitdlg.h"
 #include "fitrun/safitdlg.h"
 #include "graph/csvexport.h"
 #include "graph/graphrender.h"
@@ -61,8 +62,9 @@ constexpr DialogEntry dialogs[] = {
     {RunModal<CpelkoManualFitDlg>, false},  // ManualFit
     {RunModal<CpelkoCGFitDlg>, false},      // CGFit
     {RunModal<CpelkoSAFitDlg>, false},      // SAFit
+    {RunModal<CpelkoLMFitDlg>, false},      // LMFit
 };
-static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::SAFit) + 1);
+static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::LMFit) + 1);
 
 const DialogEntry &Entry(DialogCommand command) { return dialogs[static_cast<int>(command)]; }
 

@@ -22,6 +22,7 @@ enum class DialogCommand {
   ManualFit,
   CGFit,
   SAFit,
+  LMFit,
 };
 
 class CViewCommands {

@@ -105,7 +105,7 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
             QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));
   EXPECT_EQ(Items(Menu(Frame(), "fitMenu")),
             QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...",
-                         "Manual Fit...", "&CG Fit...", "&SA Fit..."}));
+                         "Manual Fit...", "&CG Fit...", "&SA Fit...", "&LM Fit..."}));
   EXPECT_EQ(Items(Menu(Frame(), "helpMenu")), QStringList({"&About pelko..."}));
 }
 
@@ -121,7 +121,7 @@ TEST_F(ShellTest, ToolBarHoldsItsButtonsInOrder) {
     tips << action->toolTip();
   }
   EXPECT_EQ(tips, QStringList({"New", "Open", "Save", "-", "Axis", "Plot", "Legend", "-", "New Fit",
-                               "Data", "Function", "Manual Fit", "CG", "SA", "-", "About"}));
+                               "Data", "Function", "Manual Fit", "CG", "SA", "LM", "-", "About"}));
 }
 
 // Keys without a command are taken by the window: the view never sees them

@@ -245,6 +245,7 @@ TEST_F(ViewCommandsTest, DialogCommandsOpenTheirDialogs) {
       {"actionManualFit", DialogCommand::ManualFit, "CpelkoManualFitDlg"},
       {"actionCGFit", DialogCommand::CGFit, "CpelkoCGFitDlg"},
       {"actionSAFit", DialogCommand::SAFit, "CpelkoSAFitDlg"},
+      {"actionLMFit", DialogCommand::LMFit, "CpelkoLMFitDlg"},
   };
   for (const auto &c : commands) {
     SCOPED_TRACE(c.action);
