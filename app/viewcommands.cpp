@@ -31,6 +31,7 @@
 #include "graph/csvexport.h"
 #include "graph/graphrender.h"
 #include "graph/pelkoview.h"
+#include "graph/textcut.h"
 
 namespace {
 
@@ -67,15 +68,6 @@ constexpr DialogEntry dialogs[] = {
 static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::LMFit) + 1);
 
 const DialogEntry &Entry(DialogCommand command) { return dialogs[static_cast<int>(command)]; }
-
-// Leading bytes of text that fit in limit bytes without splitting a UTF-8
-// character.
-std::string Utf8Prefix(const std::string &text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
 
 }  // namespace
 
@@ -122,20 +114,18 @@ void CViewCommands::CopyGraph() {
   generator.setSize(pixels);
   generator.setViewBox(QRect(QPoint(0, 0), pixels));
   generator.setTitle(QStringLiteral("pelko graph"));
-  {
-    QPainter painter(&generator);
+  auto draw = [this, &layout](QPaintDevice &device) {
+    QPainter painter(&device);
     DrawGraph(painter, doc, layout);
-  }
+  };
+  draw(generator);
 
   QImage image(pixels, QImage::Format_RGB32);
   image.fill(Qt::white);
   const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
-  {
-    QPainter painter(&image);
-    DrawGraph(painter, doc, layout);
-  }
+  draw(image);
 
   auto *data = new QMimeData;
   data->setData(QStringLiteral("image/svg+xml"), svg.data());
@@ -151,7 +141,8 @@ void CViewCommands::Font() {
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, initial, owner, QStringLiteral("Font"));
   if (!ok) return;
-  doc.fontFace = Utf8Prefix(chosen.family().toStdString(), 31);
+  const std::string family = chosen.family().toStdString();
+  doc.fontFace = std::string(CutUtf8(family, 31));  // the document keeps 31 bytes
   doc.fontHeight = -static_cast<int32_t>(std::lround(chosen.pointSizeF()));
   doc.fontWeight = chosen.weight();
   doc.fontItalic = chosen.italic() ? 1 : 0;

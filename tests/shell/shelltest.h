@@ -1,6 +1,6 @@
-// Shared set-up of the shell tests: one QApplication, settings in a
-// temporary folder, and the save prompt, the file dialogs and the messages
-// answered or recorded without windows.
+// Shared set-up of the shell tests: settings in a temporary folder, and the
+// save prompt, the file dialogs and the messages answered or recorded
+// without windows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,11 +25,9 @@
 #include "app/saveprompt.h"
 #include "app/settings.h"
 
-inline void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "shell_test";
-  static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+// The QApplication comes from tests/dialogs/qtenvironment.cpp; the settings
+// live in a temporary folder for the whole run.
+inline void UseTemporarySettings() {
   static QTemporaryDir settings;
   static const bool pathSet = [] {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
@@ -41,7 +39,7 @@ inline void EnsureApplication() {
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest() {
-    EnsureApplication();
+    UseTemporarySettings();
     PelkoSettings().clear();
     previousPrompt = SetSavePromptHandler([this](const QString &text) {
       prompts.push_back(text);

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
@@ -136,6 +138,35 @@ TEST_F(ViewCommandsTest, PrintsOnePageWithTheGraph) {
   // Lines of the frame and curves, and text for labels and titles.
   EXPECT_GT(pdf.operators.count(" l\n"), 20) << pdf.operators.left(400).toStdString();
   EXPECT_TRUE(pdf.operators.contains("Tj") || pdf.operators.contains("TJ"));
+}
+
+TEST_F(ViewCommandsTest, PrintPreviewShowsOnePage) {
+  int pages = -1;
+  WhenModal([&pages](QWidget &dialog) {
+    auto *preview = dialog.findChild<QPrintPreviewWidget *>();
+    if (preview) pages = preview->pageCount();
+    static_cast<QDialog &>(dialog).reject();
+  });
+  Frame().Commands().PrintPreview();
+  EXPECT_EQ(pages, 1);
+}
+
+// Page setup and printing work on one printer, so the setup holds.
+TEST_F(ViewCommandsTest, PageSetupAppliesToTheNextPrint) {
+  QPrinter *setUp = nullptr;
+  QPrinter *printed = nullptr;
+  WhenModal([&setUp](QWidget &dialog) {
+    setUp = static_cast<QPageSetupDialog &>(dialog).printer();
+    static_cast<QDialog &>(dialog).reject();
+  });
+  Frame().Commands().PrintSetup();
+  WhenModal([&printed](QWidget &dialog) {
+    printed = static_cast<QPrintDialog &>(dialog).printer();
+    static_cast<QDialog &>(dialog).reject();
+  });
+  Frame().Commands().Print();
+  ASSERT_NE(setUp, nullptr);
+  EXPECT_EQ(setUp, printed);
 }
 
 TEST_F(ViewCommandsTest, CtrlPOpensThePrintDialog) {

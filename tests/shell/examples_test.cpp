@@ -1,0 +1,51 @@
+// The example documents load as they are and hold fitted models.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/message.h"
+#include "app/pelkodoc.h"
+#include "engine/pelkolib.h"
+
+namespace {
+
+struct Example {
+  const char *file;
+  const char *type;
+  int terms;
+  bool yLog;
+};
+
+class ExampleTest : public ::testing::TestWithParam<Example> {};
+
+TEST_P(ExampleTest, LoadsFitted) {
+  const Example &example = GetParam();
+  std::vector<std::string> messages;
+  const MessageHandler previous =
+      SetMessageHandler([&messages](const std::string &text) { messages.push_back(text); });
+  CpelkoDoc doc;
+  const bool opened = doc.OnOpenDocument(std::string(std::getenv("PELKO_SOURCE_DIR")) +
+                                         "/examples/" + example.file);
+  SetMessageHandler(previous);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(doc.fitlib->GetnFit(), 1);
+  Cfit &fit = *doc.fitlib->GetFit(0);
+  EXPECT_STREQ(fit.GetType(), example.type);
+  EXPECT_EQ(fit.GetnExp(), example.terms);
+  EXPECT_GT(fit.GetnData(), 40);
+  EXPECT_EQ(doc.yLog != 0, example.yLog);
+  EXPECT_EQ(doc.nLegendItem, 3);
+  // Fitted: another run finds nothing better to speak of.
+  const double error = fit.Error();
+  EXPECT_EQ(fit.CGFit(), 0);
+  EXPECT_GT(fit.Error(), error * (1 - 1e-6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest,
+                         ::testing::Values(Example{"twopeaks.pelko", "Gauss", 3, false},
+                                           Example{"decay.pelko", "Exponential", 2, true}));
+
+}  // namespace
