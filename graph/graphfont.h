@@ -16,5 +16,4 @@ struct GraphFont {
   bool italic = false;
 
   static GraphFont Of(const CpelkoDoc &doc);
-  bool operator==(const GraphFont &) const = default;
 };

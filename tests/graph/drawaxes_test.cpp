@@ -101,7 +101,7 @@ TEST_F(AxesTest, DefaultYAxisLabelsAreRightAligned) {
 }
 
 TEST_F(AxesTest, FrameAndTitles) {
-  DrawAxes();
+  Paint();
   const auto frames = Of(Kind::Polyline);
   ASSERT_EQ(frames.size(), 1u);
   const std::vector<TwipPoint> frame = {
@@ -118,6 +118,9 @@ TEST_F(AxesTest, FrameAndTitles) {
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(y->kind, Kind::TextUpward);
   EXPECT_EQ(y->points[0], (TwipPoint{400, -550 + (-7149 - 1200) / 2}));
+  EXPECT_EQ(y->font.face, "Arial");
+  EXPECT_EQ(y->font.height, 19);
+  EXPECT_FALSE(y->font.cellHeight);
 }
 
 TEST_F(AxesTest, TicksOutsideTheRangeAreMeasuredButNotDrawn) {

@@ -52,6 +52,32 @@ TEST_F(RenderTest, DefaultFaceIsMetricCompatible) {
   EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << family.toStdString();
 }
 
+TEST_F(RenderTest, FontHeightCountsInPoints) {
+  GraphLayout layout;
+  // A negative height is the character height: Liberation Sans's cell is
+  // 1.117 em high.
+  Render(QSize(700, 600), &layout);
+  EXPECT_NEAR(layout.charHeight, 19 * 20 * 1.117, 10);
+  // A positive one is the cell's height.
+  doc.fontHeight = 20;
+  Render(QSize(700, 600), &layout);
+  EXPECT_NEAR(layout.charHeight, 20 * 20, 8);
+}
+
+TEST_F(RenderTest, SameTwipsAtEveryResolution) {
+  GraphLayout screen, fine;
+  Render(QSize(700, 600), &screen);
+  QImage image(2100, 1800, QImage::Format_RGB32);  // the same inches at 288 dpi
+  image.setDotsPerMeterX(11339);
+  image.setDotsPerMeterY(11339);
+  QPainter painter(&image);
+  fine = DrawGraph(painter, doc, image.size());
+  EXPECT_NEAR(fine.charHeight, screen.charHeight, 10);
+  EXPECT_NEAR(fine.plotRect.left, screen.plotRect.left, 30);
+  EXPECT_NEAR(fine.plotRect.right, screen.plotRect.right, 30);
+  EXPECT_NEAR(fine.plotRect.bottom, screen.plotRect.bottom, 30);
+}
+
 TEST_F(RenderTest, MarkersAndCurveLieWhereTheyBelong) {
   Cfit *fit = doc.fitlib->AddFit("Peak", 0);
   const double xs[] = {0.2, 0.35, 0.65, 0.8};
