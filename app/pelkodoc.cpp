@@ -35,43 +35,38 @@ std::string Clip(std::string text, std::size_t limit) {
 std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
 
 // The whole file in memory, so that loading knows how much is left.
-bool ReadWholeFile(const std::string &path, std::unique_ptr<char[]> &data, std::size_t &size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    ok = false;
-  }
+// Returns 0 or the errno of the failure.
+int ReadWholeFile(const std::string &path, std::unique_ptr<char[]> &data, std::size_t &size) {
   size = 0;
-  if (ok) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (error == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
+  const std::size_t expected = error == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  if (error == 0) {
     try {
-      data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(st.st_size));
+      data = std::make_unique_for_overwrite<char[]>(expected);
     } catch (const std::bad_alloc &) {
-      errno = ENOMEM;
-      ok = false;
+      error = ENOMEM;
     }
   }
-  while (ok && size < static_cast<std::size_t>(st.st_size)) {
-    const ssize_t n = ::read(fd, data.get() + size, static_cast<std::size_t>(st.st_size) - size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    size += static_cast<std::size_t>(n);
+  while (error == 0 && size < expected) {
+    const ssize_t n = ::read(fd, data.get() + size, expected - size);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n == 0) break;  // the file became shorter while we read it
+    if (n > 0) size += static_cast<std::size_t>(n);
   }
-  const int error = errno;
   ::close(fd);
-  errno = error;
-  return ok;
+  return error;
 }
 
-// A new file beside `target`, created with the usual permissions.
+// A new file in the folder of `target`, created with the usual permissions.
 int CreateTemporary(const fs::path &target, fs::path &temp) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target;
-    temp += "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+    temp = target.parent_path() /
+           (".pelko-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -427,8 +422,8 @@ bool CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
 bool CpelkoDoc::OnOpenDocument(const std::string &path) {
   std::unique_ptr<char[]> data;
   std::size_t size;
-  if (!ReadWholeFile(path, data, size)) {
-    ShowMessage("Could not open " + Quoted(path) + ": " + std::strerror(errno) + ".");
+  if (const int error = ReadWholeFile(path, data, size)) {
+    ShowMessage("Could not open " + Quoted(path) + ": " + std::strerror(error) + ".");
     return false;
   }
   if (!LoadFromBuffer(data.get(), size)) return false;
