@@ -1,0 +1,45 @@
+// The Data dialog: the data points of a fit as editable text, read from a
+// text file, thinned by half, and applied to the fit.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class Cfit;
+class CpelkoDoc;
+class QComboBox;
+class QPlainTextEdit;
+
+class CpelkoDataDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CpelkoDataDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent = nullptr);
+
+  // Fills the text with the selected fit's points; not a change of the text.
+  void ShowData();
+  // Replaces the selected fit's points with the text, once the text has
+  // been changed, then rescales the axes and marks the document modified.
+  void ApplyData();
+  void ReadTextFile();
+  void ReduceHalf();
+  bool IsDataModified() const { return dataModified != 0; }
+
+  void accept() override;
+
+ private:
+  void OnApply();
+  void OnClear();
+  // Replaces the whole text as a change made by the user.
+  void ReplaceText(const QString &text);
+  Cfit *SelectedFit();
+
+  CpelkoDoc &doc;
+  std::function<void()> repaint;
+  // Set by any change of the text but the dialog's own fills, and kept
+  // while the dialog is open.
+  int dataModified = 0;
+
+  QComboBox *fitCombo;
+  QPlainTextEdit *dataEdit;
+};

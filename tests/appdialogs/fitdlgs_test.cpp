@@ -1,0 +1,153 @@
+// The New Fit and Delete Fit dialogs driven as a user would.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "app/delfitdlg.h"
+#include "app/newfitdlg.h"
+#include "tests/dialogs/dialogtest.h"
+#include "tests/doc/messagecapture.h"
+
+namespace {
+
+class NewFitDlgTest : public DialogTest {
+ protected:
+  // Opens New Fit, types the name (when given), picks the type and presses "New".
+  void New(const QString *name = nullptr, int type = 0) {
+    CpelkoNewFitDlg dlg(doc, Repaint());
+    dlg.show();
+    if (name) {
+      auto &edit = Control<QLineEdit>(dlg, "nameEdit");
+      TypeOver(edit, QString());
+      // Key by key with its text, since QTest only names ASCII keys.
+      for (const QChar c : *name)
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    Control<QComboBox>(dlg, "typeCombo").setCurrentIndex(type);
+    Click(dlg, "newButton");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+  }
+
+  static QString Offered(CpelkoDoc &doc) {
+    CpelkoNewFitDlg dlg(doc, [] {});
+    return Control<QLineEdit>(dlg, "nameEdit").text();
+  }
+
+  MessageCapture messages;
+};
+
+TEST_F(NewFitDlgTest, OffersFit1AndEveryTypeInRegistryOrderWithGaussSelected) {
+  CpelkoNewFitDlg dlg(doc, Repaint());
+  dlg.show();
+  EXPECT_EQ(Text(dlg, "nameEdit"), QStringLiteral("Fit 1"));
+  auto &types = Control<QComboBox>(dlg, "typeCombo");
+  const char *names[] = {"Gauss",       "Poisson", "Lognormal", "Polynomial",
+                         "Exponential", "Power",   "Sin"};
+  ASSERT_EQ(types.count(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(types.itemText(i), QString::fromLatin1(names[i]));
+  EXPECT_EQ(types.currentIndex(), 0);
+}
+
+TEST_F(NewFitDlgTest, NewAddsAnEmptyFitOfTheChosenTypeAndMarksTheDocument) {
+  New();
+  const QString sine = QStringLiteral("Wave");
+  New(&sine, 6);
+  ASSERT_EQ(doc.fitlib->GetnFit(), 2);
+  EXPECT_STREQ(doc.fitlib->GetFit(0)->name, "Fit 1");
+  EXPECT_STREQ(doc.fitlib->GetFit(0)->GetType(), "Gauss");
+  Cfit *wave = doc.fitlib->GetFit(1);
+  EXPECT_STREQ(wave->name, "Wave");
+  EXPECT_STREQ(wave->GetType(), "Sin");
+  EXPECT_EQ(wave->GetnData(), 0);
+  EXPECT_EQ(wave->GetnExp(), 0);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(Offered(doc), QStringLiteral("Fit 3"));
+}
+
+TEST_F(NewFitDlgTest, ATakenNameIsRefusedAndTheOfferSkipsTakenNames) {
+  New();
+  New();
+  ASSERT_EQ(doc.fitlib->GetnFit(), 2);
+  doc.RemoveFit(0);
+  doc.SetModifiedFlag(false);
+  // "Fit 2", the number of fits plus one, is still in use.
+  EXPECT_EQ(Offered(doc), QStringLiteral("Fit 3"));
+  const QString taken = QStringLiteral("Fit 2");
+  New(&taken);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Add new fit failed."});
+  EXPECT_EQ(doc.fitlib->GetnFit(), 1);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(NewFitDlgTest, The21stFitIsRefused) {
+  for (int i = 0; i < 20; ++i) New();
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_STREQ(doc.fitlib->GetFit(19)->name, "Fit 20");
+  New();
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Add new fit failed."});
+  EXPECT_EQ(doc.fitlib->GetnFit(), 20);
+}
+
+TEST_F(NewFitDlgTest, NamesAreCaseSensitiveMayBeEmptyOnceAndAreCutBetweenCharacters) {
+  const QString lower = QStringLiteral("fit a"), upper = QStringLiteral("Fit A"), empty;
+  const QString accents(300, QChar(0xe9));
+  for (const QString *name : {&lower, &upper, &empty, &empty, &accents}) New(name);
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Add new fit failed."});
+  ASSERT_EQ(doc.fitlib->GetnFit(), 4);
+  EXPECT_STREQ(doc.fitlib->GetFit(2)->name, "");
+  // 255 characters fit in the box; 127 two-byte characters fit in 255 bytes.
+  EXPECT_EQ(QString::fromUtf8(doc.fitlib->GetFit(3)->name), QString(127, QChar(0xe9)));
+}
+
+class DelFitDlgTest : public DialogTest {
+ protected:
+  DelFitDlgTest() {
+    AddFit("Peak", gauss, {});
+    AddFit("Base", 3, {});
+    AddFit("Tail", exponential, {});
+    for (int i = 0; i < 3; ++i) doc.plotStyle[i].marker = 10 + i;
+  }
+};
+
+TEST_F(DelFitDlgTest, ListsNameAndTypeWithNothingSelectedAndDeleteWithoutSelectionKeepsAll) {
+  CpelkoDelFitDlg dlg(doc, Repaint());
+  dlg.show();
+  auto &list = Control<QListWidget>(dlg, "fitList");
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.item(0)->text(), QStringLiteral("Peak - Gauss"));
+  EXPECT_EQ(list.item(1)->text(), QStringLiteral("Base - Polynomial"));
+  EXPECT_EQ(list.item(2)->text(), QStringLiteral("Tail - Exponential"));
+  list.setFocus();
+  Click(dlg, "deleteButton");
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(doc.fitlib->GetnFit(), 3);
+}
+
+TEST_F(DelFitDlgTest, DeleteRemovesTheSelectedFitWithItsStyleWithoutMarkingTheDocument) {
+  CpelkoDelFitDlg dlg(doc, Repaint());
+  dlg.show();
+  auto &list = Control<QListWidget>(dlg, "fitList");
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualItemRect(list.item(0)).center());
+  Click(dlg, "deleteButton");
+  ASSERT_EQ(doc.fitlib->GetnFit(), 2);
+  EXPECT_STREQ(doc.fitlib->GetFit(0)->name, "Base");
+  EXPECT_STREQ(doc.fitlib->GetFit(1)->name, "Tail");
+  EXPECT_EQ(doc.plotStyle[0].marker, 11);
+  EXPECT_EQ(doc.plotStyle[1].marker, 12);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DelFitDlgTest, CancelKeepsEveryFit) {
+  CpelkoDelFitDlg dlg(doc, Repaint());
+  dlg.show();
+  auto &list = Control<QListWidget>(dlg, "fitList");
+  list.setCurrentRow(1);
+  Click(dlg, "cancelButton");
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(doc.fitlib->GetnFit(), 3);
+}
+
+}  // namespace
