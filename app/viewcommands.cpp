@@ -18,8 +18,11 @@
 #include <iterator>
 #include <utility>
 
+#include "app/datadlg.h"
+#include "app/delfitdlg.h"
 #include "app/filechooser.h"
 #include "app/message.h"
+#include "app/newfitdlg.h"
 #include "app/pelkodoc.h"
 #include "dialogs/funcdlg.h"
 #include "dialogs/legenddlg.h"
@@ -29,6 +32,7 @@
 #include "fitrun/lmfitdlg.h"
 #include "fitrun/safitdlg.h"
 #include "graph/csvexport.h"
+#include "graph/graphdlg.h"
 #include "graph/graphrender.h"
 #include "graph/pelkoview.h"
 #include "graph/textcut.h"
@@ -53,12 +57,12 @@ struct DialogEntry {
 // In DialogCommand order. The run dialogs and Manual Fit repaint the view
 // themselves while they are open.
 constexpr DialogEntry dialogs[] = {
-    {nullptr, true},                        // Axis: CpelkoGraphDlg
+    {RunModal<CpelkoGraphDlg>, true},       // Axis
     {RunModal<CpelkoPlotDlg>, true},        // Plot
     {RunModal<CpelkoLegendDlg>, true},      // Legend
-    {nullptr, true},                        // NewFit: CpelkoNewFitDlg
-    {nullptr, true},                        // DeleteFit: CpelkoDelFitDlg
-    {nullptr, true},                        // Data: CpelkoDataDlg
+    {RunModal<CpelkoNewFitDlg>, true},      // NewFit
+    {RunModal<CpelkoDelFitDlg>, true},      // DeleteFit
+    {RunModal<CpelkoDataDlg>, true},        // Data
     {RunModal<CpelkoFuncDlg>, true},        // Function
     {RunModal<CpelkoManualFitDlg>, false},  // ManualFit
     {RunModal<CpelkoCGFitDlg>, false},      // CGFit
