@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -59,9 +60,7 @@ std::string Utf16ToUtf8(const unsigned char *p, std::size_t units) {
 CArchiveException::CArchiveException(Cause cause, int error)
     : std::runtime_error(CauseText(cause, error)), cause(cause), error(error) {}
 
-CArchive::CArchive(int fd) : storing(true), fd(fd) {
-  if (fd >= 0) out.reserve(blockSize + 64);
-}
+CArchive::CArchive(int fd) : storing(true), fd(fd) { out.resize(fd >= 0 ? blockSize : 4096); }
 
 CArchive::CArchive(const void *data, std::size_t size)
     : storing(false),
@@ -89,18 +88,54 @@ void CArchive::WriteString(std::string_view text) {
   Put(text.data(), text.size());
 }
 
+void CArchive::WriteDoubles(const double *v, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Put(v, n * sizeof(double));
+  } else {
+    for (std::size_t i = 0; i < n; ++i) WriteDouble(v[i]);
+  }
+}
+
+void CArchive::PutSlow(const void *p, std::size_t n) {
+  if (fd < 0) {
+    out.resize(std::max(2 * out.size(), used + n));
+  } else {
+    Flush();
+    if (n > out.size()) {
+      WriteAll(static_cast<const char *>(p), n);
+      return;
+    }
+  }
+  std::memcpy(out.data() + used, p, n);
+  used += n;
+}
+
 void CArchive::Flush() {
   if (fd < 0) return;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-    if (n < 0) {
+  WriteAll(out.data(), used);
+  used = 0;
+}
+
+void CArchive::WriteAll(const char *p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t written = ::write(fd, p, n);
+    if (written < 0) {
       if (errno == EINTR) continue;
       throw CArchiveException(CArchiveException::writeFault, errno);
     }
-    done += static_cast<std::size_t>(n);
+    p += written;
+    n -= static_cast<std::size_t>(written);
   }
-  out.clear();
+}
+
+void CArchive::ReadDoubles(double *v, std::size_t n) {
+  Require(n, sizeof(double));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(v, in, n * sizeof(double));
+    in += n * sizeof(double);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) v[i] = ReadDouble();
+  }
 }
 
 uint64_t CArchive::ReadStringLength(bool &wide) {

@@ -38,14 +38,17 @@ class CArchive {
   void WriteByte(uint8_t v) { Put(&v, 1); }
   void WriteInt(int32_t v) { PutLittle(v); }
   void WriteDouble(double v) { PutLittle(std::bit_cast<uint64_t>(v)); }
+  void WriteDoubles(const double *v, std::size_t n);
   void WriteString(std::string_view text);
   // Hands the collected bytes to the file descriptor; throws on failure.
   void Flush();
-  const std::string &Buffer() const { return out; }
+  // The bytes stored in memory (not yet flushed).
+  std::string_view Buffer() const { return std::string_view(out.data(), used); }
 
   uint8_t ReadByte() { return Get<uint8_t>(); }
   int32_t ReadInt() { return static_cast<int32_t>(Get<uint32_t>()); }
   double ReadDouble() { return std::bit_cast<double>(Get<uint64_t>()); }
+  void ReadDoubles(double *v, std::size_t n);
   // Reads either string form; wide text comes back as UTF-8.
   std::string ReadString();
   std::size_t Remaining() const { return static_cast<std::size_t>(end - in); }
@@ -74,9 +77,15 @@ class CArchive {
   }
 
   void Put(const void *p, std::size_t n) {
-    out.append(static_cast<const char *>(p), n);
-    if (fd >= 0 && out.size() >= blockSize) Flush();
+    if (out.size() - used < n) {
+      PutSlow(p, n);
+      return;
+    }
+    std::memcpy(out.data() + used, p, n);
+    used += n;
   }
+  void PutSlow(const void *p, std::size_t n);
+  void WriteAll(const char *p, std::size_t n);
 
   template <typename T>
   T Get() {
@@ -91,7 +100,8 @@ class CArchive {
 
   bool storing;
   int fd = -1;
-  std::string out;
+  std::string out;       // its size is the room of the buffer
+  std::size_t used = 0;  // bytes of `out` in use
   const unsigned char *in = nullptr;
   const unsigned char *end = nullptr;
 };

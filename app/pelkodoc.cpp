@@ -297,9 +297,9 @@ void CpelkoDoc::StoreFit(CArchive &ar, int index) {
   const int nData = fit->GetnData();
   ar.WriteInt(nData);
   for (int k = 0; k < nData; ++k) {
-    double x, y, e1, e2;
-    fit->GetData(k, &x, &y, &e1, &e2);
-    for (double v : {x, y, e1, e2}) ar.WriteDouble(v);
+    double point[4];
+    fit->GetData(k, &point[0], &point[1], &point[2], &point[3]);
+    ar.WriteDoubles(point, 4);
   }
   double inc, tol, var, temp;
   int total, cool;
@@ -369,9 +369,9 @@ bool CpelkoDoc::LoadFit(CArchive &ar, int index) {
   if (nData < 0) throw CArchiveException(CArchiveException::badFormat, 0);
   ar.Require(static_cast<uint64_t>(nData), 4 * 8);
   for (int32_t k = 0; k < nData; ++k) {
-    const double x = ar.ReadDouble(), y = ar.ReadDouble();
-    const double e1 = ar.ReadDouble(), e2 = ar.ReadDouble();
-    if (!fit->AddData(x, y, e1, e2)) throw std::bad_alloc();
+    double point[4];
+    ar.ReadDoubles(point, 4);
+    if (!fit->AddData(point[0], point[1], point[2], point[3])) throw std::bad_alloc();
   }
   const double inc = ar.ReadDouble(), tol = ar.ReadDouble();
   fit->SetCGParm(inc, tol);

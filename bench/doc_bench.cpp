@@ -77,6 +77,20 @@ void BM_LoadDocument(benchmark::State &state) {
   Report(state);
 }
 
+// The engine's AddData for the same million points: the floor of any load
+// through the engine's interface.
+void BM_EngineAddData(benchmark::State &state) {
+  for (auto _ : state) {
+    Cpelkolib lib;
+    for (int f = 0; f < fitCount; ++f) {
+      Cfit *fit = lib.AddFit(("Fit " + std::to_string(f + 1)).c_str(), 0);
+      for (int k = 0; k < pointsPerFit; ++k) fit->AddData(k, k, k, k);
+    }
+    benchmark::DoNotOptimize(lib.GetnFit());
+  }
+  Report(state);
+}
+
 void BM_StreamWrite(benchmark::State &state) {
   Files &files = TheFiles();
   for (auto _ : state) {
@@ -118,6 +132,7 @@ BENCHMARK(BM_StreamWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StreamWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineAddData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

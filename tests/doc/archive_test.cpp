@@ -16,7 +16,7 @@ namespace {
 std::string Stored(std::string_view text) {
   CArchive ar;
   ar.WriteString(text);
-  return ar.Buffer();
+  return std::string(ar.Buffer());
 }
 
 std::string ReadOne(const std::string &bytes, std::size_t *left = nullptr) {
@@ -128,7 +128,7 @@ TEST(ArchiveNumbers, LittleEndianAndBitExact) {
   out.WriteInt(-2);
   out.WriteByte(0xAB);
   for (double v : values) out.WriteDouble(v);
-  const std::string &bytes = out.Buffer();
+  const std::string bytes(out.Buffer());
   ASSERT_EQ(bytes.size(), 5 + 8 * std::size(values));
   EXPECT_EQ(bytes.substr(0, 5), "\xFE\xFF\xFF\xFF\xAB");
   EXPECT_EQ(bytes.substr(5, 8), Bytes().U64(0x3FF0000000000000).data);

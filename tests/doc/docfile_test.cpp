@@ -30,7 +30,7 @@ const char *const unexpected = "Unexpected file format.";
 std::string Saved(CpelkoDoc &doc) {
   CArchive ar;
   doc.Serialize(ar);
-  return ar.Buffer();
+  return std::string(ar.Buffer());
 }
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }

@@ -13,7 +13,7 @@ namespace {
 std::string Saved(CpelkoDoc &doc) {
   CArchive ar;
   doc.Serialize(ar);
-  return ar.Buffer();
+  return std::string(ar.Buffer());
 }
 
 bool LegendConsistent(const CpelkoDoc &doc) {
