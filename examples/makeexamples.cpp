@@ -91,9 +91,10 @@ void TwoPeaks(const std::filesystem::path &dir) {
   doc.plotStyle[0].capSize = 0;
   doc.plotStyle[0].funcWidth = 2;
   doc.plotStyle[0].eachLine = 2;
+  doc.fontHeight = -14;
   Legend(doc, 0, 0, "Measured");
   Legend(doc, 0, 1, "Fit");
-  Legend(doc, 0, 2, "Peaks and background");
+  Legend(doc, 0, 2, "Components");
   Save(doc, dir / "twopeaks.pelko");
 }
 
