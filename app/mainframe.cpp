@@ -114,9 +114,7 @@ QAction *CMainFrame::AddCommand(QMenu *menu, const CommandText &command,
 
 QAction *CMainFrame::AddDialogCommand(QMenu *menu, const CommandText &command,
                                       DialogCommand dialog) {
-  QAction *action = AddCommand(menu, command, [this, dialog] { commands->RunDialog(dialog); });
-  action->setEnabled(CViewCommands::HasDialog(dialog));
-  return action;
+  return AddCommand(menu, command, [this, dialog] { commands->RunDialog(dialog); });
 }
 
 void CMainFrame::CreateFileMenu() {

@@ -50,7 +50,7 @@ bool RunModal(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner) {
 }
 
 struct DialogEntry {
-  DialogRunner run;  // null while the dialog does not exist yet
+  DialogRunner run;
   bool repaintAfterOk;
 };
 
@@ -81,11 +81,8 @@ CViewCommands::CViewCommands(CpelkoDoc &doc, CpelkoView &view, QWidget *owner,
 
 CViewCommands::~CViewCommands() = default;
 
-bool CViewCommands::HasDialog(DialogCommand command) { return Entry(command).run != nullptr; }
-
 void CViewCommands::RunDialog(DialogCommand command) {
   const DialogEntry &entry = Entry(command);
-  if (!entry.run) return;
   const bool ok = entry.run(
       doc, [this] { Repaint(); }, owner);
   if (ok && entry.repaintAfterOk) Repaint();

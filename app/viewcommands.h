@@ -35,8 +35,6 @@ class CViewCommands {
   CViewCommands(const CViewCommands &) = delete;
   CViewCommands &operator=(const CViewCommands &) = delete;
 
-  // False while the program has no dialog for the command.
-  static bool HasDialog(DialogCommand command);
   // Runs the command's dialog modally and repaints after OK where the
   // command asks for it.
   void RunDialog(DialogCommand command);

@@ -258,31 +258,23 @@ TEST_F(ViewCommandsTest, AboutBoxNamesTheVersion) {
   EXPECT_TRUE(texts.contains(QStringLiteral("pelko, Version 1.1")));
 }
 
-// Each dialog command opens its dialog modally, owned by the main window;
-// a command whose dialog is missing is disabled.
+// Each dialog command opens its dialog modally, owned by the main window.
 TEST_F(ViewCommandsTest, DialogCommandsOpenTheirDialogs) {
   const struct {
     const char *action;
-    DialogCommand command;
     const char *dialogClass;
   } commands[] = {
-      {"actionAxis", DialogCommand::Axis, "CpelkoGraphDlg"},
-      {"actionPlot", DialogCommand::Plot, "CpelkoPlotDlg"},
-      {"actionLegend", DialogCommand::Legend, "CpelkoLegendDlg"},
-      {"actionNewFit", DialogCommand::NewFit, "CpelkoNewFitDlg"},
-      {"actionDeleteFit", DialogCommand::DeleteFit, "CpelkoDelFitDlg"},
-      {"actionData", DialogCommand::Data, "CpelkoDataDlg"},
-      {"actionFunction", DialogCommand::Function, "CpelkoFuncDlg"},
-      {"actionManualFit", DialogCommand::ManualFit, "CpelkoManualFitDlg"},
-      {"actionCGFit", DialogCommand::CGFit, "CpelkoCGFitDlg"},
-      {"actionSAFit", DialogCommand::SAFit, "CpelkoSAFitDlg"},
-      {"actionLMFit", DialogCommand::LMFit, "CpelkoLMFitDlg"},
+      {"actionAxis", "CpelkoGraphDlg"},       {"actionPlot", "CpelkoPlotDlg"},
+      {"actionLegend", "CpelkoLegendDlg"},    {"actionNewFit", "CpelkoNewFitDlg"},
+      {"actionDeleteFit", "CpelkoDelFitDlg"}, {"actionData", "CpelkoDataDlg"},
+      {"actionFunction", "CpelkoFuncDlg"},    {"actionManualFit", "CpelkoManualFitDlg"},
+      {"actionCGFit", "CpelkoCGFitDlg"},      {"actionSAFit", "CpelkoSAFitDlg"},
+      {"actionLMFit", "CpelkoLMFitDlg"},
   };
   for (const auto &c : commands) {
     SCOPED_TRACE(c.action);
     QAction &action = Action(Frame(), c.action);
-    EXPECT_EQ(action.isEnabled(), CViewCommands::HasDialog(c.command));
-    if (!action.isEnabled()) continue;
+    EXPECT_TRUE(action.isEnabled());
     QString opened;
     QWidget *owner = nullptr;
     WhenModal([&](QWidget &dialog) {
@@ -298,7 +290,6 @@ TEST_F(ViewCommandsTest, DialogCommandsOpenTheirDialogs) {
 
 // OK repaints the graph where the command asks for it; Cancel does not.
 TEST_F(ViewCommandsTest, AxisRepaintsAfterOkOnly) {
-  if (!CViewCommands::HasDialog(DialogCommand::Axis)) GTEST_SKIP() << "no Axis dialog";
   PaintCounter counter;
   View().installEventFilter(&counter);
   for (const bool ok : {false, true}) {
