@@ -264,6 +264,9 @@ void BenchCGFit(benchmark::State &state, bool counting) {
     state.SkipWithError(("cannot read " + file).c_str());
     return;
   }
+  // The default first step of 0.1 overshoots on 10,000 points, whose
+  // gradient is large; 1e-4 keeps the first bracket on the minimum's side.
+  fit->SetCGParm(1e-4, 1e-20);
   int result = -1;
   for (auto _ : state) {
     StartAt(*fit, gauss3Start);

@@ -110,10 +110,8 @@ void Cfit::Section(double a[3], double f[3]) {
   double ax = a[0], bx = a[1], cx = a[2];
   double fa = f[0], fb = f[1], fc = f[2];
   CycleWatch<3> watch;
-  // A first triple that already brackets a minimum is kept as it is: a
-  // parabolic step from it can trade it for a triple beside the minimum,
-  // and the run would then stop short as if converged.
-  for (bool more = !stop && !(fc > fb); more;) {
+  // The body runs once even when the first triple already brackets.
+  for (bool more = !stop; more;) {
     double r = (bx - ax) * (fb - fc);
     double q = (bx - cx) * (fb - fa);
     double d = r - q;

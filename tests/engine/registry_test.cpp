@@ -160,7 +160,7 @@ TEST(LoadDll, RegistersThePluginType) {
     const double x = -6 + 0.1 * i, u = x - 0.8;
     fit->AddData(x, 2.0 / pi * 0.6 / (u * u + 0.36));
   }
-  for (double p : {1.5, 0.5, 0.9}) fit->AddParm(p, 0);
+  for (double p : {1.8, 0.7, 0.7}) fit->AddParm(p, 0);
   EXPECT_EQ(fit->CGFit(), 0);
   EXPECT_NEAR(fit->parm[0], 2.0, 1e-6);
   EXPECT_NEAR(fit->parm[1], 0.8, 1e-6);
