@@ -42,10 +42,17 @@ TEST_F(NewFitDlgTest, OffersFit1AndEveryTypeInRegistryOrderWithGaussSelected) {
   dlg.show();
   EXPECT_EQ(Text(dlg, "nameEdit"), QStringLiteral("Fit 1"));
   auto &types = Control<QComboBox>(dlg, "typeCombo");
-  const char *names[] = {"Gauss",       "Poisson", "Lognormal", "Polynomial",
-                         "Exponential", "Power",   "Sin"};
-  ASSERT_EQ(types.count(), 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(types.itemText(i), QString::fromLatin1(names[i]));
+  // The built-in types first, then any plug-in found beside the program.
+  const char *builtIn[] = {"Gauss",       "Poisson", "Lognormal", "Polynomial",
+                           "Exponential", "Power",   "Sin"};
+  ASSERT_EQ(types.count(), doc.fitlib->GetnCreate());
+  ASSERT_GE(types.count(), 7);
+  for (int i = 0; i < types.count(); ++i) {
+    EXPECT_EQ(types.itemText(i), QString::fromUtf8(doc.fitlib->GettypeCreate(i)));
+    if (i < 7) {
+      EXPECT_EQ(types.itemText(i), QString::fromLatin1(builtIn[i]));
+    }
+  }
   EXPECT_EQ(types.currentIndex(), 0);
 }
 
