@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstring>
+#include <string>
 
 #include "app/message.h"
 #include "app/pelkodoc.h"
