@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@
 #include "app/pelkodoc.h"
 #include "app/saveprompt.h"
 #include "app/settings.h"
+
+// Readable QString values in failure messages (QStringList prints through it).
+inline void PrintTo(const QString &text, std::ostream *os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 // The QApplication comes from tests/dialogs/qtenvironment.cpp; the settings
 // live in a temporary folder for the whole run.
