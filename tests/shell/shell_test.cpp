@@ -264,9 +264,9 @@ TEST_F(ShellTest, RecentFilesKeepFourAcrossRestarts) {
 
   ASSERT_TRUE(Start());
   EXPECT_EQ(app->RecentFiles().Entries(), QStringList({paths[2], paths[4], paths[3], paths[1]}));
-  QStringList items = Items(Menu(Frame(), "fileMenu")).mid(8, 4);
-  EXPECT_EQ(items[0], "&1 " + paths[2]);
-  EXPECT_EQ(items[3], "&4 " + paths[1]);
+  EXPECT_EQ(Action(Frame(), "actionRecentFile1")->text(), "&1 " + paths[2]);
+  EXPECT_EQ(Action(Frame(), "actionRecentFile4")->text(), "&4 " + paths[1]);
+  EXPECT_TRUE(Action(Frame(), "actionRecentFile4")->isVisible());
   EXPECT_FALSE(Action(Frame(), "actionRecentFile")->isVisible());
 
   Action(Frame(), "actionRecentFile3")->trigger();
