@@ -54,7 +54,8 @@ std::string FormatWithError(double value, double error) {
     const int last = static_cast<int>(std::floor(std::log10(error))) - 1;
     digits = std::clamp(lead - last + 1, 6, 15);
   }
-  return Formatted("%.*g", digits, value) + " \xC2\xB1 " + Formatted("%.*g", 2, error);
+  // Trailing zeros stay: they are digits the error resolves.
+  return Formatted("%#.*g", digits, value) + " \xC2\xB1 " + Formatted("%.*g", 2, error);
 }
 
 LMResultText LMResult(Cfit &fit) {

@@ -21,5 +21,6 @@ LMResultText LMResult(Cfit &fit);
 // `count` of them.
 std::vector<std::string> ParameterNames(const char *formula, int count);
 
-// "value ± error", the value with enough digits to show the error's two.
+// "value ± error": the error to two digits, the value to those digits (at
+// least six significant ones, trailing zeros kept).
 std::string FormatWithError(double value, double error);

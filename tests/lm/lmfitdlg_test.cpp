@@ -125,8 +125,9 @@ TEST(LMResultText, ValueShowsTheDigitsItsErrorResolves) {
       {10.0123456, 0.0456, "10.0123 \xC2\xB1 0.046"},
       {0.095100000027, 5.3347e-11, "0.095100000027 \xC2\xB1 5.3e-11"},
       {-451.54121844, 0.0468, "-451.541 \xC2\xB1 0.047"},
-      {2.5, 0, "2.5 \xC2\xB1 0"},
-      {0, 0.01, "0 \xC2\xB1 0.01"},
+      {10.00001, 0.0052, "10.0000 \xC2\xB1 0.0052"},
+      {2.5, 0, "2.50000 \xC2\xB1 0"},
+      {0, 0.01, "0.00000 \xC2\xB1 0.01"},
   };
   for (const Case &c : cases) EXPECT_EQ(FormatWithError(c.value, c.error), c.text);
 }
