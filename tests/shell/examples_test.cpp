@@ -1,6 +1,8 @@
 // The example documents load as they are and hold fitted models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,8 +40,16 @@ TEST_P(ExampleTest, LoadsFitted) {
   EXPECT_GT(fit.GetnData(), 40);
   EXPECT_EQ(doc.yLog != 0, example.yLog);
   EXPECT_EQ(doc.nLegendItem, 3);
-  // Fitted: another run finds nothing better to speak of.
+  // Fitted: the curve follows the points closely, and another run finds
+  // nothing better to speak of.
+  double yMax = 0;
+  for (int k = 0; k < fit.GetnData(); ++k) {
+    double x, y;
+    fit.GetData(k, &x, &y);
+    yMax = std::max(yMax, std::fabs(y));
+  }
   const double error = fit.Error();
+  EXPECT_LT(std::sqrt(error / fit.GetnData()), 0.05 * yMax);
   EXPECT_EQ(fit.CGFit(), 0);
   EXPECT_GT(fit.Error(), error * (1 - 1e-6));
 }
