@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "engine/lmsolver.h"
@@ -67,7 +68,15 @@ int Cfit::LMFit() {
   for (size_t k = 0; k < freeSlots.size(); ++k) v[k] = parm[freeSlots[k]];
   Eigen::MatrixXd rFactor;
   Problem problem(*this, freeSlots);
-  const CLMOutcome out = LMMinimize(problem, v, rFactor, nData, lmMaxIter, lmTol);
+  CLMOutcome out;
+  try {
+    out = LMMinimize(problem, v, rFactor, nData, lmMaxIter, lmTol);
+  } catch (const std::bad_alloc &) {
+    // No room for the Jacobian of this data set: end at the last accepted
+    // point rather than let the exception end the program.
+    problem.Move(v);
+    return 2;
+  }
   lmNFunc = out.nFunc;
   lmNJac = out.nJac;
   if (!out.haveFactor) return out.result;

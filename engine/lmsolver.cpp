@@ -219,7 +219,7 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
         problem.Move(x);
       }
 
-      double small = std::max(tol, kEps);
+      const double small = tol > kEps ? tol : kEps;  // also for a tolerance that is not a number
       if ((std::abs(actred) <= small && prered <= small && 0.5 * ratio <= 1) ||
           delta <= small * xnorm) {
         result = 0;

@@ -297,6 +297,30 @@ TEST_F(LMFitTest, IterationLimitEndsTheRun) {
   EXPECT_EQ(fit->GetCount(), 2);
 }
 
+// Settings are taken as they are; none of them keeps a run from ending.
+TEST_F(LMFitTest, AnySettingsEndTheRun) {
+  const struct {
+    int maxIter;
+    double tol;
+    bool moves;
+  } cases[] = {
+      {0, 1e-10, false}, {-3, 1e-10, false}, {1000, std::nan(""), true},
+      {1000, -1, true},  {1000, 0, true},    {1000, 1e300, true},
+  };
+  for (const auto &c : cases) {
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", "Gauss");
+    AddGaussData(fit, {{10, 5, 1.2}}, 17);
+    AddParms(fit, {12, 5.5, 1.0}, {});
+    const double before = fit->Error();
+    fit->SetLMParm(c.maxIter, c.tol);
+    EXPECT_EQ(fit->LMFit(), 0) << c.maxIter << " " << c.tol;
+    EXPECT_EQ(fit->GetCount() > 0, c.moves) << c.maxIter << " " << c.tol;
+    EXPECT_EQ(fit->Error() < before, c.moves) << c.maxIter << " " << c.tol;
+    EXPECT_EQ(fit->GetLMErrorState(), 1) << c.maxIter << " " << c.tol;
+  }
+}
+
 TEST_F(LMFitTest, UncertaintiesBelongToTheFittedParametersAndData) {
   Cfit *fit = NewFit("Gauss");
   AddGaussData(fit, {{10, 5, 1.2}}, 17);
