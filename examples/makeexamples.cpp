@@ -1,5 +1,5 @@
 // Writes the example documents of examples/: synthetic measurements with a
-// little reproducible noise, fitted by the program's own minimiser.
+// little reproducible noise, fitted by the engine's Levenberg-Marquardt minimiser.
 // Usage: makeexamples OUTPUT_DIRECTORY
 #include <cmath>
 #include <cstdint>
@@ -16,13 +16,13 @@ namespace {
 // Noise in -1 .. 1 from a fixed linear congruential sequence, so that every
 // run writes the same points.
 class Noise {
-public:
+ public:
   double Next() {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<double>(state >> 11) / 9007199254740992.0 * 2.0 - 1.0;
   }
 
-private:
+ private:
   uint64_t state = 20260101;
 };
 
@@ -44,19 +44,13 @@ void Legend(CpelkoDoc &doc, int fit, int kind, const char *title) {
   item.title = title;
 }
 
-// Runs the conjugate-gradient fit again while it still improves, as a user
-// presses Run until the error stays.
+// Levenberg-Marquardt needs no tuning of its first step, unlike the
+// conjugate-gradient run, whose default step overshoots on these data.
 void Fit(Cfit &fit) {
-  double error = fit.Error();
-  for (int run = 1; run <= 200; ++run) {
-    const int result = fit.CGFit();
-    const double now = fit.Error();
-    if (result != 0 || !(now < error * (1 - 1e-12))) {
-      std::fprintf(stderr, "makeexamples: %s: %d runs, error %g\n", fit.name, run, now);
-      return;
-    }
-    error = now;
-  }
+  const int result = fit.LMFit();
+  std::fprintf(stderr, "makeexamples: %s: result %d, %d iterations, error %g\n", fit.name, result,
+               fit.GetCount(), fit.Error());
+  if (result != 0) std::exit(1);
 }
 
 void Save(CpelkoDoc &doc, const std::filesystem::path &path) {
@@ -72,9 +66,10 @@ void TwoPeaks(const std::filesystem::path &dir) {
   Noise noise;
   for (int k = 0; k <= 100; ++k) {
     const double x = 0.1 * k;
-    const double clean = 40 / (std::sqrt(2 * M_PI) * 0.35) * std::exp(-0.5 * std::pow((x - 4) / 0.35, 2)) +
-                         25 / (std::sqrt(2 * M_PI) * 0.6) * std::exp(-0.5 * std::pow((x - 6.3) / 0.6, 2)) +
-                         400 / (std::sqrt(2 * M_PI) * 8) * std::exp(-0.5 * std::pow((x - 5) / 8, 2));
+    const double clean =
+        40 / (std::sqrt(2 * M_PI) * 0.35) * std::exp(-0.5 * std::pow((x - 4) / 0.35, 2)) +
+        25 / (std::sqrt(2 * M_PI) * 0.6) * std::exp(-0.5 * std::pow((x - 6.3) / 0.6, 2)) +
+        400 / (std::sqrt(2 * M_PI) * 8) * std::exp(-0.5 * std::pow((x - 5) / 8, 2));
     const double y = clean + std::sqrt(clean) * 0.8 * noise.Next();
     fit->AddData(x, y, y - std::sqrt(y), y + std::sqrt(y));
   }
