@@ -108,8 +108,7 @@ class PELKO_EXPORT Cfit {
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 
-  int LMFit();  // 0 converged or iteration limit reached, 1 stopped, 2 error not finite or no
-                // descent
+  int LMFit();  // 0 converged or iteration limit, 1 stopped, 2 error not finite or no descent
   void SetLMParm(int maxIterations, double tolerance);
   void GetLMParm(int *maxIterations, double *tolerance);
   // The uncertainties of the last LMFit, while its parameters and data stand:
