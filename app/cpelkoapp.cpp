@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/aboutdlg.h"
+#include "app/batchmode.h"
+#include "app/batchoptions.h"
 #include "app/commandline.h"
 #include "app/filechooser.h"
 #include "app/mainframe.h"
@@ -34,13 +36,14 @@ int CpelkoApp::Run(int argc, char *argv[]) {
   // Before QApplication, which needs a display.
   const CommandLine early = ParseCommandLine(Arguments(argc, argv));
   if (early.action == CommandLine::Action::Help) {
-    std::fputs(HelpText().c_str(), stdout);
+    std::fputs((HelpText() + BatchHelpText()).c_str(), stdout);
     return 0;
   }
   if (early.action == CommandLine::Action::Version) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
+  if (IsBatchCommandLine(Arguments(argc, argv))) return RunBatch(argc, argv);
 
   QApplication qapp(argc, argv);  // takes Qt's own options out of argv
   const CommandLine line = ParseCommandLine(Arguments(argc, argv));

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/cpelkoapp.h"
+#include "app/graphexport.h"
 #include "app/pelkodoc.h"
 #include "graph/pelkoview.h"
 
@@ -134,6 +135,8 @@ void CMainFrame::CreateFileMenu() {
   menu->addSeparator();
   AddCommand(menu, {"actionWriteCsv", "&Write CSV...", nullptr, nullptr},
              [this] { commands->WriteCsv(); });
+  AddCommand(menu, {"actionExportGraph", "Export &Graph...", nullptr, nullptr},
+             [this] { ExportGraphCommand(app.Doc(), view->size(), this); });
   AddCommand(menu, {"actionLoadFunction", "&Load Function...", nullptr, nullptr},
              [this] { commands->LoadFunction(); });
   menu->addSeparator();

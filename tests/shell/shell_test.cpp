@@ -99,7 +99,8 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(titles, QStringList({"&File", "&View", "F&it", "&Help"}));
   EXPECT_EQ(Items(Menu(Frame(), "fileMenu")),
             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
-                         "&Write CSV...", "&Load Function...", "-", "Recent File", "-", "E&xit"}));
+                         "&Write CSV...", "Export &Graph...", "&Load Function...", "-",
+                         "Recent File", "-", "E&xit"}));
   EXPECT_FALSE(Action(Frame(), "actionRecentFile")->isEnabled());
   EXPECT_EQ(Items(Menu(Frame(), "viewMenu")),
             QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));

@@ -1,0 +1,139 @@
+#include "app/batchfit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "dialogs/numbertext.h"
+#include "engine/pelkolib.h"
+#include "fitrun/fitwatch.h"
+#include "fitrun/fitworker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds tick(1000);
+// How often the end of the run and the time limit are looked at.
+constexpr std::chrono::milliseconds poll(20);
+// How long a tick waits for a look while an annealing sweep holds the lock.
+constexpr std::chrono::milliseconds lookWait(200);
+
+// A setting box is read from its first 255 characters.
+double SettingDouble(const std::string &text) {
+  return LeadingDouble(std::string_view(text).substr(0, 255));
+}
+
+int SettingInt(const std::string &text) { return LeadingInt(text); }
+
+template <typename T, typename Read>
+void Override(const std::optional<std::string> &text, T &value, Read read) {
+  if (text) value = read(*text);
+}
+
+CFitWorker::Minimiser MinimiserOf(BatchMethod method) {
+  switch (method) {
+    case BatchMethod::SA:
+      return &Cfit::SAFit;
+    case BatchMethod::LM:
+      return &Cfit::LMFit;
+    case BatchMethod::CG:
+    case BatchMethod::None:
+      break;
+  }
+  return &Cfit::CGFit;
+}
+
+std::string LookText(const FitLook &look, BatchMethod method) {
+  std::string text =
+      "Error : " + FormatG(look.error) + "   Correlation : " + FormatG(look.correlation);
+  if (method == BatchMethod::SA) text += "   Temperature : " + FormatG(look.temperature);
+  return text;
+}
+
+}  // namespace
+
+void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
+  switch (options.method) {
+    case BatchMethod::CG: {
+      double increment = 0, tolerance = 0;
+      fit.GetCGParm(&increment, &tolerance);
+      Override(options.increment, increment, SettingDouble);
+      Override(options.tolerance, tolerance, SettingDouble);
+      fit.SetCGParm(increment, tolerance);
+      break;
+    }
+    case BatchMethod::SA: {
+      double variation = 0, temperature = 0;
+      int total = 0, cooling = 0;
+      fit.GetSAParm(&variation, &temperature, &total, &cooling);
+      Override(options.variation, variation, SettingDouble);
+      Override(options.temperature, temperature, SettingDouble);
+      Override(options.totalSteps, total, SettingInt);
+      Override(options.coolingSteps, cooling, SettingInt);
+      fit.SetSAParm(variation, temperature, total, cooling);
+      break;
+    }
+    case BatchMethod::LM: {
+      int maxIterations = 0;
+      double tolerance = 0;
+      fit.GetLMParm(&maxIterations, &tolerance);
+      Override(options.maxIterations, maxIterations, SettingInt);
+      Override(options.tolerance, tolerance, SettingDouble);
+      fit.SetLMParm(maxIterations, tolerance);
+      break;
+    }
+    case BatchMethod::None:
+      break;
+  }
+}
+
+int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
+  StoreRunSettings(fit, options);
+  CFitWorker worker(fit, MinimiserOf(options.method));
+  CFitWatch watch(fit);
+  worker.Start();
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point stopAt =
+      options.seconds ? start + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(std::min(*options.seconds, 1e9)))
+                      : Clock::time_point::max();
+  Clock::time_point nextTick = start + tick;
+  bool stopping = false;
+  std::optional<int> result;
+  while (!(result = worker.Poll())) {
+    const Clock::time_point now = Clock::now();
+    if (!stopping && now >= stopAt) {
+      worker.Stop();
+      stopping = true;
+    }
+    if (now >= nextTick) {
+      std::string line = "Running...     Count : " + std::to_string(fit.GetCount());
+      if (const std::optional<FitLook> look = watch.Look(lookWait))
+        line += "   " + LookText(*look, options.method);
+      std::fprintf(report, "%s\n", line.c_str());
+      std::fflush(report);
+      nextTick += tick;
+      if (nextTick <= now) nextTick = now + tick;  // after a long wait, no burst of lines
+    }
+    std::this_thread::sleep_for(poll);
+  }
+  // The run is over: the fit is read without its lock.
+  std::fprintf(report, "%s\n%s\n", OutcomeText(*result),
+               LookText(LookAt(fit), options.method).c_str());
+  std::fflush(report);
+  return *result;
+}
+
+const char *OutcomeText(int result) {
+  switch (result) {
+    case 0:
+      return "Fitting is finished.";
+    case 2:
+      return "Infinity or nonnumeric is appeard.";
+    default:
+      return "Fitting was stopped.";
+  }
+}

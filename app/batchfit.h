@@ -1,0 +1,22 @@
+// A minimiser run from the command line, as the run dialogs do it: the
+// settings go into the fit, the minimiser runs on a worker thread, a look at
+// it is printed once a second, and the outcome at the end.
+#pragma once
+
+#include <cstdio>
+
+#include "app/batchoptions.h"
+
+class Cfit;
+
+// Stores the settings the options give into the fit; the others keep the
+// fit's values. Each is read by its leading number (0 when there is none).
+void StoreRunSettings(Cfit &fit, const BatchOptions &options);
+
+// Runs options.method on the fit, stopping it after options.seconds, and
+// writes progress and outcome to report. Returns the minimiser's result:
+// 0 finished, 1 stopped, 2 not finite.
+int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report);
+
+// The outcome line: the run dialogs' state texts, and one for a stopped run.
+const char *OutcomeText(int result);

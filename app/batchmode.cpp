@@ -1,0 +1,267 @@
+#include "app/batchmode.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/batchfit.h"
+#include "app/batchoptions.h"
+#include "app/datafile.h"
+#include "app/datatext.h"
+#include "app/graphexport.h"
+#include "app/message.h"
+#include "app/pelkodoc.h"
+#include "app/replacefile.h"
+#include "dialogs/parmtext.h"
+#include "engine/pelkolib.h"
+#include "fitrun/lmresult.h"
+#include "graph/csvexport.h"
+
+namespace {
+
+constexpr int statusDone = 0;
+constexpr int statusNotFinite = 1;
+constexpr int statusBad = 2;
+
+// One line on the error stream, whatever bytes a damaged file put into it.
+void Complain(std::string problem) {
+  for (char &c : problem) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  std::fprintf(stderr, "pelko: %s\n", problem.c_str());
+}
+
+std::string Quoted(const std::string &text) { return "'" + text + "'"; }
+
+// Why path cannot be written, or empty; checked before a run that may be long.
+std::string WriteProblem(const std::string &path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+  const fs::path dir = fs::path(path).parent_path();
+  if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+// The document's messages name the problem; while it loads they also name
+// the file, unless they do already. Anything it has to say means it was not
+// read as it is (a model type missing, a damaged legend, a name cut), and a
+// script must not go on with a different document.
+bool OpenDocument(CpelkoDoc &doc, const std::string &path) {
+  bool told = false;
+  const MessageHandler previous = SetMessageHandler([&](const std::string &text) {
+    told = true;
+    Complain(text.find(path) == std::string::npos ? path + ": " + text : text);
+  });
+  const bool opened = doc.OnOpenDocument(path);
+  SetMessageHandler(previous);
+  return opened && !told;
+}
+
+std::string FitNames(Cpelkolib &fitlib) {
+  std::string names;
+  for (int i = 0; i < fitlib.GetnFit(); ++i)
+    names += (i ? ", " : "") + Quoted(fitlib.GetFit(i)->name);
+  return names.empty() ? "none" : names;
+}
+
+std::string TypeNames(Cpelkolib &fitlib) {
+  std::string names;
+  for (int i = 0; i < fitlib.GetnCreate(); ++i)
+    names += std::string(i ? ", " : "") + fitlib.GettypeCreate(i);
+  return names;
+}
+
+bool IsIndex(const std::string &text) {
+  return !text.empty() && text.size() < 4 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+Cfit *FitNamed(Cpelkolib &fitlib, const std::string &name) {
+  for (int i = 0; i < fitlib.GetnFit(); ++i) {
+    if (name == fitlib.GetFit(i)->name) return fitlib.GetFit(i);
+  }
+  return nullptr;
+}
+
+// By name first; a name made of digits is also taken as a fit index.
+Cfit *FindFit(Cpelkolib &fitlib, const std::string &name) {
+  if (Cfit *fit = FitNamed(fitlib, name)) return fit;
+  return IsIndex(name) ? fitlib.GetFit(std::stoi(name)) : nullptr;
+}
+
+// By name, then by name in any letter case, then by index; -1 when none.
+int FindType(Cpelkolib &fitlib, const std::string &type) {
+  for (int i = 0; i < fitlib.GetnCreate(); ++i) {
+    if (type == fitlib.GettypeCreate(i)) return i;
+  }
+  for (int i = 0; i < fitlib.GetnCreate(); ++i) {
+    if (strcasecmp(type.c_str(), fitlib.GettypeCreate(i)) == 0) return i;
+  }
+  if (IsIndex(type) && std::stoi(type) < fitlib.GetnCreate()) return std::stoi(type);
+  return -1;
+}
+
+// The fit the Data and Function dialogs would make of the file and the text.
+bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
+  Cpelkolib &fitlib = *doc.fitlib;
+  const int type = FindType(fitlib, o.type);
+  if (type < 0) {
+    Complain("unknown model type " + Quoted(o.type) + " (known: " + TypeNames(fitlib) + ")");
+    return false;
+  }
+  if (FitNamed(fitlib, o.fit)) {
+    Complain("the document has a fit named " + Quoted(o.fit) + " already");
+    return false;
+  }
+  if (fitlib.GetnFit() >= Cpelkolib::maxFit) {
+    Complain("the document has " + std::to_string(Cpelkolib::maxFit) +
+             " fits, no more can be added");
+    return false;
+  }
+  std::string text;
+  switch (ReadDataFile(o.data, text)) {
+    case DataFileStatus::read:
+      break;
+    case DataFileStatus::cannotOpen:
+      Complain("cannot read the data file " + Quoted(o.data));
+      return false;
+    case DataFileStatus::tooLarge:
+      Complain("the data file " + Quoted(o.data) + " is larger than " +
+               std::to_string(kMaxDataFileBytes >> 20) + " MB");
+      return false;
+  }
+  Cfit *fit = fitlib.AddFit(o.fit.c_str(), type);
+  if (!fit) {
+    ShowMessage("Add new fit failed.");
+    return false;
+  }
+  if (o.parameters) ApplyParmText(*fit, *o.parameters);
+  if (!ApplyDataText(*fit, text)) {
+    ShowMessage("Allocation failure.");
+    return false;
+  }
+  if (fit->GetnData() == 0) {
+    Complain("no data point in " + Quoted(o.data) +
+             ": a line needs two numbers (x y) or four (x y e1 e2)");
+    return false;
+  }
+  doc.AutoScale();
+  doc.SetModifiedFlag(true);
+  return true;
+}
+
+// The fitted parameters on standard output: the parameter text of the
+// Function dialog, which --parameters takes back; after an LM run a table
+// with the standard errors.
+void PrintParameters(Cfit &fit, BatchMethod method) {
+  if (method != BatchMethod::LM) {
+    std::string text = FormatParmText(fit);
+    std::erase(text, '\r');
+    std::fputs(text.c_str(), stdout);
+    return;
+  }
+  const LMResultText result = LMResult(fit);
+  if (!result.note.empty()) std::fprintf(stderr, "%s\n", result.note.c_str());
+  auto printRow = [](const std::vector<std::string> &cells) {
+    for (std::size_t j = 0; j < cells.size(); ++j)
+      std::fprintf(stdout, "%s%s", j ? "\t" : "", cells[j].c_str());
+    std::fputc('\n', stdout);
+  };
+  printRow(result.names);
+  for (const auto &row : result.cells) printRow(row);
+}
+
+int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
+  Cpelkolib &fitlib = *doc.fitlib;
+  Cfit *fit = FindFit(fitlib, o.fit);
+  if (!fit) {
+    Complain("no fit " + Quoted(o.fit) + " in the document (its fits: " + FitNames(fitlib) + ")");
+    return statusBad;
+  }
+  if (fit->GetnExp() < 1 || fit->GetnData() < 1) {
+    Complain("the fit " + Quoted(fit->name) + " cannot run: it has no data or no parameters");
+    return statusBad;
+  }
+  // As a run dialog opening: every fit's parameters are saved.
+  for (int i = 0; i < fitlib.GetnFit(); ++i) fitlib.GetFit(i)->SaveParm();
+  const int result = RunBatchFit(*fit, o, stderr);
+  doc.SetModifiedFlag(true);
+  PrintParameters(*fit, o.method);
+  std::fflush(stdout);
+  return result == 2 ? statusNotFinite : statusDone;
+}
+
+int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
+  bool written = true;
+  if (!o.save.empty()) written = doc.OnSaveDocument(o.save) && written;
+  if (!o.exportCsv.empty()) {
+    written = ReplaceFile(o.exportCsv,
+                          [&doc](const std::string &temp) { return ExportCsv(doc, temp); }) &&
+              written;
+  }
+  if (!o.exportGraph.empty()) {
+    written =
+        ExportGraph(doc, QFile::decodeName(o.exportGraph.c_str()), QSize(o.width, o.height)) &&
+        written;
+  }
+  return written ? statusDone : statusBad;
+}
+
+// Everything after the options: the document, the fit, the run, the files.
+int Run(const BatchOptions &o, char *programName) {
+  for (const std::string *path : {&o.save, &o.exportCsv, &o.exportGraph}) {
+    if (path->empty()) continue;
+    if (const std::string why = WriteProblem(*path); !why.empty()) {
+      Complain("cannot write " + Quoted(*path) + ": " + why);
+      return statusBad;
+    }
+  }
+
+  CpelkoDoc doc;  // finds the plug-in modules beside the program
+  if (o.document.empty()) {
+    doc.OnNewDocument();
+  } else if (!OpenDocument(doc, o.document)) {
+    return statusBad;
+  }
+  if (!o.data.empty() && !MakeFit(doc, o)) return statusBad;
+  int status = statusDone;
+  if (o.method != BatchMethod::None) {
+    status = RunFit(doc, o);
+    if (status == statusBad) return status;
+  }
+  // Drawing needs Qt's fonts and painting, not a display: whatever the
+  // caller's environment, no window system is used.
+  int qtArgc = 1;
+  char *qtArgv[] = {programName, nullptr};
+  std::optional<QGuiApplication> qapp;
+  if (!o.exportGraph.empty()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qapp.emplace(qtArgc, qtArgv);
+  }
+  return WriteOutputs(doc, o) == statusBad ? statusBad : status;
+}
+
+}  // namespace
+
+int RunBatch(int argc, char *argv[]) {
+  const BatchParse parse = ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parse.error.empty()) {
+    Complain(parse.error);
+    return statusBad;
+  }
+  const MessageHandler previous =
+      SetMessageHandler([](const std::string &text) { Complain(text); });
+  const int status = Run(parse.options, argv[0]);
+  SetMessageHandler(previous);
+  return status;
+}

@@ -1,0 +1,244 @@
+#include "app/batchoptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string_view>
+
+#include "app/graphexport.h"
+#include "graph/graphrender.h"
+
+namespace {
+
+constexpr std::size_t kMaxFitNameBytes = 255;
+
+// Which methods a run setting belongs to.
+struct Setting {
+  const char *name;
+  std::optional<std::string> BatchOptions::*field;
+  bool cg, sa, lm;
+};
+
+constexpr Setting settings[] = {
+    {"--increment", &BatchOptions::increment, true, false, false},
+    {"--tolerance", &BatchOptions::tolerance, true, false, true},
+    {"--variation", &BatchOptions::variation, false, true, false},
+    {"--temperature", &BatchOptions::temperature, false, true, false},
+    {"--total-steps", &BatchOptions::totalSteps, false, true, false},
+    {"--cooling-steps", &BatchOptions::coolingSteps, false, true, false},
+    {"--max-iterations", &BatchOptions::maxIterations, false, false, true},
+};
+
+struct TextOption {
+  const char *name;
+  std::string BatchOptions::*field;
+};
+
+constexpr TextOption texts[] = {
+    {"--fit", &BatchOptions::fit},
+    {"--data", &BatchOptions::data},
+    {"--type", &BatchOptions::type},
+    {"--save", &BatchOptions::save},
+    {"--export-csv", &BatchOptions::exportCsv},
+    {"--export-graph", &BatchOptions::exportGraph},
+};
+
+// The options with their own reading; every option takes a value.
+constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters"};
+
+bool IsOption(std::string_view name) {
+  auto named = [name](const char *option) { return name == option; };
+  return std::any_of(std::begin(others), std::end(others), named) ||
+         std::any_of(std::begin(settings), std::end(settings),
+                     [&](const Setting &s) { return named(s.name); }) ||
+         std::any_of(std::begin(texts), std::end(texts),
+                     [&](const TextOption &t) { return named(t.name); });
+}
+
+std::string_view OptionName(std::string_view arg) { return arg.substr(0, arg.find('=')); }
+
+bool IsLongOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
+
+bool AppliesTo(const Setting &setting, BatchMethod method) {
+  switch (method) {
+    case BatchMethod::CG:
+      return setting.cg;
+    case BatchMethod::SA:
+      return setting.sa;
+    case BatchMethod::LM:
+      return setting.lm;
+    case BatchMethod::None:
+      break;
+  }
+  return false;
+}
+
+std::string MethodsOf(const Setting &setting) {
+  std::string list;
+  for (const auto &[on, name] :
+       {std::pair{setting.cg, "cg"}, {setting.sa, "sa"}, {setting.lm, "lm"}}) {
+    if (!on) continue;
+    if (!list.empty()) list += " or ";
+    list += name;
+  }
+  return list;
+}
+
+// The whole text as one number, nothing before or after it.
+template <typename Number>
+bool ReadWhole(std::string_view text, Number &value) {
+  const char *end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ReadSize(std::string_view text, int &width, int &height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  return ReadWhole(text.substr(0, x), width) && ReadWhole(text.substr(x + 1), height) &&
+         width >= 1 && height >= 1 && width <= kMaxExportPixels && height <= kMaxExportPixels;
+}
+
+// Reads the option values; the checks of how they go together follow.
+std::string ReadValues(const std::map<std::string, std::string> &values, BatchOptions &options) {
+  for (const TextOption &option : texts) {
+    if (auto it = values.find(option.name); it != values.end()) options.*option.field = it->second;
+  }
+  for (const Setting &setting : settings) {
+    if (auto it = values.find(setting.name); it != values.end())
+      options.*setting.field = it->second;
+  }
+  if (auto it = values.find("--parameters"); it != values.end()) options.parameters = it->second;
+  if (auto it = values.find("--method"); it != values.end()) {
+    const std::string &method = it->second;
+    if (method == "cg")
+      options.method = BatchMethod::CG;
+    else if (method == "sa")
+      options.method = BatchMethod::SA;
+    else if (method == "lm")
+      options.method = BatchMethod::LM;
+    else
+      return "unknown method '" + method + "' (use cg, sa or lm)";
+  }
+  if (auto it = values.find("--seconds"); it != values.end()) {
+    double seconds = 0;
+    if (!ReadWhole(std::string_view(it->second), seconds) || !std::isfinite(seconds) ||
+        seconds <= 0)
+      return "invalid --seconds '" + it->second + "': give a number of seconds greater than 0";
+    options.seconds = seconds;
+  }
+  if (auto it = values.find("--size"); it != values.end()) {
+    if (!ReadSize(it->second, options.width, options.height))
+      return "invalid --size '" + it->second + "': give WIDTHxHEIGHT in pixels, each 1 to " +
+             std::to_string(kMaxExportPixels);
+  }
+  return {};
+}
+
+std::string CheckCombination(const BatchOptions &o,
+                             const std::map<std::string, std::string> &values) {
+  const bool run = o.method != BatchMethod::None;
+  if (run && o.fit.empty()) return "--method needs --fit, the fit to run";
+  for (const Setting &setting : settings) {
+    if (!(o.*setting.field)) continue;
+    if (!AppliesTo(setting, o.method))
+      return std::string(setting.name) + " applies to --method " + MethodsOf(setting);
+  }
+  if (o.seconds && !run) return "--seconds needs --method";
+  if (!o.fit.empty() && !run && o.data.empty())
+    return "--fit needs --method (to run it) or --data (to make it)";
+  if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
+    return "--data needs --fit (the new fit's name) and --type (its model type)";
+  if (o.data.empty() && (!o.type.empty() || o.parameters))
+    return std::string(o.type.empty() ? "--parameters" : "--type") + " needs --data";
+  if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
+    return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
+  if (values.count("--size") && o.exportGraph.empty()) return "--size needs --export-graph";
+  if (!o.exportGraph.empty() && GraphFormatOf(o.exportGraph) == GraphFormat::None)
+    return "cannot export the graph as '" + o.exportGraph +
+           "': use a name ending in .png, .svg "
+           "or .pdf";
+  if (!run && o.save.empty() && o.exportCsv.empty() && o.exportGraph.empty())
+    return "nothing to do: give --method, --save, --export-csv or --export-graph";
+  return {};
+}
+
+}  // namespace
+
+bool IsBatchCommandLine(const std::vector<std::string> &args) {
+  for (const std::string &arg : args) {
+    if (arg == "--") return false;
+    if (IsLongOption(arg) && IsOption(OptionName(arg))) return true;
+  }
+  return false;
+}
+
+BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
+  BatchParse parse;
+  std::map<std::string, std::string> values;
+  bool optionsEnded = false;
+  auto fail = [&parse](std::string why) {
+    parse.error = std::move(why);
+    return parse;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      const std::string name(IsLongOption(arg) ? OptionName(arg) : arg);
+      if (!IsOption(name)) return fail("unknown option '" + name + "' for scripted use");
+      std::string value;
+      if (name.size() < arg.size()) {
+        value = arg.substr(name.size() + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return fail("option '" + name + "' needs a value");
+      }
+      if (value.empty() && name != "--parameters")
+        return fail("option '" + name + "' needs a value");
+      if (!values.emplace(name, value).second) return fail("option '" + name + "' is given twice");
+      continue;
+    }
+    if (!parse.options.document.empty())
+      return fail("only one document can be opened ('" + parse.options.document + "', '" + arg +
+                  "')");
+    parse.options.document = arg;
+  }
+  if (std::string why = ReadValues(values, parse.options); !why.empty()) return fail(why);
+  if (std::string why = CheckCombination(parse.options, values); !why.empty()) return fail(why);
+  return parse;
+}
+
+std::string BatchHelpText() {
+  return "\n"
+         "Scripted use, without a window: pelko [FILE] OPTION...\n"
+         "  --fit NAME            the fit to run: its name, or its index counted from 0\n"
+         "  --method cg|sa|lm     run conjugate gradients, simulated annealing or\n"
+         "                        Levenberg-Marquardt on the fit\n"
+         "  --seconds N           stop the run after N seconds, as Stop does\n"
+         "  --increment X         cg: the first step of the line search\n"
+         "  --tolerance X         cg, lm: the tolerance that ends the run\n"
+         "  --variation X         sa: the largest change of a parameter in one move\n"
+         "  --temperature X       sa: the starting temperature\n"
+         "  --total-steps N       sa: the sweeps of the run\n"
+         "  --cooling-steps N     sa: the sweeps between coolings\n"
+         "  --max-iterations N    lm: the steps of the run\n"
+         "  --data FILE           make the fit --fit NAME from a data file: .csv\n"
+         "                        comma-separated, else tab-separated, x y [e1 e2]\n"
+         "  --type TYPE           its model type, by name (Gauss, ...) or index\n"
+         "  --parameters TEXT     its parameters as in the Function dialog: one term\n"
+         "                        per line, '#' after a value keeps it fixed\n"
+         "  --save FILE           save the document afterwards\n"
+         "  --export-csv FILE     write every fit as CSV\n"
+         "  --export-graph FILE   draw the graph into FILE.png, FILE.svg or FILE.pdf\n"
+         "  --size WxH            the graph's size in pixels (700x600)\n"
+         "A run reports its progress once a second and its outcome on standard\n"
+         "error, and writes the fitted parameters to standard output. Exit status:\n"
+         "0 done, 1 the fit ended with an error that is not a finite number,\n"
+         "2 bad options or files.\n";
+}

@@ -1,0 +1,68 @@
+#include "app/replacefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/message.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A new, empty file in the folder of target, with the permissions a new file
+// gets or, when target exists, with target's. Returns 0 or the errno.
+int CreateBeside(const fs::path &target, fs::path &temp) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target.parent_path() /
+           ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+            std::to_string(++counter) + ".tmp");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+  return EEXIST;
+}
+
+// The written bytes reach the disk before the rename makes them the file.
+int Sync(const fs::path &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string &path, const std::function<bool(const std::string &)> &write) {
+  fs::path target = path;
+  std::error_code ec;
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  if (fs::is_directory(target, ec)) {
+    ShowMessage("Could not write \"" + path + "\": " + std::strerror(EISDIR) + ".");
+    return false;
+  }
+  fs::path temp;
+  int error = CreateBeside(target, temp);
+  if (error == 0) {
+    if (!write(temp.string())) error = -1;
+    if (error == 0) error = Sync(temp);
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(temp.c_str());
+  }
+  if (error > 0) ShowMessage("Could not write \"" + path + "\": " + std::strerror(error) + ".");
+  if (error < 0) ShowMessage("Could not write \"" + path + "\".");
+  return error == 0;
+}

@@ -1,0 +1,149 @@
+#include "app/batchoptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/batchfit.h"
+#include "engine/pelkolib.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(BatchCommandLine, OnlyItsOwnOptionsSelectIt) {
+  EXPECT_TRUE(IsBatchCommandLine({"a.pelko", "--fit", "0", "--method", "cg"}));
+  EXPECT_TRUE(IsBatchCommandLine({"--export-graph=a.png"}));
+  EXPECT_TRUE(IsBatchCommandLine({"--bogus", "--save", "b.pelko"}));
+  EXPECT_FALSE(IsBatchCommandLine({}));
+  EXPECT_FALSE(IsBatchCommandLine({"a.pelko"}));
+  EXPECT_FALSE(IsBatchCommandLine({"--bogus"}));
+  EXPECT_FALSE(IsBatchCommandLine({"-platform", "offscreen", "a.pelko"}));
+  // After "--" everything names a file.
+  EXPECT_FALSE(IsBatchCommandLine({"--", "--fit"}));
+}
+
+TEST(BatchOptions, ReadsEveryOption) {
+  const BatchParse parse = ParseBatchOptions(
+      {"doc.pelko",       "--fit", "Peak",          "--method=sa", "--seconds",     "2.5",
+       "--variation",     "0.2",   "--temperature", "-3",          "--total-steps", "100",
+       "--cooling-steps", "10",    "--save",        "o.pelko",     "--export-csv",  "o.csv",
+       "--export-graph",  "o.SVG", "--size",        "320x200"});
+  ASSERT_EQ(parse.error, "");
+  const BatchOptions &o = parse.options;
+  EXPECT_EQ(o.document, "doc.pelko");
+  EXPECT_EQ(o.fit, "Peak");
+  EXPECT_EQ(o.method, BatchMethod::SA);
+  EXPECT_EQ(o.seconds, 2.5);
+  EXPECT_EQ(o.variation, "0.2");
+  EXPECT_EQ(o.temperature, "-3");  // a value may begin with a minus
+  EXPECT_EQ(o.totalSteps, "100");
+  EXPECT_EQ(o.coolingSteps, "10");
+  EXPECT_EQ(o.save, "o.pelko");
+  EXPECT_EQ(o.exportCsv, "o.csv");
+  EXPECT_EQ(o.exportGraph, "o.SVG");
+  EXPECT_EQ(o.width, 320);
+  EXPECT_EQ(o.height, 200);
+}
+
+TEST(BatchOptions, BuildsAFitFromDataWithoutADocument) {
+  const BatchParse parse = ParseBatchOptions({"--data", "p.csv", "--fit", "New", "--type", "Gauss",
+                                              "--parameters", "1 2 3#", "--export-graph", "g.png"});
+  ASSERT_EQ(parse.error, "");
+  EXPECT_EQ(parse.options.document, "");
+  EXPECT_EQ(parse.options.parameters, "1 2 3#");
+  EXPECT_EQ(parse.options.method, BatchMethod::None);
+  EXPECT_EQ(parse.options.width, 700);  // the main window's size
+  EXPECT_EQ(parse.options.height, 600);
+}
+
+struct BadCase {
+  Args args;
+  const char *says;  // part of the one-line message
+};
+
+class BadBatchOptions : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadBatchOptions, AreRefusedWithTheirReason) {
+  const BatchParse parse = ParseBatchOptions(GetParam().args);
+  EXPECT_NE(parse.error.find(GetParam().says), std::string::npos) << parse.error;
+  EXPECT_EQ(parse.error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadBatchOptions,
+    ::testing::Values(
+        BadCase{{"--save", "a.pelko", "--bogus"}, "unknown option '--bogus'"},
+        BadCase{{"-platform", "xcb", "--save", "a.pelko"}, "unknown option '-platform'"},
+        BadCase{{"a.pelko", "--fit"}, "'--fit' needs a value"},
+        BadCase{{"--save="}, "'--save' needs a value"},
+        BadCase{{"--save", "a", "--save", "b"}, "'--save' is given twice"},
+        BadCase{{"a.pelko", "b.pelko", "--save", "c"}, "only one document"},
+        BadCase{{"--fit", "0", "--method", "newton"}, "unknown method 'newton'"},
+        BadCase{{"--method", "cg"}, "--method needs --fit"},
+        BadCase{{"--fit", "0", "--method", "cg", "--seconds", "0"}, "invalid --seconds '0'"},
+        BadCase{{"--fit", "0", "--method", "cg", "--seconds", "1s"}, "invalid --seconds"},
+        BadCase{{"--fit", "0", "--method", "cg", "--seconds", "nan"}, "invalid --seconds"},
+        BadCase{{"--fit", "0", "--seconds", "5", "--save", "a"}, "--seconds needs --method"},
+        BadCase{{"--fit", "0", "--method", "sa", "--increment", "1"},
+                "--increment applies to "
+                "--method cg"},
+        BadCase{{"--fit", "0", "--method", "cg", "--max-iterations", "5"},
+                "applies to --method lm"},
+        BadCase{{"--fit", "0", "--method", "sa", "--tolerance", "1"}, "cg or lm"},
+        BadCase{{"a.pelko", "--fit", "0", "--save", "b"}, "--fit needs --method"},
+        BadCase{{"--data", "d.txt", "--fit", "F", "--save", "b"}, "--data needs --fit"},
+        BadCase{{"--type", "Gauss", "--save", "b"}, "--type needs --data"},
+        BadCase{{"--parameters", "1 2 3", "--save", "b"}, "--parameters needs --data"},
+        BadCase{{"--data", "d", "--fit", std::string(256, 'n'), "--type", "0", "--save", "b"},
+                "longer than 255 bytes"},
+        BadCase{{"--save", "a", "--size", "10x10"}, "--size needs --export-graph"},
+        BadCase{{"--export-graph", "a.png", "--size", "0x10"}, "invalid --size"},
+        BadCase{{"--export-graph", "a.png", "--size", "16385x10"}, "invalid --size"},
+        BadCase{{"--export-graph", "a.png", "--size", "100"}, "invalid --size"},
+        BadCase{{"--export-graph", "a.jpg"}, ".png, .svg or .pdf"},
+        BadCase{{"a.pelko", "--size"}, "'--size' needs a value"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0"}, "nothing to do"}));
+
+// The settings are read as the run dialogs read their boxes: by their
+// leading number, 0 when there is none; the ones not given stay.
+TEST(RunSettings, AreReadByTheirLeadingNumber) {
+  Cgauss fit;
+  BatchOptions o;
+  o.method = BatchMethod::CG;
+  o.tolerance = "  1e-7xyz";
+  StoreRunSettings(fit, o);
+  double increment = 0, tolerance = 0;
+  fit.GetCGParm(&increment, &tolerance);
+  EXPECT_EQ(increment, 0.1);
+  EXPECT_EQ(tolerance, 1e-7);
+
+  o.method = BatchMethod::SA;
+  o.variation = "abc";
+  o.totalSteps = "250.9";
+  StoreRunSettings(fit, o);
+  double variation = 1, temperature = 0;
+  int total = 0, cooling = 0;
+  fit.GetSAParm(&variation, &temperature, &total, &cooling);
+  EXPECT_EQ(variation, 0);
+  EXPECT_EQ(temperature, 1000);
+  EXPECT_EQ(total, 250);
+  EXPECT_EQ(cooling, 10000);
+
+  o.method = BatchMethod::LM;
+  o.maxIterations = "12";
+  StoreRunSettings(fit, o);
+  int maxIterations = 0;
+  fit.GetLMParm(&maxIterations, &tolerance);
+  EXPECT_EQ(maxIterations, 12);
+  EXPECT_EQ(tolerance, 1e-7);
+}
+
+TEST(RunOutcome, SpeaksAsTheRunDialogs) {
+  EXPECT_STREQ(OutcomeText(0), "Fitting is finished.");
+  EXPECT_STREQ(OutcomeText(2), "Infinity or nonnumeric is appeard.");
+  EXPECT_STREQ(OutcomeText(1), "Fitting was stopped.");
+}
+
+}  // namespace
