@@ -21,12 +21,11 @@ constexpr std::chrono::milliseconds poll(20);
 // How long a tick waits for a look while an annealing sweep holds the lock.
 constexpr std::chrono::milliseconds lookWait(200);
 
-// A setting box is read from its first 255 characters.
+// A setting box is read from its first 255 characters (LeadingInt cuts
+// there itself).
 double SettingDouble(const std::string &text) {
   return LeadingDouble(std::string_view(text).substr(0, 255));
 }
-
-int SettingInt(const std::string &text) { return LeadingInt(text); }
 
 template <typename T, typename Read>
 void Override(const std::optional<std::string> &text, T &value, Read read) {
@@ -71,8 +70,8 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       fit.GetSAParm(&variation, &temperature, &total, &cooling);
       Override(options.variation, variation, SettingDouble);
       Override(options.temperature, temperature, SettingDouble);
-      Override(options.totalSteps, total, SettingInt);
-      Override(options.coolingSteps, cooling, SettingInt);
+      Override(options.totalSteps, total, LeadingInt);
+      Override(options.coolingSteps, cooling, LeadingInt);
       fit.SetSAParm(variation, temperature, total, cooling);
       break;
     }
@@ -80,7 +79,7 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       int maxIterations = 0;
       double tolerance = 0;
       fit.GetLMParm(&maxIterations, &tolerance);
-      Override(options.maxIterations, maxIterations, SettingInt);
+      Override(options.maxIterations, maxIterations, LeadingInt);
       Override(options.tolerance, tolerance, SettingDouble);
       fit.SetLMParm(maxIterations, tolerance);
       break;

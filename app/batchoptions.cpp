@@ -216,7 +216,8 @@ BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
 
 std::string BatchHelpText() {
   return "\n"
-         "Scripted use, without a window: pelko [FILE] OPTION...\n"
+         "Scripted use, without a window (Qt's options do not apply):\n"
+         "pelko [FILE] OPTION...\n"
          "  --fit NAME            the fit to run: its name, or its index counted from 0\n"
          "  --method cg|sa|lm     run conjugate gradients, simulated annealing or\n"
          "                        Levenberg-Marquardt on the fit\n"
@@ -232,7 +233,8 @@ std::string BatchHelpText() {
          "                        comma-separated, else tab-separated, x y [e1 e2]\n"
          "  --type TYPE           its model type, by name (Gauss, ...) or index\n"
          "  --parameters TEXT     its parameters as in the Function dialog: one term\n"
-         "                        per line, '#' after a value keeps it fixed\n"
+         "                        per line (ten values at most), '#' after a value\n"
+         "                        keeps it fixed\n"
          "  --save FILE           save the document afterwards\n"
          "  --export-csv FILE     write every fit as CSV\n"
          "  --export-graph FILE   draw the graph into FILE.png, FILE.svg or FILE.pdf\n"

@@ -252,10 +252,21 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
   WriteText(QStringLiteral("words.txt"), "none\n1 2 3\n\n");
   WriteText(QStringLiteral("two.txt"), "0\t1\n1\t2\n");
   WriteText(QStringLiteral("out.csv"), "kept");
+  {
+    // A model type that no module of this program provides: the document
+    // cannot be read as it is.
+    QFile peak(Path(QStringLiteral("peak.pelko")));
+    ASSERT_TRUE(peak.open(QIODevice::ReadOnly));
+    QByteArray bytes = peak.readAll();
+    ASSERT_TRUE(bytes.contains("Gauss"));
+    WriteText(QStringLiteral("unknown.pelko"), bytes.replace("Gauss", "Gausz"));
+  }
   const std::vector<BadRun> cases = {
       {{"peak.pelko", "--bogus", "--save", "new.pelko"}, "unknown option '--bogus'"},
       {{"absent.pelko", "--save", "new.pelko"}, "No such file or directory"},
       {{"damaged.pelko", "--export-csv", "out.csv"}, "damaged.pelko: Unexpected file format."},
+      {{"unknown.pelko", "--export-csv", "out.csv"},
+       "unknown.pelko: Can't find a function, Gausz."},
       {{"peak.pelko", "--fit", "Nothing", "--method", "cg", "--save", "new.pelko"},
        "no fit 'Nothing' in the document (its fits: 'Peak')"},
       {{"peak.pelko", "--fit", "1", "--method", "cg", "--save", "new.pelko"}, "no fit '1'"},
