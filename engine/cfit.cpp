@@ -1,6 +1,7 @@
 // Cfit: the parameter and data stores, the model sum, the error, its
 // gradient and the correlation.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -25,6 +26,21 @@ T *Grown(const T *old, int oldCap, int newCap) {
   return a;
 }
 
+// The data arrays live in malloc'ed memory so that growing them by their
+// fixed step is a realloc, which large blocks do without copying; a store
+// of a million points would otherwise copy itself a thousand times.
+double *NewZeroedData(int n) { return static_cast<double *>(std::calloc(n, sizeof(double))); }
+
+// Grows one data array to newCap slots, zeroing the new ones; on failure
+// the array stays as it was.
+bool GrowDataArray(double *&a, int oldCap, int newCap) {
+  void *grown = std::realloc(a, sizeof(double) * newCap);
+  if (!grown) return false;
+  a = static_cast<double *>(grown);
+  std::memset(a + oldCap, 0, sizeof(double) * (newCap - oldCap));
+  return true;
+}
+
 }  // namespace
 
 Cfit::Cfit() {
@@ -34,10 +50,10 @@ Cfit::Cfit() {
   lineStart = NewZeroed<double>(parmCap);
   saveParm = NewZeroed<double>(parmCap);
   scratch = NewZeroed<double>(parmCap);
-  x = NewZeroed<double>(dataCap);
-  y = NewZeroed<double>(dataCap);
-  e1 = NewZeroed<double>(dataCap);
-  e2 = NewZeroed<double>(dataCap);
+  x = NewZeroedData(dataCap);
+  y = NewZeroedData(dataCap);
+  e1 = NewZeroedData(dataCap);
+  e2 = NewZeroedData(dataCap);
   if (!parm || !dparm || !fix || !lineStart || !saveParm || !scratch || !x || !y || !e1 || !e2) {
     FreeArrays();
     throw std::bad_alloc();
@@ -54,10 +70,10 @@ void Cfit::FreeArrays() {
   delete[] lineStart;
   delete[] saveParm;
   delete[] scratch;
-  delete[] x;
-  delete[] y;
-  delete[] e1;
-  delete[] e2;
+  std::free(x);
+  std::free(y);
+  std::free(e1);
+  std::free(e2);
 }
 
 double Cfit::Func(double xv) {
@@ -206,25 +222,10 @@ void Cfit::LoadParm() {
 int Cfit::GrowData() {
   if (dataCap > std::numeric_limits<int>::max() - dataStep) return 0;
   const int newCap = dataCap + dataStep;
-  double *nx = Grown(x, dataCap, newCap);
-  double *ny = Grown(y, dataCap, newCap);
-  double *n1 = Grown(e1, dataCap, newCap);
-  double *n2 = Grown(e2, dataCap, newCap);
-  if (!nx || !ny || !n1 || !n2) {
-    delete[] nx;
-    delete[] ny;
-    delete[] n1;
-    delete[] n2;
-    return 0;
-  }
-  delete[] x;
-  delete[] y;
-  delete[] e1;
-  delete[] e2;
-  x = nx;
-  y = ny;
-  e1 = n1;
-  e2 = n2;
+  // An array grown before another failed keeps its larger block; the
+  // capacity, and with it the store, stays as it was until all four grow.
+  for (double **a : {&x, &y, &e1, &e2})
+    if (!GrowDataArray(*a, dataCap, newCap)) return 0;
   dataCap = newCap;
   return 1;
 }

@@ -1,10 +1,11 @@
 // Growing a store when memory runs out: the store stays as it was. The
-// engine allocates with nothrow new[], which this program replaces so that
-// it can fail on demand.
+// engine allocates parameters with nothrow new[] and grows data with
+// realloc; this program replaces both so that they can fail on demand.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <new>
 
 #include "engine/pelkolib.h"
@@ -22,6 +23,14 @@ void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept {
   if (allowed.load() == 0) return nullptr;
   if (allowed.load() > 0) --allowed;
   return next(size, tag);
+}
+
+extern "C" void *realloc(void *p, std::size_t size) noexcept {
+  using Next = void *(*)(void *, std::size_t);
+  static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "realloc"));
+  if (allowed.load() == 0) return nullptr;
+  if (allowed.load() > 0) --allowed;
+  return next(p, size);
 }
 
 namespace {
