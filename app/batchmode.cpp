@@ -19,6 +19,7 @@
 #include "app/datatext.h"
 #include "app/graphexport.h"
 #include "app/message.h"
+#include "app/numericlocale.h"
 #include "app/pelkodoc.h"
 #include "app/replacefile.h"
 #include "dialogs/parmtext.h"
@@ -247,6 +248,7 @@ int Run(const BatchOptions &o, char *programName) {
   if (!o.exportGraph.empty()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qapp.emplace(qtArgc, qtArgv);
+    UseCNumericLocale();
   }
   return WriteOutputs(doc, o) == statusBad ? statusBad : status;
 }

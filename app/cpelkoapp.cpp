@@ -15,6 +15,7 @@
 #include "app/filechooser.h"
 #include "app/mainframe.h"
 #include "app/messagebox.h"
+#include "app/numericlocale.h"
 #include "app/pelkodoc.h"
 #include "app/saveprompt.h"
 
@@ -46,6 +47,7 @@ int CpelkoApp::Run(int argc, char *argv[]) {
   if (IsBatchCommandLine(Arguments(argc, argv))) return RunBatch(argc, argv);
 
   QApplication qapp(argc, argv);  // takes Qt's own options out of argv
+  UseCNumericLocale();
   const CommandLine line = ParseCommandLine(Arguments(argc, argv));
   if (line.action == CommandLine::Action::Error) {
     std::fprintf(stderr, "pelko: %s\nTry 'pelko --help' for more information.\n",
