@@ -11,49 +11,61 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <chrono>
-#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "app/pelkodoc.h"
 #include "engine/pelkolib.h"
 #include "fitrun/cgfitdlg.h"
+#include "fitrun/vectorstate.h"
 
 namespace {
 
 constexpr int tickMs = 100;
 
-// Two overlapping Gaussian peaks sampled at n points, fitted from a start
-// off in every parameter.
-Cfit &AddPeaks(CpelkoDoc &doc, int n) {
-  doc.fitlib->ClearFit();
-  Cfit &fit = *doc.fitlib->AddFit("peaks", "Gauss");
-  for (int i = 0; i < n; ++i) {
-    const double x = 10.0 * i / (n - 1);
-    const double a = x - 4, b = x - 6.5;
-    fit.AddData(x, 30 * std::exp(-0.5 * a * a) + 20 * std::exp(-b * b) + 0.05 * std::sin(13 * x));
-  }
-  for (double p : {60.0, 3.6, 1.3, 30.0, 6.9, 0.5}) fit.AddParm(p, 0);
-  fit.SetCGParm(0.1, 1e-9 * n);
+std::string BenchData() {
+  const char *dir = std::getenv("PELKO_BENCH_DATA");
+  return dir ? dir : PELKO_BENCH_DATA_DIR;
+}
+
+// Three Gaussian peaks, 10,000 noisy points of the shared reference set,
+// from its start vector; the run converges on the reference optimum.
+Cfit *AddGauss3(CpelkoDoc &doc) {
+  Cfit &fit = *doc.fitlib->AddFit("gauss3", "Gauss");
+  std::ifstream in(BenchData() + "/synthetic/gauss3_M10000.txt");
+  double x, y;
+  while (in >> x >> y) fit.AddData(x, y);
+  if (fit.GetnData() == 0) return nullptr;
+  for (double p : {3.45, 3.3, 0.51, 4.25, 4.5, 1.08, 2.4, 7.7, 0.575}) fit.AddParm(p, 0);
+  // A first step of 0.1 overshoots along the large gradient of many points.
+  fit.SetCGParm(1e-4, 1e-20);
   fit.SaveParm();
-  return fit;
+  return &fit;
 }
 
 void BM_CGFitDirect(benchmark::State &state) {
   CpelkoDoc doc;
-  Cfit &fit = AddPeaks(doc, static_cast<int>(state.range(0)));
+  Cfit *fit = AddGauss3(doc);
+  if (!fit) return state.SkipWithError("cannot read the reference data");
   int result = -1;
   for (auto _ : state) {
-    fit.LoadParm();
-    result = fit.CGFit();
+    fit->LoadParm();
+    // What the dialog's worker does first: Qt may have left this thread's
+    // vector state dirty, which slows the run many times over.
+    ClearUpperVectorState();
+    result = fit->CGFit();
   }
-  state.counters["iterations"] = fit.GetCount();
+  state.counters["iterations"] = fit->GetCount();
   if (result != 0) state.SkipWithError("the run did not converge");
 }
 
 void BM_CGFitThroughDialog(benchmark::State &state) {
   CpelkoDoc doc;
-  Cfit &fit = AddPeaks(doc, static_cast<int>(state.range(0)));
+  Cfit *fit = AddGauss3(doc);
+  if (!fit) return state.SkipWithError("cannot read the reference data");
   for (auto _ : state) {
-    fit.LoadParm();
+    fit->LoadParm();
     QEventLoop loop;
     // Without "Updata Graph" the dialog repaints only when it sees the end.
     CpelkoCGFitDlg dlg(doc, [&loop] { loop.quit(); });
@@ -66,16 +78,11 @@ void BM_CGFitThroughDialog(benchmark::State &state) {
     const QString outcome = dlg.findChild<QLineEdit *>(QStringLiteral("stateEdit"))->text();
     if (outcome != QStringLiteral("Fitting is finished.")) state.SkipWithError("no convergence");
   }
-  state.counters["iterations"] = fit.GetCount();
+  state.counters["iterations"] = fit->GetCount();
 }
 
-constexpr int points = 200000;
-BENCHMARK(BM_CGFitDirect)->Arg(points)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CGFitThroughDialog)
-    ->Arg(points)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+BENCHMARK(BM_CGFitDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CGFitThroughDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/pelkolib.h"
+#include "fitrun/vectorstate.h"
 
 CFitWorker::CFitWorker(Cfit &fit, Minimiser minimiser) : fit(fit), minimiser(minimiser) {}
 
@@ -15,6 +16,7 @@ CFitWorker::~CFitWorker() {
 
 void CFitWorker::Start() {
   thread = std::thread([this] {
+    ClearUpperVectorState();
     result = (fit.*minimiser)();
     finished.store(true, std::memory_order_release);
   });

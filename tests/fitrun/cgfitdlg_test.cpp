@@ -13,10 +13,10 @@ using CGFitDlgTest = FitRunDlgTest;
 
 TEST_F(CGFitDlgTest, RunsToConvergenceOnAGaussian) {
   Cfit &fit = AddPeak("peak");
-  fit.SetCGParm(0.1, 1e-12);
+  fit.SetCGParm(0.01, 1e-12);  // a first step that keeps the first bracket on the minimum's side
   const double openingError = fit.Error();
   CpelkoCGFitDlg dlg(doc, repaint);
-  EXPECT_EQ(Text(dlg, "incrementEdit"), "0.1");
+  EXPECT_EQ(Text(dlg, "incrementEdit"), "0.01");
   EXPECT_EQ(Text(dlg, "toleranceEdit"), "1e-12");
   Run(dlg);
   TickUntilIdle(dlg);

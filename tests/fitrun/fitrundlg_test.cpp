@@ -42,7 +42,7 @@ const DialogKind kinds[] = {
      {"incrementEdit", "toleranceEdit"},
      // The convergence test |change| <= tolerance never holds.
      {{"toleranceEdit", "-1"}},
-     {{"toleranceEdit", "1e-12"}}},
+     {{"incrementEdit", "0.01"}, {"toleranceEdit", "1e-12"}}},
     {"SA",
      Make<CpelkoSAFitDlg>,
      {"variationEdit", "totalStepEdit", "coolingStepEdit", "temperatureEdit"},
