@@ -31,6 +31,9 @@ QLineEdit *ReadOnlyBox(const QString &objectName, QWidget *parent) {
   return edit;
 }
 
+// A setting is read from at most the first 255 characters of its box.
+std::string BoxText(const QLineEdit &edit) { return edit.text().left(255).toStdString(); }
+
 QPushButton *Button(const QString &text, const QString &objectName, QWidget *parent) {
   auto *button = new QPushButton(text, parent);
   button->setObjectName(objectName);
@@ -105,11 +108,6 @@ void CpelkoFitRunDlg::Open() {
   connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoFitRunDlg::ShowState);
   updateGraphCheck->setChecked(false);
 }
-
-namespace {
-// A setting is read from at most the first 255 characters of its box.
-std::string BoxText(const QLineEdit &edit) { return edit.text().left(255).toStdString(); }
-}  // namespace
 
 double CpelkoFitRunDlg::ReadDouble(const QLineEdit &edit) { return LeadingDouble(BoxText(edit)); }
 

@@ -36,6 +36,17 @@ TEST_F(CGFitDlgTest, RunsToConvergenceOnAGaussian) {
   EXPECT_GE(repaints, 1);
 }
 
+TEST_F(CGFitDlgTest, ARunWhoseErrorIsNotFiniteSaysSo) {
+  Cfit &fit = AddPeak("peak", 0);
+  for (int i = 0; i < 11; ++i) fit.AddData(i, 1e200);  // squares overflow
+  CpelkoCGFitDlg dlg(doc, repaint);
+  Run(dlg);
+  TickUntilIdle(dlg);
+  EXPECT_EQ(Text(dlg, "stateEdit"), "Infinity or nonnumeric is appeard.");
+  EXPECT_EQ(Text(dlg, "errorEdit"), "inf");
+  EXPECT_TRUE(doc.IsModified());
+}
+
 struct CGSettings {
   const char *increment, *tolerance;  // typed
   double storedIncrement, storedTolerance;
