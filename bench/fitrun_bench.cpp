@@ -1,9 +1,11 @@
-// A conjugate-gradient run to convergence, once called directly and once
-// driven through the CG Fit dialog: worker thread, timer, and the dialog's
-// look at count, error and correlation under the fit's lock on every tick.
-// The dialog is timed from the click on Run until it is idle again, with a
-// tick of 100 ms instead of 1000 ms: ten times the watching work of the
-// real dialog, and the end of the run seen within 100 ms.
+// The run dialogs' cost. A conjugate-gradient run to convergence, once
+// called directly and once driven through the CG Fit dialog: worker thread,
+// timer, and the look at error and correlation under the fit's lock on
+// every tick. The dialog is timed from the click on Run until it is idle
+// again, with a tick of 100 ms instead of 1000 ms: ten times the watching
+// work of the real dialog, and the end of the run seen within 100 ms. And
+// the time one tick keeps the window thread busy during a large annealing
+// run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,13 +13,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/pelkodoc.h"
 #include "engine/pelkolib.h"
 #include "fitrun/cgfitdlg.h"
+#include "fitrun/safitdlg.h"
 #include "fitrun/vectorstate.h"
 
 namespace {
@@ -81,6 +86,41 @@ void BM_CGFitThroughDialog(benchmark::State &state) {
   state.counters["iterations"] = fit->GetCount();
 }
 
+// One tick of the SA Fit dialog while annealing a million points holds the
+// fit's lock for whole sweeps of tens of milliseconds: the tick itself must
+// stay short, as it runs on the window thread.
+void BM_TickDuringAnnealing(benchmark::State &state) {
+  CpelkoDoc doc;
+  Cfit &fit = *doc.fitlib->AddFit("peak", "Gauss");
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    const double x = 10.0 * i / (n - 1), u = x - 5;
+    fit.AddData(x, 4 * std::exp(-0.5 * u * u) + 0.01 * std::sin(7 * x));
+  }
+  for (double p : {8.0, 4.5, 1.5}) fit.AddParm(p, 0);
+  fit.SetSAParm(0.01, 1, 0, 1000);  // ends only by Stop
+  CpelkoSAFitDlg dlg(doc, [] {});
+  dlg.findChild<QPushButton *>(QStringLiteral("runButton"))->click();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    dlg.OnTimer();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  state.counters["sweeps"] = fit.GetCount();
+  dlg.findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
+  while (dlg.IsRunning()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    dlg.OnTimer();
+  }
+}
+
+BENCHMARK(BM_TickDuringAnnealing)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);
 BENCHMARK(BM_CGFitDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CGFitThroughDialog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
