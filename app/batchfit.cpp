@@ -10,6 +10,7 @@
 #include "engine/pelkolib.h"
 #include "fitrun/fitwatch.h"
 #include "fitrun/fitworker.h"
+#include "fitrun/runstate.h"
 
 namespace {
 
@@ -127,12 +128,6 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
 }
 
 const char *OutcomeText(int result) {
-  switch (result) {
-    case 0:
-      return "Fitting is finished.";
-    case 2:
-      return "Infinity or nonnumeric is appeard.";
-    default:
-      return "Fitting was stopped.";
-  }
+  const char *state = RunStateText(result);
+  return *state ? state : "Fitting was stopped.";
 }

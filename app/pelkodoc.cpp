@@ -15,6 +15,7 @@
 #include "app/archive.h"
 #include "app/message.h"
 #include "app/pluginscan.h"
+#include "app/replacefile.h"
 
 namespace fs = std::filesystem;
 
@@ -59,26 +60,6 @@ int ReadWholeFile(const std::string &path, std::unique_ptr<char[]> &data, std::s
   }
   ::close(fd);
   return error;
-}
-
-// A new file in the folder of `target`, created with the usual permissions.
-int CreateTemporary(const fs::path &target, fs::path &temp) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target.parent_path() /
-           (".pelko-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Makes a finished rename durable; a failure here loses nothing already renamed.
-void SyncDirectory(const fs::path &dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Axis range and tick step covering lo .. hi. A zero span is widened by a
@@ -432,38 +413,27 @@ bool CpelkoDoc::OnOpenDocument(const std::string &path) {
 }
 
 bool CpelkoDoc::OnSaveDocument(const std::string &path) {
-  fs::path target = path;
-  std::error_code ec;
-  // Saving through a symbolic link replaces the file it points at.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  fs::path temp;
-  const int fd = CreateTemporary(target, temp);
-  int error = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  const int error = ReplaceFileContents(path, [this](const std::string &temp) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int failure = 0;
     try {
       CArchive ar(fd);
       Serialize(ar);
       ar.Flush();
-      if (::fsync(fd) != 0) error = errno;
     } catch (const CArchiveException &e) {
-      error = e.error;
+      failure = e.error ? e.error : EIO;
     } catch (const std::bad_alloc &) {
-      error = ENOMEM;
+      failure = ENOMEM;
     }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temp.c_str());
-  }
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    return failure;
+  });
   if (error != 0) {
-    ShowMessage("Could not save " + Quoted(path) + ": " + std::strerror(error) + ".");
+    ShowMessage("Could not save " + Quoted(path) + ": " + std::strerror(error > 0 ? error : EIO) +
+                ".");
     return false;
   }
-  SyncDirectory(target.parent_path());
   SetModifiedFlag(false);
   SetPathName(path);
   return true;

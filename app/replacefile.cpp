@@ -41,27 +41,42 @@ int Sync(const fs::path &path) {
   return error;
 }
 
+// Makes a finished rename durable; a failure here loses nothing already renamed.
+void SyncDirectory(const fs::path &dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
-bool ReplaceFile(const std::string &path, const std::function<bool(const std::string &)> &write) {
+int ReplaceFileContents(const std::string &path,
+                        const std::function<int(const std::string &)> &write) {
   fs::path target = path;
   std::error_code ec;
   if (fs::is_symlink(target, ec)) {
     const fs::path resolved = fs::canonical(target, ec);
     if (!ec) target = resolved;
   }
-  if (fs::is_directory(target, ec)) {
-    ShowMessage("Could not write \"" + path + "\": " + std::strerror(EISDIR) + ".");
-    return false;
-  }
+  if (fs::is_directory(target, ec)) return EISDIR;
   fs::path temp;
   int error = CreateBeside(target, temp);
-  if (error == 0) {
-    if (!write(temp.string())) error = -1;
-    if (error == 0) error = Sync(temp);
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temp.c_str());
+  if (error != 0) return error;
+  error = write(temp.string());
+  if (error == 0) error = Sync(temp);
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return error;
   }
+  SyncDirectory(target.parent_path());
+  return 0;
+}
+
+bool ReplaceFile(const std::string &path, const std::function<bool(const std::string &)> &write) {
+  const int error =
+      ReplaceFileContents(path, [&](const std::string &temp) { return write(temp) ? 0 : -1; });
   if (error > 0) ShowMessage("Could not write \"" + path + "\": " + std::strerror(error) + ".");
   if (error < 0) ShowMessage("Could not write \"" + path + "\".");
   return error == 0;

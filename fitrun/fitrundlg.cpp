@@ -17,6 +17,7 @@
 #include "dialogs/fitcombo.h"
 #include "dialogs/numbertext.h"
 #include "engine/pelkolib.h"
+#include "fitrun/runstate.h"
 
 namespace {
 
@@ -201,15 +202,8 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   doc.SetModifiedFlag();
   const FitLook look = LookAt(fit);  // the run is over: no lock needed
   ShowProgress(look);
-  if (result == 0) {
-    stateEdit->setText(QStringLiteral("Fitting is finished."));
-    QApplication::beep();
-  } else if (result == 2) {
-    stateEdit->setText(QStringLiteral("Infinity or nonnumeric is appeard."));
-    QApplication::beep();
-  } else {
-    stateEdit->clear();
-  }
+  stateEdit->setText(QString::fromLatin1(RunStateText(result)));
+  if (result != 1) QApplication::beep();
   ShowValues(look);
   ShowResult(fit);
   SetRunning(false);
