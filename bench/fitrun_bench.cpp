@@ -23,7 +23,6 @@
 #include "engine/pelkolib.h"
 #include "fitrun/cgfitdlg.h"
 #include "fitrun/safitdlg.h"
-#include "fitrun/vectorstate.h"
 
 namespace {
 
@@ -56,9 +55,6 @@ void BM_CGFitDirect(benchmark::State &state) {
   int result = -1;
   for (auto _ : state) {
     fit->LoadParm();
-    // What the dialog's worker does first: Qt may have left this thread's
-    // vector state dirty, which slows the run many times over.
-    ClearUpperVectorState();
     result = fit->CGFit();
   }
   state.counters["iterations"] = fit->GetCount();

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/pelkolib.h"
+#include "engine/vectorstate.h"
 
 namespace {
 
@@ -110,15 +111,20 @@ void Cfit::AccumulateGradient(double *d) {
   }
 }
 
-double Cfit::Error() { return SumSquares(); }
+double Cfit::Error() {
+  ClearUpperVectorState();
+  return SumSquares();
+}
 
 void Cfit::DError() {
+  ClearUpperVectorState();
   const int n = nExp * nParm;
   for (int k = 0; k < n; ++k) dparm[k] = 0.0;
   AccumulateGradient(scratch);
 }
 
 double Cfit::Correlation() {
+  ClearUpperVectorState();
   const double n = nData;
   double sy = 0.0, sf = 0.0;
   for (int j = 0; j < nData; ++j) {

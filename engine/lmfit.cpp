@@ -9,6 +9,7 @@
 
 #include "engine/lmsolver.h"
 #include "engine/pelkolib.h"
+#include "engine/vectorstate.h"
 
 void Cfit::SetLMParm(int maxIterations, double tolerance) {
   lmMaxIter = maxIterations;
@@ -21,6 +22,7 @@ void Cfit::GetLMParm(int *maxIterations, double *tolerance) {
 }
 
 int Cfit::LMFit() {
+  ClearUpperVectorState();  // the residual loops below call Func directly
   count = 0;
   stop = 0;
   lmState = 0;

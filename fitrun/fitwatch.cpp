@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/pelkolib.h"
-#include "fitrun/vectorstate.h"
 
 FitLook LookAt(Cfit &fit) {
   FitLook look{fit.Error(), fit.Correlation(), 0};
@@ -35,7 +34,6 @@ std::optional<FitLook> CFitWatch::Look(std::chrono::milliseconds wait) {
 }
 
 void CFitWatch::Watch() {
-  ClearUpperVectorState();  // a slow look would hold the run's lock longer
   std::unique_lock guard(mutex);
   for (;;) {
     changed.wait(guard, [this] { return requested || quit; });

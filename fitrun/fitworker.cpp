@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "engine/pelkolib.h"
-#include "fitrun/vectorstate.h"
 
 CFitWorker::CFitWorker(Cfit &fit, Minimiser minimiser) : fit(fit), minimiser(minimiser) {}
 
@@ -16,7 +15,6 @@ CFitWorker::~CFitWorker() {
 
 void CFitWorker::Start() {
   thread = std::thread([this] {
-    ClearUpperVectorState();
     result = (fit.*minimiser)();
     finished.store(true, std::memory_order_release);
   });
