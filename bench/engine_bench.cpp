@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/gammafunctions.h"
 #include "engine/pelkolib.h"
-#include "engine/specialfunctions.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Poisson-like terms: f·a^t/Γ(t+1)·exp(−a) with t = x − b, 0 for t ≤ −1.
 #include <cmath>
 
+#include "engine/gammafunctions.h"
 #include "engine/modelloop.h"
-#include "engine/specialfunctions.h"
 
 namespace {
 

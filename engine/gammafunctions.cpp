@@ -1,4 +1,4 @@
-#include "engine/specialfunctions.h"
+#include "engine/gammafunctions.h"
 
 #include <cmath>
 
