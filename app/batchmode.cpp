@@ -199,7 +199,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
-  return result == 2 ? statusNotFinite : statusDone;
+  return result == kFitFailed ? statusNotFinite : statusDone;
 }
 
 int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {

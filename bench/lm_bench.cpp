@@ -39,13 +39,13 @@ void Report(benchmark::State &state, const CLMBenchProblem &problem, int result,
 void RunLMFit(benchmark::State &state, const CLMBenchProblem &problem) {
   Cpelkolib lib;
   Cfit *fit = MakeFit(lib, problem);
-  int result = 2;
+  int result = kFitFailed;
   for (auto _ : state) {
     ResetFit(*fit, problem);
     result = fit->LMFit();
   }
   const int p = fit->GetnParm();
-  const bool haveErrors = fit->GetLMErrorState() == 1;
+  const bool haveErrors = fit->GetLMErrorState() == kLMErrorsAvailable;
   std::vector<double> parms(problem.start.size()), stdErr(problem.start.size(), 0);
   for (size_t k = 0; k < parms.size(); ++k) {
     double grad;

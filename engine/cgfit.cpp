@@ -221,29 +221,29 @@ int Cfit::CGFit() {
   const int n = nExp * nParm;
   std::unique_ptr<double[]> g(new (std::nothrow) double[n]);
   std::unique_ptr<double[]> h(new (std::nothrow) double[n]);
-  if (!g || !h) return 2;
+  if (!g || !h) return kFitFailed;
 
   double fp = Error();
   DError();
   for (int k = 0; k < n; ++k) g[k] = h[k] = dparm[k] = -dparm[k];
   count = 0;
   stop = 0;
-  if (!FiniteOnFreeSlots(dparm, fix, n)) return 2;
+  if (!FiniteOnFreeSlots(dparm, fix, n)) return kFitFailed;
   for (;;) {
     const double fnew = LineMinimize(cgInc, cgTol);
-    if (stop) return 1;
-    if (!std::isfinite(fnew)) return 2;
-    if (std::fabs(fnew - fp) <= cgTol) return 0;
+    if (stop) return kFitStopped;
+    if (!std::isfinite(fnew)) return kFitFailed;
+    if (std::fabs(fnew - fp) <= cgTol) return kFitFinished;
     fp = fnew;
     DError();
-    if (!FiniteOnFreeSlots(dparm, fix, n)) return 2;
+    if (!FiniteOnFreeSlots(dparm, fix, n)) return kFitFailed;
     double gg = 0, dgg = 0;
     for (int k = 0; k < n; ++k) {
       if (fix[k]) continue;
       gg += g[k] * g[k];
       dgg += (dparm[k] + g[k]) * dparm[k];
     }
-    if (gg == 0) return 2;
+    if (gg == 0) return kFitFailed;
     const double gamma = dgg / gg;
     for (int k = 0; k < n; ++k) {
       g[k] = -dparm[k];

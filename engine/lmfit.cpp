@@ -25,7 +25,7 @@ int Cfit::LMFit() {
   ClearUpperVectorState();  // the residual loops below call Func directly
   count = 0;
   stop = 0;
-  lmState = 0;
+  lmState = kLMErrorsNone;
   lmNFunc = lmNJac = 0;
 
   // The model as the solver sees it: residuals Func - y over the free slots.
@@ -64,7 +64,7 @@ int Cfit::LMFit() {
   std::vector<int> freeSlots;
   for (int k = 0; k < n; ++k)
     if (!fix[k]) freeSlots.push_back(k);
-  if (freeSlots.empty() || nData == 0) return 2;
+  if (freeSlots.empty() || nData == 0) return kFitFailed;
 
   Eigen::VectorXd v(freeSlots.size());
   for (size_t k = 0; k < freeSlots.size(); ++k) v[k] = parm[freeSlots[k]];
@@ -77,7 +77,7 @@ int Cfit::LMFit() {
     // No room for the Jacobian of this data set: end at the last accepted
     // point rather than let the exception end the program.
     problem.Move(v);
-    return 2;
+    return kFitFailed;
   }
   lmNFunc = out.nFunc;
   lmNJac = out.nJac;
@@ -90,30 +90,30 @@ int Cfit::LMFit() {
   lmNData = nData;
   Eigen::MatrixXd inverse;
   if (nData <= nFree) {
-    lmState = 3;
+    lmState = kLMErrorsTooFewPoints;
   } else if (!LMInverseNormal(rFactor, inverse)) {
-    lmState = 2;
+    lmState = kLMErrorsSingular;
   } else {
     const double s2 = out.error / (nData - nFree);
     lmCovar.resize(static_cast<size_t>(nFree) * nFree);
     Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
         lmCovar.data(), nFree, nFree) = s2 * inverse;
-    lmState = 1;
+    lmState = kLMErrorsAvailable;
   }
   return out.result;
 }
 
 int Cfit::GetLMErrorState() {
   const int n = nExp * nParm;
-  if (lmState == 0 || nData != lmNData || static_cast<size_t>(n) != lmParm.size() ||
+  if (lmState == kLMErrorsNone || nData != lmNData || static_cast<size_t>(n) != lmParm.size() ||
       !std::equal(lmParm.begin(), lmParm.end(), parm) ||
       !std::equal(lmFix.begin(), lmFix.end(), fix))
-    return 0;
+    return kLMErrorsNone;
   return lmState;
 }
 
 int Cfit::LMSlot(int term, int index) {
-  if (GetLMErrorState() != 1 || index < 0 || index >= nParm) return -1;
+  if (GetLMErrorState() != kLMErrorsAvailable || index < 0 || index >= nParm) return -1;
   const auto at = std::find(lmFree.begin(), lmFree.end(), term * nParm + index);
   return at == lmFree.end() ? -1 : static_cast<int>(at - lmFree.begin());
 }

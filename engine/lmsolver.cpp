@@ -128,22 +128,22 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   Eigen::ColPivHouseholderQR<MatrixXd> qr(n, n);
   while (result < 0) {
     if (problem.Stopped()) {
-      result = 1;
+      result = kFitStopped;
       break;
     }
     if (fnorm == 0 || out.iterations >= maxIter) {
-      result = 0;
+      result = kFitFinished;
       break;
     }
     ++out.nJac;
     jacCurrent = ReduceJacobian(problem, jac, points, f, r1, q1f);
     if (!jacCurrent) {
-      result = 2;
+      result = kFitFailed;
       break;
     }
     VectorXd colNorm = r1.colwise().norm();
     if (colNorm.maxCoeff() == 0) {
-      result = 2;  // the model does not depend on the parameters
+      result = kFitFailed;  // the model does not depend on the parameters
       break;
     }
     if (out.nJac == 1) {
@@ -164,7 +164,7 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
     for (int j = 0; j < n; ++j)
       if (colNorm[j] != 0) cosine = std::max(cosine, std::abs(grad[j]) / (fnorm * colNorm[j]));
     if (cosine <= kEps) {
-      result = 0;
+      result = kFitFinished;
       break;
     }
 
@@ -179,7 +179,7 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       double pnorm = diag.cwiseProduct(step).norm();
       if (out.nJac == 1) delta = std::min(delta, pnorm);
       if (pnorm == 0) {
-        result = 0;  // the domain clamps the whole step away
+        result = kFitFinished;  // the domain clamps the whole step away
         problem.Move(x);
         break;
       }
@@ -222,11 +222,11 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       const double small = tol > kEps ? tol : kEps;  // also for a tolerance that is not a number
       if ((std::abs(actred) <= small && prered <= small && 0.5 * ratio <= 1) ||
           delta <= small * xnorm) {
-        result = 0;
+        result = kFitFinished;
         break;
       }
       if (problem.Stopped()) {
-        result = 1;
+        result = kFitStopped;
         break;
       }
       if (accepted) break;
@@ -235,11 +235,11 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
 
   out.result = result;
   out.error = fnorm * fnorm;
-  if (result != 2 && !jacCurrent) {
+  if (result != kFitFailed && !jacCurrent) {
     ++out.nJac;
     jacCurrent = ReduceJacobian(problem, jac, points, f, r1, q1f);
   }
-  out.haveFactor = result != 2 && jacCurrent;
+  out.haveFactor = result != kFitFailed && jacCurrent;
   if (out.haveFactor) rFactor = r1;
   return out;
 }

@@ -5,6 +5,8 @@
 
 #include <Eigen/Core>
 
+#include "engine/pelkolib.h"
+
 // The problem seen by the solver: residuals f(x) = model(x) - data over the
 // free parameters x, and their Jacobian.
 class CLMProblem {
@@ -22,7 +24,7 @@ class CLMProblem {
 };
 
 struct CLMOutcome {
-  int result = 2;  // 0 converged or iteration limit, 1 stopped, 2 not finite or no descent
+  int result = kFitFailed;  // or kFitFinished (also at the iteration limit), kFitStopped
   int iterations = 0;
   int nFunc = 0;            // residual evaluations
   int nJac = 0;             // Jacobian evaluations

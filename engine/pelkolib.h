@@ -12,6 +12,20 @@
 #define PELKO_EXPORT
 #endif
 
+// Marks a plug-in module's creator: PELKO_PLUGIN_EXPORT Cfit *PELKO_CreateFit() { ... }
+#define PELKO_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Results of CGFit, SAFit and LMFit.
+inline constexpr int kFitFinished = 0;  // converged, or the step count reached
+inline constexpr int kFitStopped = 1;   // SetStop was called
+inline constexpr int kFitFailed = 2;  // the error is not a finite number, or no descent is possible
+
+// What GetLMErrorState says of the standard errors of the last LMFit.
+inline constexpr int kLMErrorsNone = 0;  // no run, or the fit changed since
+inline constexpr int kLMErrorsAvailable = 1;
+inline constexpr int kLMErrorsSingular = 2;      // J^T J is singular
+inline constexpr int kLMErrorsTooFewPoints = 3;  // no more points than free parameters
+
 // One named fit: data points, a term-major parameter vector of N terms of P
 // parameters with a fixed flag per slot, the minimisers' settings and the
 // run state shared with the window thread.
@@ -100,19 +114,19 @@ class PELKO_EXPORT Cfit {
   int GetCount();
   void SetStop();
 
-  int CGFit();  // 0 converged, 1 stopped, 2 error not finite or no descent
+  int CGFit();  // kFitFinished, kFitStopped or kFitFailed
   void SetCGParm(double increment, double tolerance);
   void GetCGParm(double *increment, double *tolerance);
 
-  int SAFit();  // 0 step count reached, 1 stopped
+  int SAFit();  // kFitFinished or kFitStopped
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 
-  int LMFit();  // 0 converged or iteration limit, 1 stopped, 2 error not finite or no descent
+  int LMFit();  // kFitFinished (also at the iteration limit), kFitStopped or kFitFailed
   void SetLMParm(int maxIterations, double tolerance);
   void GetLMParm(int *maxIterations, double *tolerance);
   // The uncertainties of the last LMFit, while its parameters and data stand:
-  // 0 none, 1 available, 2 J^T J singular, 3 no more points than free parameters.
+  // one of the kLMErrors values.
   int GetLMErrorState();
   // 1 and the standard error of a free parameter when available, else 0.
   int GetLMError(int term, int index, double *stdErr);

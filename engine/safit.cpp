@@ -61,13 +61,13 @@ int Cfit::SAFit() {
       Limit();
     }
     const int sweeps = ++count;
-    if (sweeps == saTotal) return 0;
+    if (sweeps == saTotal) return kFitFinished;
     // A remainder by 0 is not a number: then the temperature stays.
     if (std::fmod(static_cast<double>(sweeps), static_cast<double>(saCool)) == 0) {
       // The window thread reads the temperature under the lock.
       std::lock_guard<std::recursive_mutex> guard(lock);
       saTemp = saTemp * 0.9;
     }
-    if (stop) return 1;
+    if (stop) return kFitStopped;
   }
 }

@@ -203,7 +203,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   const FitLook look = LookAt(fit);  // the run is over: no lock needed
   ShowProgress(look);
   stateEdit->setText(QString::fromLatin1(RunStateText(result)));
-  if (result != 1) QApplication::beep();
+  if (result != kFitStopped) QApplication::beep();
   ShowValues(look);
   ShowResult(fit);
   SetRunning(false);

@@ -63,10 +63,10 @@ LMResultText LMResult(Cfit &fit) {
   const int nParm = fit.GetnParm();
   result.names = ParameterNames(fit.GetFormula(), nParm);
   switch (fit.GetLMErrorState()) {
-    case 2:
+    case kLMErrorsSingular:
       result.note = "No standard errors: the parameters are not independent (singular matrix).";
       break;
-    case 3:
+    case kLMErrorsTooFewPoints:
       result.note = "No standard errors: no more data points than free parameters.";
       break;
     default:

@@ -1,13 +1,14 @@
 // The state text a run dialog shows when a run has ended.
 #pragma once
 
-// 0: converged or step count reached; 2: the error is not finite; a
-// stopped run (1) leaves the state empty.
+#include "engine/pelkolib.h"
+
+// A stopped run leaves the state empty.
 inline const char *RunStateText(int result) {
   switch (result) {
-    case 0:
+    case kFitFinished:
       return "Fitting is finished.";
-    case 2:
+    case kFitFailed:
       return "Infinity or nonnumeric is appeard.";
     default:
       return "";

@@ -43,4 +43,4 @@ class Clorentz : public Cfit {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Cfit *PELKO_CreateFit() { return new Clorentz; }
+PELKO_PLUGIN_EXPORT Cfit *PELKO_CreateFit() { return new Clorentz; }

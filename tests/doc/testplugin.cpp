@@ -20,4 +20,4 @@ class Cline : public Cfit {
 };
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Cfit *PELKO_CreateFit() { return new Cline; }
+PELKO_PLUGIN_EXPORT Cfit *PELKO_CreateFit() { return new Cline; }
