@@ -9,9 +9,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/datadlg.h"
-#include "app/datatext.h"
-#include "app/pelkodoc.h"
+#include "document/pelkodoc.h"
+#include "forms/datatext.h"
+#include "gui/datadlg.h"
 
 namespace {
 

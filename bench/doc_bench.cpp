@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/archive.h"
-#include "app/message.h"
-#include "app/pelkodoc.h"
+#include "document/archive.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
 
 namespace fs = std::filesystem;
 

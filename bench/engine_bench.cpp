@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/gammafunctions.h"
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "app/pelkodoc.h"
-#include "engine/pelkolib.h"
-#include "fitrun/cgfitdlg.h"
-#include "fitrun/safitdlg.h"
+#include "document/pelkodoc.h"
+#include "gui/run/cgfitdlg.h"
+#include "gui/run/safitdlg.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

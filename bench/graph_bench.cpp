@@ -3,16 +3,16 @@
 // beside the same primitives painted with bare QPainter calls.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
 #include <mutex>
 
-#include "app/pelkodoc.h"
-#include "graph/graphdrawer.h"
-#include "graph/graphrender.h"
-#include "graph/recordingsurface.h"
+#include "document/pelkodoc.h"
+#include "plot/graphdrawer.h"
+#include "plot/qt/graphrender.h"
+#include "tests/support/plot/recordingsurface.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ constexpr int kFits = 10;
 constexpr int kPoints = 10000;
 constexpr QSize kSize(1400, 1000);
 
-QApplication &App() {
+QGuiApplication &App() {
   static int argc = 1;
   static char name[] = "graph_bench";
   static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  static QGuiApplication app(argc, argv);
   return app;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 CGslLM::CGslLM(Cfit &fit, double xtol, double gtol, int maxIter)
     : fit_(fit), xtol_(xtol), gtol_(gtol), maxIter_(maxIter) {

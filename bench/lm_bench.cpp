@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/lmproblem.h"
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 #ifdef PELKO_HAVE_GSL
 #include "bench/gsllm.h"
 #endif

@@ -1,4 +1,4 @@
-#include "app/batchfit.h"
+#include "cli/batchfit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,11 +6,11 @@
 #include <string_view>
 #include <thread>
 
-#include "dialogs/numbertext.h"
-#include "engine/pelkolib.h"
-#include "fitrun/fitwatch.h"
-#include "fitrun/fitworker.h"
-#include "fitrun/runstate.h"
+#include "forms/numbertext.h"
+#include "forms/runstate.h"
+#include "pelko/pelkolib.h"
+#include "run/fitwatch.h"
+#include "run/fitworker.h"
 
 namespace {
 
@@ -125,9 +125,4 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
                LookText(LookAt(fit), options.method).c_str());
   std::fflush(report);
   return *result;
-}
-
-const char *OutcomeText(int result) {
-  const char *state = RunStateText(result);
-  return *state ? state : "Fitting was stopped.";
 }

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/batchoptions.h"
+#include "cli/batchoptions.h"
 
 class Cfit;
 
@@ -17,6 +17,3 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options);
 // writes progress and outcome to report. Returns the minimiser's result:
 // 0 finished, 1 stopped, 2 not finite.
 int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report);
-
-// The outcome line: the run dialogs' state texts, and one for a stopped run.
-const char *OutcomeText(int result);

@@ -1,4 +1,4 @@
-#include "app/batchmode.h"
+#include "cli/batchmode.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "app/batchfit.h"
-#include "app/batchoptions.h"
-#include "app/datafile.h"
-#include "app/datatext.h"
-#include "app/graphexport.h"
-#include "app/message.h"
-#include "app/numericlocale.h"
-#include "app/pelkodoc.h"
-#include "app/replacefile.h"
-#include "dialogs/parmtext.h"
-#include "engine/pelkolib.h"
-#include "fitrun/lmresult.h"
-#include "graph/csvexport.h"
+#include "cli/batchfit.h"
+#include "cli/batchoptions.h"
+#include "document/csvexport.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
+#include "document/replacefile.h"
+#include "forms/datafile.h"
+#include "forms/datatext.h"
+#include "forms/lmresult.h"
+#include "forms/numericlocale.h"
+#include "forms/parmtext.h"
+#include "pelko/pelkolib.h"
+#include "plot/qt/graphexport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/batchoptions.h"
+#include "cli/batchoptions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "app/graphexport.h"
-#include "graph/graphrender.h"
+#include "plot/graphfile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/commandline.h"
+#include "cli/commandline.h"
 
 namespace {
 CommandLine Answer(CommandLine::Action action) {

@@ -1,4 +1,4 @@
-#include "app/archive.h"
+#include "document/archive.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "graph/csvexport.h"
+#include "document/csvexport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/message.h"
-#include "app/pelkodoc.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
 
 namespace {
 constexpr std::size_t flushSize = 1 << 20;

@@ -1,4 +1,4 @@
-#include "app/message.h"
+#include "document/message.h"
 
 #include <cstdio>
 #include <utility>

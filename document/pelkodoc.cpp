@@ -1,4 +1,4 @@
-#include "app/pelkodoc.h"
+#include "document/pelkodoc.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <new>
 #include <system_error>
 
-#include "app/archive.h"
-#include "app/message.h"
-#include "app/pluginscan.h"
-#include "app/replacefile.h"
+#include "document/archive.h"
+#include "document/message.h"
+#include "document/pluginscan.h"
+#include "document/replacefile.h"
 
 namespace fs = std::filesystem;
 

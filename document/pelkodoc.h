@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 class CArchive;
 

@@ -1,9 +1,9 @@
-#include "app/pluginscan.h"
+#include "document/pluginscan.h"
 
 #include <string>
 #include <system_error>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "app/replacefile.h"
+#include "document/replacefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/message.h"
+#include "document/message.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "graph/textcut.h"
+#include "document/textcut.h"
 
 std::string_view CutUtf8(std::string_view s, std::size_t max) {
   if (s.size() <= max) return s;

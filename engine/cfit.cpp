@@ -6,8 +6,8 @@
 #include <limits>
 #include <new>
 
-#include "engine/pelkolib.h"
 #include "engine/vectorstate.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

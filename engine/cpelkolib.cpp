@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

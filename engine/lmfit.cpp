@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/lmsolver.h"
-#include "engine/pelkolib.h"
 #include "engine/vectorstate.h"
+#include "pelko/pelkolib.h"
 
 void Cfit::SetLMParm(int maxIterations, double tolerance) {
   lmMaxIter = maxIterations;

@@ -5,7 +5,7 @@
 
 #include <Eigen/Core>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 // The problem seen by the solver: residuals f(x) = model(x) - data over the
 // free parameters x, and their Jacobian.

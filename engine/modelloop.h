@@ -7,7 +7,7 @@
 // and point; the sums run in the same order as Func, DFunc and DError.
 #pragma once
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 // √(2π): the square root of 6.283185307179586, correctly rounded.
 inline constexpr double sqrtTwoPi = 2.5066282746310002;

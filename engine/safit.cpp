@@ -5,7 +5,7 @@
 #include <mutex>
 #include <random>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

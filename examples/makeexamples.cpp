@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/pelkodoc.h"
-#include "engine/pelkolib.h"
+#include "document/pelkodoc.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

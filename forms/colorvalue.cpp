@@ -1,4 +1,4 @@
-#include "dialogs/colorvalue.h"
+#include "forms/colorvalue.h"
 
 int32_t ComposeColor(int red, int green, int blue) {
   return static_cast<int32_t>((static_cast<uint32_t>(red) & 0xFF) |

@@ -1,4 +1,4 @@
-#include "app/datafile.h"
+#include "forms/datafile.h"
 
 #include <filesystem>
 #include <fstream>

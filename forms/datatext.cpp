@@ -1,7 +1,7 @@
-#include "app/datatext.h"
+#include "forms/datatext.h"
 
-#include "dialogs/numbertext.h"
-#include "engine/pelkolib.h"
+#include "forms/numbertext.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/legendtext.h"
+#include "forms/legendtext.h"
 
 std::string LegendEntryText(const char *fitName, int kind) {
   static const char *const suffix[legendKinds] = {" - Data", " - Function", " - Each Function"};

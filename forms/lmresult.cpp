@@ -1,12 +1,12 @@
-#include "fitrun/lmresult.h"
+#include "forms/lmresult.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
-#include "dialogs/numbertext.h"
-#include "engine/pelkolib.h"
+#include "forms/numbertext.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "dialogs/parmtext.h"
+#include "forms/parmtext.h"
 
 #include <cstddef>
 
-#include "dialogs/numbertext.h"
-#include "engine/pelkolib.h"
+#include "forms/numbertext.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

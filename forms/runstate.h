@@ -1,16 +1,10 @@
-// The state text a run dialog shows when a run has ended.
+// The texts of a run's outcome.
 #pragma once
 
-#include "engine/pelkolib.h"
+// The state a run dialog shows when a run has ended; a stopped run leaves
+// the state empty.
+const char *RunStateText(int result);
 
-// A stopped run leaves the state empty.
-inline const char *RunStateText(int result) {
-  switch (result) {
-    case kFitFinished:
-      return "Fitting is finished.";
-    case kFitFailed:
-      return "Infinity or nonnumeric is appeard.";
-    default:
-      return "";
-  }
-}
+// The outcome line of scripted use: the state texts, and one for a stopped
+// run.
+const char *OutcomeText(int result);

@@ -1,4 +1,4 @@
-#include "app/aboutdlg.h"
+#include "gui/aboutdlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

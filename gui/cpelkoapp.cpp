@@ -1,31 +1,22 @@
-#include "app/cpelkoapp.h"
+#include "gui/cpelkoapp.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <cstdio>
 #include <string>
-#include <vector>
 
-#include "app/aboutdlg.h"
-#include "app/batchmode.h"
-#include "app/batchoptions.h"
-#include "app/commandline.h"
-#include "app/filechooser.h"
-#include "app/mainframe.h"
-#include "app/messagebox.h"
-#include "app/numericlocale.h"
-#include "app/pelkodoc.h"
-#include "app/saveprompt.h"
+#include "document/pelkodoc.h"
+#include "forms/numericlocale.h"
+#include "gui/aboutdlg.h"
+#include "gui/filechooser.h"
+#include "gui/mainframe.h"
+#include "gui/messagebox.h"
+#include "gui/saveprompt.h"
 
 namespace {
 
 const QString documentFilter = QStringLiteral("pelko Files (*.pelko);;All Files (*)");
-
-std::vector<std::string> Arguments(int argc, char *argv[]) {
-  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
-}
 
 std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
@@ -33,39 +24,19 @@ QString ShownPath(const std::string &path) { return QFile::decodeName(path.c_str
 
 }  // namespace
 
-int CpelkoApp::Run(int argc, char *argv[]) {
-  // Before QApplication, which needs a display.
-  const CommandLine early = ParseCommandLine(Arguments(argc, argv));
-  if (early.action == CommandLine::Action::Help) {
-    std::fputs((HelpText() + BatchHelpText()).c_str(), stdout);
-    return 0;
-  }
-  if (early.action == CommandLine::Action::Version) {
-    std::fputs(VersionText().c_str(), stdout);
-    return 0;
-  }
-  if (IsBatchCommandLine(Arguments(argc, argv))) return RunBatch(argc, argv);
-
-  QApplication qapp(argc, argv);  // takes Qt's own options out of argv
+int CpelkoApp::Run(const QString &file) {
   UseCNumericLocale();
-  const CommandLine line = ParseCommandLine(Arguments(argc, argv));
-  if (line.action == CommandLine::Action::Error) {
-    std::fprintf(stderr, "pelko: %s\nTry 'pelko --help' for more information.\n",
-                 line.error.c_str());
-    return 2;
-  }
   QApplication::setApplicationName(QStringLiteral("pelko"));
   QApplication::setApplicationVersion(QStringLiteral(PELKO_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("pelko"));
 
   CpelkoApp app;
   InstallMessageBoxHandler(&app.Frame());
-  if (!app.InitInstance(ShownPath(line.file))) return 1;
+  if (!app.InitInstance(file)) return 1;
   return QApplication::exec();
 }
 
 CpelkoApp::CpelkoApp() : doc(std::make_unique<CpelkoDoc>()) {
-  Q_INIT_RESOURCE(pelko);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pelko.svg")));
   frame = std::make_unique<CMainFrame>(*this);
 }

@@ -6,16 +6,16 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/recentfilelist.h"
+#include "gui/recentfilelist.h"
 
 class CMainFrame;
 class CpelkoDoc;
 
 class CpelkoApp {
  public:
-  // main(): answers --help and --version on the terminal, else runs the
-  // program and returns its exit status.
-  static int Run(int argc, char *argv[]);
+  // Runs the window with file (or a new document) and returns the exit
+  // status; main() has made the QApplication and read the command line.
+  static int Run(const QString &file);
 
   // Needs a QApplication. Creates the document (which finds the plug-in
   // modules), reads the recent-file list and builds the hidden main window.

@@ -1,4 +1,4 @@
-#include "app/datadlg.h"
+#include "gui/datadlg.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -15,12 +15,12 @@
 #include <string_view>
 #include <utility>
 
-#include "app/datafile.h"
-#include "app/datatext.h"
-#include "app/filechooser.h"
-#include "app/message.h"
-#include "app/pelkodoc.h"
-#include "dialogs/fitcombo.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
+#include "forms/datafile.h"
+#include "forms/datatext.h"
+#include "gui/filechooser.h"
+#include "gui/fitcombo.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "app/delfitdlg.h"
+#include "gui/delfitdlg.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/pelkodoc.h"
-#include "dialogs/listselection.h"
+#include "document/pelkodoc.h"
+#include "gui/listselection.h"
 
 CpelkoDelFitDlg::CpelkoDelFitDlg(CpelkoDoc &doc, std::function<void()>, QWidget *parent)
     : QDialog(parent), doc(doc) {

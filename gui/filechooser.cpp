@@ -1,4 +1,4 @@
-#include "app/filechooser.h"
+#include "gui/filechooser.h"
 
 #include <QFileDialog>
 #include <utility>

@@ -1,9 +1,9 @@
-#include "dialogs/fitcombo.h"
+#include "gui/fitcombo.h"
 
 #include <QComboBox>
 #include <QString>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 void FillFitCombo(QComboBox &combo, Cpelkolib &fitlib) {
   const int n = fitlib.GetnFit();

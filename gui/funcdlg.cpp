@@ -1,4 +1,4 @@
-#include "dialogs/funcdlg.h"
+#include "gui/funcdlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,10 +14,10 @@
 #include <string>
 #include <utility>
 
-#include "app/pelkodoc.h"
-#include "dialogs/fitcombo.h"
-#include "dialogs/numbertext.h"
-#include "dialogs/parmtext.h"
+#include "document/pelkodoc.h"
+#include "forms/numbertext.h"
+#include "forms/parmtext.h"
+#include "gui/fitcombo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graph/graphdlg.h"
+#include "gui/graphdlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,8 +14,8 @@
 #include <iterator>
 #include <utility>
 
-#include "app/message.h"
-#include "app/pelkodoc.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
 
 namespace {
 

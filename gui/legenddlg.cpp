@@ -1,4 +1,4 @@
-#include "dialogs/legenddlg.h"
+#include "gui/legenddlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "dialogs/legendtext.h"
-#include "dialogs/listselection.h"
-#include "dialogs/numbertext.h"
+#include "forms/legendtext.h"
+#include "forms/numbertext.h"
+#include "gui/listselection.h"
 
 namespace {
 

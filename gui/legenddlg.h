@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "app/pelkodoc.h"
+#include "document/pelkodoc.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "dialogs/listselection.h"
+#include "gui/listselection.h"
 
 #include <QItemSelectionModel>
 #include <QListWidget>

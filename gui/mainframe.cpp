@@ -1,4 +1,4 @@
-#include "app/mainframe.h"
+#include "gui/mainframe.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,10 +12,9 @@
 #include <QUrl>
 #include <utility>
 
-#include "app/cpelkoapp.h"
-#include "app/graphexport.h"
-#include "app/pelkodoc.h"
-#include "graph/pelkoview.h"
+#include "document/pelkodoc.h"
+#include "gui/cpelkoapp.h"
+#include "gui/pelkoview.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ void CMainFrame::CreateFileMenu() {
   AddCommand(menu, {"actionWriteCsv", "&Write CSV...", nullptr, nullptr},
              [this] { commands->WriteCsv(); });
   AddCommand(menu, {"actionExportGraph", "Export &Graph...", nullptr, nullptr},
-             [this] { ExportGraphCommand(app.Doc(), view->size(), this); });
+             [this] { commands->ExportGraph(); });
   AddCommand(menu, {"actionLoadFunction", "&Load Function...", nullptr, nullptr},
              [this] { commands->LoadFunction(); });
   menu->addSeparator();

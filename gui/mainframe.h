@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/recentfilelist.h"
-#include "app/viewcommands.h"
+#include "gui/recentfilelist.h"
+#include "gui/viewcommands.h"
 
 class CpelkoApp;
 class CpelkoView;

@@ -1,4 +1,4 @@
-#include "dialogs/manualfitdlg.h"
+#include "gui/manualfitdlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/pelkodoc.h"
-#include "dialogs/fitcombo.h"
-#include "dialogs/listselection.h"
-#include "dialogs/parmtext.h"
+#include "document/pelkodoc.h"
+#include "forms/parmtext.h"
+#include "gui/fitcombo.h"
+#include "gui/listselection.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "app/messagebox.h"
+#include "gui/messagebox.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include "app/message.h"
+#include "document/message.h"
 
 void InstallMessageBoxHandler(QWidget *parent) {
   QPointer<QWidget> owner(parent);

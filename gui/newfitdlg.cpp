@@ -1,4 +1,4 @@
-#include "app/newfitdlg.h"
+#include "gui/newfitdlg.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/message.h"
-#include "app/pelkodoc.h"
-#include "graph/textcut.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
+#include "document/textcut.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "graph/pelkoview.h"
+#include "gui/pelkoview.h"
 
 #include <QPainter>
 
-#include "graph/graphrender.h"
+#include "plot/qt/graphrender.h"
 
 CpelkoView::CpelkoView(CpelkoDoc &doc, QWidget *parent) : QWidget(parent), doc(doc) {
   setAttribute(Qt::WA_OpaquePaintEvent);

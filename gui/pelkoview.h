@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "graph/graphlayout.h"
+#include "plot/graphlayout.h"
 
 class CpelkoDoc;
 

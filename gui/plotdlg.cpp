@@ -1,4 +1,4 @@
-#include "dialogs/plotdlg.h"
+#include "gui/plotdlg.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "dialogs/colorvalue.h"
-#include "dialogs/fitcombo.h"
-#include "dialogs/numbertext.h"
+#include "forms/colorvalue.h"
+#include "forms/numbertext.h"
+#include "gui/fitcombo.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/pelkodoc.h"
+#include "document/pelkodoc.h"
 
 class QCheckBox;
 class QComboBox;

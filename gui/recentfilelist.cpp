@@ -1,10 +1,10 @@
-#include "app/recentfilelist.h"
+#include "gui/recentfilelist.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-#include "app/settings.h"
+#include "gui/settings.h"
 
 namespace {
 const QString group = QStringLiteral("Recent File List");

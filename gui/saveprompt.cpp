@@ -1,4 +1,4 @@
-#include "app/saveprompt.h"
+#include "gui/saveprompt.h"
 
 #include <QMessageBox>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "gui/settings.h"
 
 QSettings PelkoSettings() {
   return QSettings(QStringLiteral("Local AppWizard-Generated Applications"),

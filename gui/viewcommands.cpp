@@ -1,4 +1,4 @@
-#include "app/viewcommands.h"
+#include "gui/viewcommands.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -18,24 +18,25 @@
 #include <iterator>
 #include <utility>
 
-#include "app/datadlg.h"
-#include "app/delfitdlg.h"
-#include "app/filechooser.h"
-#include "app/message.h"
-#include "app/newfitdlg.h"
-#include "app/pelkodoc.h"
-#include "dialogs/funcdlg.h"
-#include "dialogs/legenddlg.h"
-#include "dialogs/manualfitdlg.h"
-#include "dialogs/plotdlg.h"
-#include "fitrun/cgfitdlg.h"
-#include "fitrun/lmfitdlg.h"
-#include "fitrun/safitdlg.h"
-#include "graph/csvexport.h"
-#include "graph/graphdlg.h"
-#include "graph/graphrender.h"
-#include "graph/pelkoview.h"
-#include "graph/textcut.h"
+#include "document/csvexport.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
+#include "document/textcut.h"
+#include "gui/datadlg.h"
+#include "gui/delfitdlg.h"
+#include "gui/filechooser.h"
+#include "gui/funcdlg.h"
+#include "gui/graphdlg.h"
+#include "gui/legenddlg.h"
+#include "gui/manualfitdlg.h"
+#include "gui/newfitdlg.h"
+#include "gui/pelkoview.h"
+#include "gui/plotdlg.h"
+#include "gui/run/cgfitdlg.h"
+#include "gui/run/lmfitdlg.h"
+#include "gui/run/safitdlg.h"
+#include "plot/qt/graphexport.h"
+#include "plot/qt/graphrender.h"
 
 namespace {
 
@@ -97,6 +98,16 @@ void CViewCommands::WriteCsv() {
   request.defaultSuffix = QStringLiteral("csv");
   const QString path = ChooseFile(request, owner);
   if (!path.isEmpty()) ExportCsv(doc, QFile::encodeName(path).toStdString());
+}
+
+void CViewCommands::ExportGraph() {
+  FileRequest request;
+  request.mode = FileRequest::Mode::Save;
+  request.caption = QStringLiteral("Export Graph");
+  request.filter = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
+  request.defaultSuffix = QStringLiteral("png");
+  const QString path = ChooseFile(request, owner);
+  if (!path.isEmpty()) ::ExportGraph(doc, path, view.size());
 }
 
 void CViewCommands::CopyGraph() {

@@ -40,6 +40,8 @@ class CViewCommands {
   void RunDialog(DialogCommand command);
 
   void WriteCsv();
+  // File > Export Graph...: the graph at the size it has on screen.
+  void ExportGraph();
   // The graph as last painted on screen, as SVG of its size on screen and
   // as a PNG image for programs that take only pictures.
   void CopyGraph();

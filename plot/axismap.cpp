@@ -1,4 +1,4 @@
-#include "graph/axismap.h"
+#include "plot/axismap.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "graph/graphfont.h"
-#include "graph/twips.h"
+#include "plot/graphfont.h"
+#include "plot/twips.h"
 
 struct SurfacePen {
   enum class Kind {

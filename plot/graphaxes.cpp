@@ -1,11 +1,11 @@
 #include <algorithm>
 
-#include "app/pelkodoc.h"
-#include "graph/drawlimits.h"
-#include "graph/graphdrawer.h"
-#include "graph/textcut.h"
-#include "graph/tickformat.h"
-#include "graph/tickseries.h"
+#include "document/pelkodoc.h"
+#include "document/textcut.h"
+#include "plot/drawlimits.h"
+#include "plot/graphdrawer.h"
+#include "plot/tickformat.h"
+#include "plot/tickseries.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "app/pelkodoc.h"
-#include "engine/pelkolib.h"
-#include "graph/drawlimits.h"
-#include "graph/graphdrawer.h"
+#include "document/pelkodoc.h"
+#include "pelko/pelkolib.h"
+#include "plot/drawlimits.h"
+#include "plot/graphdrawer.h"
 
 void GraphDrawer::DrawData() {
   surface.SetClip(layout.plotRect);

@@ -1,14 +1,14 @@
-#include "graph/graphdrawer.h"
+#include "plot/graphdrawer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/pelkodoc.h"
-#include "graph/drawlimits.h"
-#include "graph/markerfigure.h"
-#include "graph/textcut.h"
-#include "graph/tickformat.h"
-#include "graph/tickseries.h"
+#include "document/pelkodoc.h"
+#include "document/textcut.h"
+#include "plot/drawlimits.h"
+#include "plot/markerfigure.h"
+#include "plot/tickformat.h"
+#include "plot/tickseries.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/axismap.h"
-#include "graph/drawsurface.h"
-#include "graph/graphlayout.h"
+#include "plot/axismap.h"
+#include "plot/drawsurface.h"
+#include "plot/graphlayout.h"
 
 class Cfit;
 class CpelkoDoc;

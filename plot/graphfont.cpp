@@ -1,11 +1,11 @@
-#include "graph/graphfont.h"
+#include "plot/graphfont.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "app/pelkodoc.h"
-#include "graph/drawlimits.h"
-#include "graph/textcut.h"
+#include "document/pelkodoc.h"
+#include "document/textcut.h"
+#include "plot/drawlimits.h"
 
 GraphFont GraphFont::Of(const CpelkoDoc &doc) {
   GraphFont font;

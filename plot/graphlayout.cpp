@@ -1,4 +1,4 @@
-#include "graph/graphlayout.h"
+#include "plot/graphlayout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the layout of the last screen paint.
 #pragma once
 
-#include "graph/twips.h"
+#include "plot/twips.h"
 
 struct GraphLayout {
   static constexpr int kLabelSlots = 100;  // tick labels measured per axis

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "app/pelkodoc.h"
-#include "graph/drawlimits.h"
-#include "graph/graphdrawer.h"
-#include "graph/textcut.h"
+#include "document/pelkodoc.h"
+#include "document/textcut.h"
+#include "plot/drawlimits.h"
+#include "plot/graphdrawer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graph/markerfigure.h"
+#include "plot/markerfigure.h"
 
 #include <cmath>
 #include <cstdint>

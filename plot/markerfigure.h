@@ -1,7 +1,7 @@
 // The figure of each of the 14 marker kinds around a point, in twips.
 #pragma once
 
-#include "graph/twips.h"
+#include "plot/twips.h"
 
 struct MarkerFigure {
   enum class Shape { None, Ellipse, Polygon };

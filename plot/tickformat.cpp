@@ -1,4 +1,4 @@
-#include "graph/tickformat.h"
+#include "plot/tickformat.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "graph/tickseries.h"
+#include "plot/tickseries.h"
 
 #include <cmath>
 
-#include "graph/drawlimits.h"
+#include "plot/drawlimits.h"
 
 TickSeries::TickSeries(double min, double max, double inc) : inc(inc) {
   start = std::floor(min / inc) * inc;

@@ -1,8 +1,8 @@
-#include "fitrun/fitwatch.h"
+#include "run/fitwatch.h"
 
 #include <utility>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 FitLook LookAt(Cfit &fit) {
   FitLook look{fit.Error(), fit.Correlation(), 0};

@@ -1,8 +1,8 @@
-#include "fitrun/fitworker.h"
+#include "run/fitworker.h"
 
 #include <chrono>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 CFitWorker::CFitWorker(Cfit &fit, Minimiser minimiser) : fit(fit), minimiser(minimiser) {}
 

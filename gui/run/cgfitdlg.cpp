@@ -1,9 +1,9 @@
-#include "fitrun/cgfitdlg.h"
+#include "gui/run/cgfitdlg.h"
 
 #include <QLineEdit>
 #include <utility>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 CpelkoCGFitDlg::CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
     : CpelkoFitRunDlg(doc, std::move(repaint), &Cfit::CGFit, QStringLiteral("CG Fit"), parent) {

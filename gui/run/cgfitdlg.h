@@ -1,7 +1,7 @@
 // "CG Fit": runs the conjugate-gradient minimiser on one fit.
 #pragma once
 
-#include "fitrun/fitrundlg.h"
+#include "gui/run/fitrundlg.h"
 
 class CpelkoCGFitDlg : public CpelkoFitRunDlg {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "fitrun/fitrundlg.h"
+#include "gui/run/fitrundlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,11 +13,11 @@
 #include <string>
 #include <utility>
 
-#include "app/pelkodoc.h"
-#include "dialogs/fitcombo.h"
-#include "dialogs/numbertext.h"
-#include "engine/pelkolib.h"
-#include "fitrun/runstate.h"
+#include "document/pelkodoc.h"
+#include "forms/numbertext.h"
+#include "forms/runstate.h"
+#include "gui/fitcombo.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

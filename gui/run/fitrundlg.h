@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "fitrun/fitwatch.h"
-#include "fitrun/fitworker.h"
+#include "run/fitwatch.h"
+#include "run/fitworker.h"
 
 class CpelkoDoc;
 class Cfit;

@@ -1,4 +1,4 @@
-#include "fitrun/lmfitdlg.h"
+#include "gui/run/lmfitdlg.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "engine/pelkolib.h"
-#include "fitrun/lmresult.h"
+#include "forms/lmresult.h"
+#include "pelko/pelkolib.h"
 
 CpelkoLMFitDlg::CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
     : CpelkoFitRunDlg(doc, std::move(repaint), &Cfit::LMFit, QStringLiteral("LM Fit"), parent) {

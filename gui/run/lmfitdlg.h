@@ -2,7 +2,7 @@
 // parameters with their standard errors.
 #pragma once
 
-#include "fitrun/fitrundlg.h"
+#include "gui/run/fitrundlg.h"
 
 class QLabel;
 class QTableWidget;

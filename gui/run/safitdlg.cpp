@@ -1,9 +1,9 @@
-#include "fitrun/safitdlg.h"
+#include "gui/run/safitdlg.h"
 
 #include <QLineEdit>
 #include <utility>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 CpelkoSAFitDlg::CpelkoSAFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
     : CpelkoFitRunDlg(doc, std::move(repaint), &Cfit::SAFit, QStringLiteral("SA Fit"), parent) {

@@ -2,7 +2,7 @@
 // temperature falling.
 #pragma once
 
-#include "fitrun/fitrundlg.h"
+#include "gui/run/fitrundlg.h"
 
 class CpelkoSAFitDlg : public CpelkoFitRunDlg {
   Q_OBJECT

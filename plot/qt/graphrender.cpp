@@ -1,4 +1,4 @@
-#include "graph/graphrender.h"
+#include "plot/qt/graphrender.h"
 
 #include <QImage>
 #include <QPageSize>
@@ -7,8 +7,8 @@
 #include <QSvgGenerator>
 #include <cmath>
 
-#include "graph/graphdrawer.h"
-#include "graph/qpaintersurface.h"
+#include "plot/graphdrawer.h"
+#include "plot/qt/qpaintersurface.h"
 
 namespace {
 

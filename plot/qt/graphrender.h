@@ -5,7 +5,8 @@
 #include <QSize>
 #include <QString>
 
-#include "graph/graphlayout.h"
+#include "plot/graphfile.h"
+#include "plot/graphlayout.h"
 
 class CpelkoDoc;
 class QPainter;
@@ -19,11 +20,9 @@ GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area);
 // picture's size in twips).
 void DrawGraph(QPainter &painter, CpelkoDoc &doc, const GraphLayout &layout);
 
-// Graph files laid out for a picture of pixels at 96 pixels per inch, on a
-// white background. False when the file cannot be written or the size is
-// empty or larger than kMaxExportPixels on a side.
-constexpr int kMaxExportPixels = 16384;
-constexpr int kExportDpi = 96;
+// Graph files laid out for a picture of pixels at kExportDpi, on a white
+// background. False when the file cannot be written or the size is empty or
+// larger than kMaxExportPixels on a side.
 bool RenderGraphToPng(CpelkoDoc &doc, const QString &path, QSize pixels);
 bool RenderGraphToSvg(CpelkoDoc &doc, const QString &path, QSize pixels);
 bool RenderGraphToPdf(CpelkoDoc &doc, const QString &path, QSize pixels);

@@ -1,4 +1,4 @@
-#include "graph/qpaintersurface.h"
+#include "plot/qt/qpaintersurface.h"
 
 #include <QFontDatabase>
 #include <QPaintDevice>

@@ -8,7 +8,7 @@
 #include <QPointF>
 #include <vector>
 
-#include "graph/drawsurface.h"
+#include "plot/drawsurface.h"
 
 class QPainter;
 class QPaintDevice;

@@ -2,7 +2,7 @@
 // the engine's public header only.
 #include <cmath>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

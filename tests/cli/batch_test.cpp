@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/pelkodoc.h"
-#include "dialogs/parmtext.h"
-#include "engine/pelkolib.h"
+#include "document/pelkodoc.h"
+#include "forms/parmtext.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/archive.h"
+#include "document/archive.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/doc/bytes.h"
+#include "tests/document/bytes.h"
 
 namespace {
 

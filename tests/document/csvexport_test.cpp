@@ -1,4 +1,4 @@
-#include "graph/csvexport.h"
+#include "document/csvexport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pelkodoc.h"
-#include "tests/doc/messagecapture.h"
+#include "document/pelkodoc.h"
+#include "tests/support/messagecapture.h"
 
 namespace fs = std::filesystem;
 

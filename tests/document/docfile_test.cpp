@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/archive.h"
-#include "app/pelkodoc.h"
-#include "tests/doc/bytes.h"
-#include "tests/doc/messagecapture.h"
+#include "document/archive.h"
+#include "document/pelkodoc.h"
+#include "tests/document/bytes.h"
+#include "tests/support/messagecapture.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/pelkodoc.h"
-#include "app/pluginscan.h"
+#include "document/pelkodoc.h"
+#include "document/pluginscan.h"
 
 namespace fs = std::filesystem;
 
@@ -309,7 +309,7 @@ TEST_F(PluginScan, AMissingDirectoryAddsNothing) {
 }
 
 TEST(ExecutableDir, IsTheFolderOfTheRunningProgram) {
-  EXPECT_TRUE(fs::exists(ExecutableDir() / "doc_test"));
+  EXPECT_TRUE(fs::exists(ExecutableDir() / "document_test"));
 }
 
 }  // namespace

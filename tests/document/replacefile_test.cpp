@@ -1,4 +1,4 @@
-#include "app/replacefile.h"
+#include "document/replacefile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message.h"
+#include "document/message.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // A plug-in model module of the document tests: a straight line per term.
 // It is built outside the program's folder, so only tests that load it by
 // path see its type.
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 class Cline : public Cfit {

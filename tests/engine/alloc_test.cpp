@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

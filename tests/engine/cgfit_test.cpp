@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 #include "tests/engine/linemodel.h"
 
 namespace {

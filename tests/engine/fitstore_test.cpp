@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Small models of the engine tests that reach the protected line search.
 #pragma once
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 // A sum of constants, one parameter per term: F = Σ p_i. With one term,
 // one point (0, target) and the direction 1, the error along the line is

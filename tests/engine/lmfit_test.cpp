@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/strd.h"
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
+#include "tests/support/strd.h"
 
 namespace {
 

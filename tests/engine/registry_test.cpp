@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 #include "tests/engine/linemodel.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 #include "tests/engine/linemodel.h"
 
 namespace {

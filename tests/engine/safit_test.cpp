@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 #include "tests/engine/linemodel.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/message.h"
-#include "app/pelkodoc.h"
-#include "engine/pelkolib.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ TEST_P(ExampleTest, LoadsFitted) {
   const MessageHandler previous =
       SetMessageHandler([&messages](const std::string &text) { messages.push_back(text); });
   CpelkoDoc doc;
-  const bool opened = doc.OnOpenDocument(std::string(std::getenv("PELKO_SOURCE_DIR")) +
-                                         "/examples/" + example.file);
+  const bool opened = doc.OnOpenDocument(std::string(PELKO_EXAMPLES) + "/" + example.file);
   SetMessageHandler(previous);
   ASSERT_TRUE(opened);
   EXPECT_TRUE(messages.empty());

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/datafile.h"
+#include "forms/datafile.h"
 
 namespace {
 

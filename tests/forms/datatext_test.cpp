@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/datatext.h"
-#include "engine/pelkolib.h"
+#include "forms/datatext.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

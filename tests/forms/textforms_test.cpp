@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/colorvalue.h"
-#include "dialogs/legendtext.h"
-#include "dialogs/numbertext.h"
-#include "dialogs/parmtext.h"
-#include "engine/pelkolib.h"
+#include "forms/colorvalue.h"
+#include "forms/legendtext.h"
+#include "forms/numbertext.h"
+#include "forms/parmtext.h"
+#include "forms/runstate.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 
@@ -194,6 +195,12 @@ TEST(LegendText, NamesTheThreeKinds) {
   EXPECT_EQ(LegendEntryText("A", 0), "A - Data");
   EXPECT_EQ(LegendEntryText("A", 1), "A - Function");
   EXPECT_EQ(LegendEntryText("A", 2), "A - Each Function");
+}
+
+TEST(RunOutcome, SpeaksAsTheRunDialogs) {
+  EXPECT_STREQ(OutcomeText(kFitFinished), "Fitting is finished.");
+  EXPECT_STREQ(OutcomeText(kFitFailed), "Infinity or nonnumeric is appeard.");
+  EXPECT_STREQ(OutcomeText(kFitStopped), "Fitting was stopped.");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/archive.h"
-#include "app/message.h"
-#include "app/pelkodoc.h"
+#include "document/archive.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
 
 namespace {
 std::string Saved(CpelkoDoc &doc) {

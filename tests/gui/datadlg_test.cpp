@@ -8,12 +8,12 @@
 #include <fstream>
 #include <vector>
 
-#include "app/datadlg.h"
-#include "app/datafile.h"
-#include "app/datatext.h"
-#include "app/filechooser.h"
-#include "tests/dialogs/dialogtest.h"
-#include "tests/doc/messagecapture.h"
+#include "forms/datafile.h"
+#include "forms/datatext.h"
+#include "gui/datadlg.h"
+#include "gui/filechooser.h"
+#include "tests/gui/dialogtest.h"
+#include "tests/support/messagecapture.h"
 
 namespace {
 

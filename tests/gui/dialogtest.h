@@ -16,8 +16,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/pelkodoc.h"
-#include "engine/pelkolib.h"
+#include "document/pelkodoc.h"
+#include "pelko/pelkolib.h"
 
 // The control with the given role; a missing control fails the test.
 template <typename T>

@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QMenu>
 
-#include "app/graphexport.h"
-#include "graph/pelkoview.h"
-#include "tests/shell/shelltest.h"
+#include "gui/pelkoview.h"
+#include "plot/qt/graphexport.h"
+#include "tests/gui/shelltest.h"
 
 namespace {
 
@@ -58,16 +58,6 @@ TEST_F(ExportGraphTest, CancelWritesNothingAndOtherNamesAreRefused) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(".png, .svg or .pdf"), std::string::npos) << messages[0];
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
-}
-
-TEST(GraphFormat, IsTakenFromTheExtensionInAnyCase) {
-  EXPECT_EQ(GraphFormatOf("a.png"), GraphFormat::Png);
-  EXPECT_EQ(GraphFormatOf("dir.x/A.PNG"), GraphFormat::Png);
-  EXPECT_EQ(GraphFormatOf("b.Svg"), GraphFormat::Svg);
-  EXPECT_EQ(GraphFormatOf("c.pdf"), GraphFormat::Pdf);
-  EXPECT_EQ(GraphFormatOf("png"), GraphFormat::None);
-  EXPECT_EQ(GraphFormatOf("c.pdf.txt"), GraphFormat::None);
-  EXPECT_EQ(GraphFormatOf(""), GraphFormat::None);
 }
 
 }  // namespace

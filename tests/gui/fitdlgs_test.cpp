@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "app/delfitdlg.h"
-#include "app/newfitdlg.h"
-#include "tests/dialogs/dialogtest.h"
-#include "tests/doc/messagecapture.h"
+#include "gui/delfitdlg.h"
+#include "gui/newfitdlg.h"
+#include "tests/gui/dialogtest.h"
+#include "tests/support/messagecapture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "dialogs/funcdlg.h"
-#include "dialogs/numbertext.h"
-#include "dialogs/parmtext.h"
-#include "tests/dialogs/dialogtest.h"
+#include "forms/numbertext.h"
+#include "forms/parmtext.h"
+#include "gui/funcdlg.h"
+#include "tests/gui/dialogtest.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <cmath>
 
-#include "graph/graphdlg.h"
-#include "tests/dialogs/dialogtest.h"
-#include "tests/doc/messagecapture.h"
+#include "gui/graphdlg.h"
+#include "tests/gui/dialogtest.h"
+#include "tests/support/messagecapture.h"
 
 namespace {
 

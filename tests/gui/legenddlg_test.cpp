@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "dialogs/legenddlg.h"
-#include "dialogs/listselection.h"
-#include "tests/dialogs/dialogtest.h"
+#include "gui/legenddlg.h"
+#include "gui/listselection.h"
+#include "tests/gui/dialogtest.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QSlider>
 
-#include "dialogs/manualfitdlg.h"
-#include "tests/dialogs/dialogtest.h"
+#include "gui/manualfitdlg.h"
+#include "tests/gui/dialogtest.h"
 
 namespace {
 

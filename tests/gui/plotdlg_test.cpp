@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/plotdlg.h"
-#include "tests/dialogs/dialogtest.h"
+#include "gui/plotdlg.h"
+#include "tests/gui/dialogtest.h"
 
 namespace {
 

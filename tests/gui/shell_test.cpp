@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "shelltest.h"
+#include "tests/gui/shelltest.h"
 
 namespace {
 

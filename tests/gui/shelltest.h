@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "app/cpelkoapp.h"
-#include "app/filechooser.h"
-#include "app/mainframe.h"
-#include "app/message.h"
-#include "app/pelkodoc.h"
-#include "app/saveprompt.h"
-#include "app/settings.h"
+#include "document/message.h"
+#include "document/pelkodoc.h"
+#include "gui/cpelkoapp.h"
+#include "gui/filechooser.h"
+#include "gui/mainframe.h"
+#include "gui/saveprompt.h"
+#include "gui/settings.h"
 
 // Readable QString values in failure messages (QStringList prints through it).
 inline void PrintTo(const QString &text, std::ostream *os) {

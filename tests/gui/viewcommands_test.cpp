@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/viewcommands.h"
-#include "graph/pelkoview.h"
-#include "shelltest.h"
+#include "gui/pelkoview.h"
+#include "gui/viewcommands.h"
+#include "tests/gui/shelltest.h"
 
 namespace {
 

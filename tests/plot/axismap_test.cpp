@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "graph/axismap.h"
+#include "plot/axismap.h"
 
 namespace {
 

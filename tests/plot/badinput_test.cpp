@@ -1,5 +1,5 @@
-#include "tests/graph/badinput.h"
-#include "tests/graph/graphtest.h"
+#include "tests/support/plot/badinput.h"
+#include "tests/plot/graphtest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <set>
 
-#include "tests/graph/graphtest.h"
+#include "tests/plot/graphtest.h"
 
 namespace {
 

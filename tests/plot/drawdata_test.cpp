@@ -1,6 +1,6 @@
 #include <future>
 
-#include "tests/graph/graphtest.h"
+#include "tests/plot/graphtest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/graph/graphtest.h"
+#include "tests/plot/graphtest.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "app/pelkodoc.h"
-#include "graph/graphdrawer.h"
-#include "graph/recordingsurface.h"
+#include "document/pelkodoc.h"
+#include "plot/graphdrawer.h"
+#include "tests/support/plot/recordingsurface.h"
 
 class GraphTest : public ::testing::Test {
  protected:

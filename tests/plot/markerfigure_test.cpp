@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "graph/markerfigure.h"
+#include "plot/markerfigure.h"
 
 namespace {
 

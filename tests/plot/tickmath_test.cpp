@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "graph/drawlimits.h"
-#include "graph/tickformat.h"
-#include "graph/tickseries.h"
+#include "plot/drawlimits.h"
+#include "plot/tickformat.h"
+#include "plot/tickseries.h"
 
 namespace {
 

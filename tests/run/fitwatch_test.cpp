@@ -1,14 +1,20 @@
-#include "fitrun/fitwatch.h"
+#include "run/fitwatch.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/pelkolib.h"
-#include "tests/fitrun/fitrundlgtest.h"
-#include "tests/fitrun/lockholder.h"
+#include "pelko/pelkolib.h"
+#include "tests/support/lockholder.h"
+#include "tests/support/peakfit.h"
 
 namespace {
 
-using FitWatchTest = FitRunDlgTest;
+class FitWatchTest : public ::testing::Test {
+ protected:
+  Cfit &AddPeak(const char *name, int n = 101) { return ::AddPeak(fitlib, name, n); }
+
+  Cpelkolib fitlib;
+};
+
 using std::chrono::milliseconds;
 
 TEST_F(FitWatchTest, ALookReadsErrorCorrelationAndTemperature) {
@@ -38,12 +44,13 @@ TEST_F(FitWatchTest, LooksFollowAnAnnealingRun) {
   fit.SetSAParm(0.01, 1000, 0, 1);  // cools on every sweep, never ends by itself
   CFitWatch watch(fit);
   std::thread run([&fit] { fit.SAFit(); });
-  WaitUntil([&fit] { return fit.GetCount() >= 2; });
+  EXPECT_TRUE(WaitUntil([&fit] { return fit.GetCount() >= 2; }));
   std::optional<FitLook> look;
-  WaitUntil([&] { return (look = watch.Look(milliseconds(100))).has_value(); });
-  EXPECT_LT(look->temperature, 1000);
+  EXPECT_TRUE(WaitUntil([&] { return (look = watch.Look(milliseconds(100))).has_value(); }));
   fit.SetStop();
   run.join();
+  ASSERT_TRUE(look);
+  EXPECT_LT(look->temperature, 1000);
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-#include "fitrun/fitworker.h"
+#include "run/fitworker.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/pelkolib.h"
-#include "tests/fitrun/fitrundlgtest.h"
+#include "pelko/pelkolib.h"
+#include "tests/support/peakfit.h"
 
 namespace {
 
-class FitWorkerTest : public FitRunDlgTest {
+class FitWorkerTest : public ::testing::Test {
  protected:
   FitWorkerTest() { fit.SetSAParm(0.01, 1, 0, 10); }
-  Cfit &fit = AddPeak("peak", 11);
+  Cpelkolib fitlib;
+  Cfit &fit = AddPeak(fitlib, "peak", 11);
 };
 
 TEST_F(FitWorkerTest, PublishesTheResultOnlyWhenTheRunIsOver) {
@@ -18,7 +19,7 @@ TEST_F(FitWorkerTest, PublishesTheResultOnlyWhenTheRunIsOver) {
   CFitWorker worker(fit, &Cfit::SAFit);
   EXPECT_FALSE(worker.Poll());
   worker.Start();
-  WaitUntil([&worker] { return worker.Poll().has_value(); });
+  ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
   EXPECT_EQ(worker.Poll(), 0);
   EXPECT_EQ(fit.GetCount(), 3);
 }
@@ -31,7 +32,7 @@ TEST_F(FitWorkerTest, AStopRequestedAtOnceIsNotLost) {
     CFitWorker worker(fit, minimiser);
     worker.Start();
     worker.Stop();
-    WaitUntil([&worker] { return worker.Poll().has_value(); });
+    ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
     EXPECT_EQ(worker.Poll(), 1);
   }
 }

@@ -1,4 +1,4 @@
-#include "bench/strd.h"
+#include "tests/support/strd.h"
 
 #include <algorithm>
 #include <cmath>

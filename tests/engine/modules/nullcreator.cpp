@@ -1,4 +1,4 @@
 // A plug-in whose creator makes no object.
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 PELKO_PLUGIN_EXPORT Cfit *PELKO_CreateFit() { return nullptr; }

@@ -1,11 +1,11 @@
-#include "fitrun/cgfitdlg.h"
+#include "gui/run/cgfitdlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include "dialogs/numbertext.h"
-#include "tests/fitrun/fitrundlgtest.h"
+#include "forms/numbertext.h"
+#include "tests/gui/run/fitrundlgtest.h"
 
 namespace {
 

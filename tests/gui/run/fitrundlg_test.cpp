@@ -8,11 +8,11 @@
 #include <ostream>
 #include <vector>
 
-#include "dialogs/numbertext.h"
-#include "fitrun/cgfitdlg.h"
-#include "fitrun/safitdlg.h"
-#include "tests/fitrun/fitrundlgtest.h"
-#include "tests/fitrun/lockholder.h"
+#include "forms/numbertext.h"
+#include "gui/run/cgfitdlg.h"
+#include "gui/run/safitdlg.h"
+#include "tests/gui/run/fitrundlgtest.h"
+#include "tests/support/lockholder.h"
 
 namespace {
 

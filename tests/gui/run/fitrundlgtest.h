@@ -10,22 +10,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/pelkodoc.h"
-#include "engine/pelkolib.h"
-#include "fitrun/fitrundlg.h"
+#include "document/pelkodoc.h"
+#include "gui/run/fitrundlg.h"
+#include "pelko/pelkolib.h"
+#include "tests/support/peakfit.h"
 
 class FitRunDlgTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite();
-
-  // A Gaussian fit of a known peak (10, 5, 1) sampled at n points, started
-  // from (8, 4.5, 1.5); without data or parameters when asked.
-  Cfit &AddPeak(const char *name, int n = 101, bool withParms = true);
+  Cfit &AddPeak(const char *name, int n = 101, bool withParms = true) {
+    return ::AddPeak(*doc.fitlib, name, n, withParms);
+  }
   // Clicks Run and checks that a run started.
   static void Run(CpelkoFitRunDlg &dlg);
-  // Polls until done() holds; the bound only keeps a broken run from hanging
-  // the suite.
-  static void WaitUntil(const std::function<bool()> &done);
   // Calls the dialog's tick until the run is over.
   static void TickUntilIdle(CpelkoFitRunDlg &dlg);
 

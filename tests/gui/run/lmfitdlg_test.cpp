@@ -9,9 +9,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "fitrun/lmfitdlg.h"
-#include "fitrun/lmresult.h"
-#include "tests/fitrun/fitrundlgtest.h"
+#include "forms/lmresult.h"
+#include "gui/run/lmfitdlg.h"
+#include "tests/gui/run/fitrundlgtest.h"
 
 namespace {
 

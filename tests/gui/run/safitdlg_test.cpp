@@ -1,11 +1,11 @@
-#include "fitrun/safitdlg.h"
+#include "gui/run/safitdlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include "dialogs/numbertext.h"
-#include "tests/fitrun/fitrundlgtest.h"
+#include "forms/numbertext.h"
+#include "tests/gui/run/fitrundlgtest.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ TEST_F(SAFitDlgTest, TheTemperatureFallsOnTheTicksOfARun) {
   Run(dlg);
   // The run cools every 10000 sweeps; a tick shows the temperature once its look at the
   // run is ready.
-  WaitUntil([&dlg] {
+  ASSERT_TRUE(WaitUntil([&dlg] {
     dlg.OnTimer();
     return Text(dlg, "temperatureEdit") != "1000";
-  });
+  }));
   EXPECT_LT(LeadingDouble(Text(dlg, "temperatureEdit")), 1000);
   EXPECT_GT(LeadingDouble(Text(dlg, "temperatureEdit")), 0);
   QTest::mouseClick(&Get<QPushButton>(dlg, "stopButton"), Qt::LeftButton);

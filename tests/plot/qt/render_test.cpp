@@ -1,33 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "app/pelkodoc.h"
-#include "graph/graphdrawer.h"
-#include "graph/graphrender.h"
-#include "graph/pelkoview.h"
-#include "graph/recordingsurface.h"
-#include "tests/graph/badinput.h"
+#include "document/pelkodoc.h"
+#include "plot/graphdrawer.h"
+#include "plot/qt/graphrender.h"
+#include "tests/support/plot/badinput.h"
+#include "tests/support/plot/recordingsurface.h"
 
 namespace {
 
-QApplication &App() {
-  static int argc = 1;
-  static char name[] = "graph_render_test";
-  static char *argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 class RenderTest : public ::testing::Test {
  protected:
-  void SetUp() override { App(); }
-
   // A 96-dpi image of the graph laid out for its whole size.
   QImage Render(QSize size, GraphLayout *layout = nullptr, double ratio = 1.0) {
     QImage image(size * ratio, QImage::Format_RGB32);
@@ -123,33 +111,6 @@ TEST_F(RenderTest, MarkersAndCurveLieWhereTheyBelong) {
     touching += p.red() > 200 && p.green() < 120;
   }
   EXPECT_GT(touching, 0);
-}
-
-TEST_F(RenderTest, ViewKeepsItsLayoutForDrawingAgain) {
-  doc.fitlib->AddFit("Fit 1", 0)->AddData(0.5, 0.5);
-  CpelkoView view(doc);
-  view.resize(700, 600);
-  EXPECT_EQ(view.LastLayout().plotRect, TwipRect{});
-  const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  GraphLayout fresh;
-  const QImage expected = Render(QSize(700, 600), &fresh);
-  EXPECT_EQ(view.LastLayout().plotRect, fresh.plotRect);
-  EXPECT_GT(view.LastLayout().plotRect.right, 0);
-
-  // Drawn again with the kept layout after the document changed: the plot
-  // keeps its place although the new labels would widen the margin.
-  doc.yFormat = "%.6f";
-  QImage again(700, 600, QImage::Format_RGB32);
-  again.setDotsPerMeterX(3780);
-  again.setDotsPerMeterY(3780);
-  again.fill(Qt::white);
-  QPainter painter(&again);
-  DrawGraph(painter, doc, view.LastLayout());
-  painter.end();
-  const QPoint frame = Pixel(fresh.plotRect.left, (fresh.plotRect.top + fresh.plotRect.bottom) / 2);
-  EXPECT_EQ(again.pixel(frame), qRgb(0, 0, 0));
-  EXPECT_EQ(expected.pixel(frame), qRgb(0, 0, 0));
-  EXPECT_EQ(painted.pixel(frame), qRgb(0, 0, 0));
 }
 
 TEST_F(RenderTest, HighDensityScreensDrawTheSameLayoutSharper) {

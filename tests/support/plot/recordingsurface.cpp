@@ -1,4 +1,4 @@
-#include "graph/recordingsurface.h"
+#include "tests/support/plot/recordingsurface.h"
 
 RecordingSurface::RecordingSurface(int charWidth, int charHeight)
     : charWidth(charWidth), charHeight(charHeight) {

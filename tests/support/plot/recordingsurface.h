@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/drawsurface.h"
+#include "plot/drawsurface.h"
 
 struct RecordedPrimitive {
   enum class Kind { Line, Polyline, Polygon, Ellipse, Rectangle, Text, TextUpward };

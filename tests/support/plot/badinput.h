@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pelkodoc.h"
+#include "document/pelkodoc.h"
 
 struct BadInputCase {
   const char *name;

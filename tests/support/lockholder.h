@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/pelkolib.h"
+#include "pelko/pelkolib.h"
 
 class LockHolder {
  public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message.h"
+#include "document/message.h"
 
 class MessageCapture {
  public:

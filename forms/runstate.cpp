@@ -1,0 +1,19 @@
+#include "forms/runstate.h"
+
+#include "pelko/pelkolib.h"
+
+const char *RunStateText(int result) {
+  switch (result) {
+    case kFitFinished:
+      return "Fitting is finished.";
+    case kFitFailed:
+      return "Infinity or nonnumeric is appeard.";
+    default:
+      return "";
+  }
+}
+
+const char *OutcomeText(int result) {
+  const char *state = RunStateText(result);
+  return *state ? state : "Fitting was stopped.";
+}

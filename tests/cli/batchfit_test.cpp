@@ -1,0 +1,44 @@
+#include "cli/batchfit.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/batchoptions.h"
+#include "pelko/pelkolib.h"
+
+namespace {
+
+// The settings are read as the run dialogs read their boxes: by their
+// leading number, 0 when there is none; the ones not given stay.
+TEST(RunSettings, AreReadByTheirLeadingNumber) {
+  Cgauss fit;
+  BatchOptions o;
+  o.method = BatchMethod::CG;
+  o.tolerance = "  1e-7xyz";
+  StoreRunSettings(fit, o);
+  double increment = 0, tolerance = 0;
+  fit.GetCGParm(&increment, &tolerance);
+  EXPECT_EQ(increment, 0.1);
+  EXPECT_EQ(tolerance, 1e-7);
+
+  o.method = BatchMethod::SA;
+  o.variation = "abc";
+  o.totalSteps = "250.9";
+  StoreRunSettings(fit, o);
+  double variation = 1, temperature = 0;
+  int total = 0, cooling = 0;
+  fit.GetSAParm(&variation, &temperature, &total, &cooling);
+  EXPECT_EQ(variation, 0);
+  EXPECT_EQ(temperature, 1000);
+  EXPECT_EQ(total, 250);
+  EXPECT_EQ(cooling, 10000);
+
+  o.method = BatchMethod::LM;
+  o.maxIterations = "12";
+  StoreRunSettings(fit, o);
+  int maxIterations = 0;
+  fit.GetLMParm(&maxIterations, &tolerance);
+  EXPECT_EQ(maxIterations, 12);
+  EXPECT_EQ(tolerance, 1e-7);
+}
+
+}  // namespace
