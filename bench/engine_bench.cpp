@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "engine/gammafunctions.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -236,11 +236,6 @@ class CountingGauss : public Cfit {
   std::unique_ptr<Cfit> fit_{Cgauss::Create()};
 };
 
-std::string BenchData() {
-  const char *dir = std::getenv("PELKO_BENCH_DATA");
-  return dir ? dir : PELKO_BENCH_DATA_DIR;
-}
-
 const std::vector<double> gauss3Start = {3.45, 3.3, 0.51, 4.25, 4.5, 1.08, 2.4, 7.7, 0.575};
 
 bool LoadPoints(Cfit &fit, const std::string &file) {
@@ -258,7 +253,7 @@ void StartAt(Cfit &fit, const std::vector<double> &start) {
 // Wall time of the run on the built-in model; iterations and error and
 // gradient evaluations from the counting model, which runs the same steps.
 void BenchCGFit(benchmark::State &state, bool counting) {
-  const std::string file = BenchData() + "/synthetic/gauss3_M10000.txt";
+  const std::string file = TestDataPath("synthetic/gauss3_M10000.txt");
   std::unique_ptr<Cfit> fit(counting ? static_cast<Cfit *>(new CountingGauss) : Cgauss::Create());
   if (!LoadPoints(*fit, file)) {
     state.SkipWithError(("cannot read " + file).c_str());

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -23,21 +22,17 @@
 #include "gui/run/cgfitdlg.h"
 #include "gui/run/safitdlg.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
 constexpr int tickMs = 100;
 
-std::string BenchData() {
-  const char *dir = std::getenv("PELKO_BENCH_DATA");
-  return dir ? dir : PELKO_BENCH_DATA_DIR;
-}
-
-// Three Gaussian peaks, 10,000 noisy points of the shared reference set,
+// Three Gaussian peaks, 10,000 noisy points of the synthetic reference set,
 // from its start vector; the run converges on the reference optimum.
 Cfit *AddGauss3(CpelkoDoc &doc) {
   Cfit &fit = *doc.fitlib->AddFit("gauss3", "Gauss");
-  std::ifstream in(BenchData() + "/synthetic/gauss3_M10000.txt");
+  std::ifstream in(TestDataPath("synthetic/gauss3_M10000.txt"));
   double x, y;
   while (in >> x >> y) fit.AddData(x, y);
   if (fit.GetnData() == 0) return nullptr;

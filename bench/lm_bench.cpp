@@ -2,8 +2,8 @@
 // is present, GSL's trust-region LM side by side in the same run. Besides
 // the time, each problem reports the run's result code, iterations,
 // residual and Jacobian evaluations, final error, and the fewest
-// significant digits agreeing with the certified parameters ("digits") and
-// standard errors ("sdDigits", NIST problems only).
+// significant digits agreeing with the certified parameters ("digits", where
+// they are known) and standard errors ("sdDigits", NIST problems only).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,16 +12,12 @@
 
 #include "bench/lmproblem.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/testdata.h"
 #ifdef PELKO_HAVE_GSL
 #include "bench/gsllm.h"
 #endif
 
 namespace {
-
-std::string BenchData() {
-  const char *dir = std::getenv("PELKO_BENCH_DATA");
-  return dir ? dir : PELKO_BENCH_DATA_DIR;
-}
 
 void Report(benchmark::State &state, const CLMBenchProblem &problem, int result, int iterations,
             int nFunc, int nJac, double error, const std::vector<double> &parms,
@@ -31,7 +27,8 @@ void Report(benchmark::State &state, const CLMBenchProblem &problem, int result,
   state.counters["nfev"] = nFunc;
   state.counters["njev"] = nJac;
   state.counters["error"] = error;
-  state.counters["digits"] = FewestDigits(problem, parms, problem.certified);
+  if (!problem.certified.empty())
+    state.counters["digits"] = FewestDigits(problem, parms, problem.certified);
   if (!problem.certSd.empty())
     state.counters["sdDigits"] = stdErr.empty() ? 0 : FewestDigits(problem, stdErr, problem.certSd);
 }
@@ -82,8 +79,8 @@ void RunGsl(benchmark::State &state, const CLMBenchProblem &problem) {
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  std::vector<CLMBenchProblem> problems = NistProblems(BenchData() + "/nist");
-  for (CLMBenchProblem &p : SyntheticProblems(BenchData() + "/synthetic"))
+  std::vector<CLMBenchProblem> problems = NistProblems(TestDataPath("nist"));
+  for (CLMBenchProblem &p : SyntheticProblems(TestDataPath("synthetic")))
     problems.push_back(std::move(p));
   for (const CLMBenchProblem &problem : problems) {
     benchmark::RegisterBenchmark(("LMFit/" + problem.id).c_str(), RunLMFit, problem)

@@ -17,6 +17,7 @@ def main(path):
     def cells(b):
         if b is None:
             return ["", "", "", "", "", "", ""]
+        digits = b.get("digits")
         sd = b.get("sdDigits")
         return [
             "%d" % b["result"],
@@ -24,7 +25,7 @@ def main(path):
             "%d + %d" % (b["nfev"], b["njev"]),
             "%.3g" % b["cpu_time"],
             "%.10g" % b["error"],
-            "%.1f" % b["digits"],
+            "" if digits is None else "%.1f" % digits,
             "" if sd is None else "%.1f" % sd,
         ]
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "pelko/pelkolib.h"
+#include "bench/syntheticset.h"
 #include "tests/support/strd.h"
 
 namespace {
@@ -32,6 +33,12 @@ std::vector<double> JsonNumbers(const std::string &text, const std::string &key)
     }
   }
   return values;
+}
+
+// The number after "key": in text; 0 when there is none.
+double JsonNumber(const std::string &text, const std::string &key) {
+  const size_t at = text.find("\"" + key + "\":");
+  return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + key.size() + 3, nullptr);
 }
 
 // The string value of "key": in text.
@@ -104,9 +111,20 @@ std::vector<CLMBenchProblem> SyntheticProblems(const std::string &dir) {
     } else {
       continue;
     }
-    if (p.start.empty() || p.start.size() != p.certified.size() ||
-        !ReadColumns(dir + "/" + JsonString(object, "file"), p.x, p.y))
-      continue;
+    if (p.start.empty() || p.start.size() != p.certified.size()) continue;
+    if (!ReadColumns(dir + "/" + JsonString(object, "file"), p.x, p.y)) {
+      // Not kept in the repository: made here, up to 100,000 points.
+      const int n = static_cast<int>(JsonNumber(object, "n"));
+      if (n > 100000) continue;
+      CSyntheticSet set = MakeSyntheticSet(model, n);
+      if (set.x.empty()) continue;
+      p.x = std::move(set.x);
+      p.y = std::move(set.y);
+      if (!set.asPublished) {
+        p.id += "-ownnoise";
+        p.certified.clear();
+      }
+    }
     p.fixed.assign(p.start.size(), 0);
     problems.push_back(std::move(p));
   }

@@ -15,13 +15,14 @@ struct CLMBenchProblem {
   std::vector<double> x, y;
   std::vector<double> start;      // engine parameters
   std::vector<int> fixed;         // per parameter slot
-  std::vector<double> certified;  // engine parameters at the reference optimum
+  std::vector<double> certified;  // engine parameters at the reference optimum; empty when unknown
   std::vector<double> certSd;     // their standard errors; empty when not certified
 };
 
 // NAME/startK for every problem of StrdNames() and both start vectors.
 std::vector<CLMBenchProblem> NistProblems(const std::string &dir);
-// Every problem of dir/synthetic.json whose data file is present.
+// Every problem of dir/synthetic.json: its data file, or for a set too large
+// to keep, the set made by MakeSyntheticSet.
 std::vector<CLMBenchProblem> SyntheticProblems(const std::string &dir);
 
 // A new fit of the problem's type in lib with its data and start vector.

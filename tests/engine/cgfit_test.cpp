@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pelko/pelkolib.h"
+#include "tests/support/testdata.h"
 #include "tests/engine/linemodel.h"
 
 namespace {
@@ -202,10 +203,8 @@ TEST(CGFit, NonFiniteInputsEndWithResultTwo) {
 // Three Gaussians on 1000 noisy points from 10–20 % off: with a first step
 // small enough not to overshoot, the run reaches the reference optimum.
 TEST(CGFit, ReachesTheReferenceOptimumOfThreeGaussians) {
-  const char *dir = std::getenv("PELKO_BENCH_DATA");
-  if (!dir) GTEST_SKIP() << "PELKO_BENCH_DATA is not set";
-  std::ifstream in(std::string(dir) + "/synthetic/gauss3_M1000.txt");
-  if (!in) GTEST_SKIP() << "reference data not found";
+  std::ifstream in(TestDataPath("synthetic/gauss3_M1000.txt"));
+  ASSERT_TRUE(in) << "reference data not found";
   std::unique_ptr<Cfit> fit(Cgauss::Create());
   double x, y;
   while (in >> x >> y) fit->AddData(x, y);

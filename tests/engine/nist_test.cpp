@@ -3,12 +3,12 @@
 // errors against the certified values.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "pelko/pelkolib.h"
 #include "tests/support/strd.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -20,10 +20,8 @@ struct NistCase {
 class LMNistTest : public ::testing::TestWithParam<NistCase> {};
 
 TEST_P(LMNistTest, ReachesTheCertifiedValues) {
-  const char *data = std::getenv("PELKO_BENCH_DATA");
-  ASSERT_NE(data, nullptr);
   CStrdProblem problem;
-  ASSERT_TRUE(LoadStrd(std::string(data) + "/nist", GetParam().name, problem));
+  ASSERT_TRUE(LoadStrd(TestDataPath("nist"), GetParam().name, problem));
 
   Cpelkolib lib;
   Cfit *fit = lib.AddFit("nist", problem.type);
