@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/archive.h"
-#include "document/message.h"
 #include "document/pelkodoc.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +22,6 @@ constexpr int fitCount = 20, pointsPerFit = 50000;
 
 struct Files {
   Files() {
-    SetMessageHandler([](const std::string &text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     dir = fs::temp_directory_path() / ("doc_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
     for (int f = 0; f < fitCount; ++f) {
@@ -35,7 +33,8 @@ struct Files {
       }
     }
     CArchive ar;
-    doc.Serialize(ar);
+    std::vector<std::string> none;
+    doc.Serialize(ar, none);
     bytes = ar.Buffer();
     document = (dir / "bench.pelko").string();
     plain = (dir / "plain.bin").string();
@@ -61,7 +60,8 @@ void Report(benchmark::State &state) {
 void BM_SaveDocument(benchmark::State &state) {
   Files &files = TheFiles();
   for (auto _ : state) {
-    if (!files.doc.OnSaveDocument(files.document)) state.SkipWithError("save failed");
+    if (const std::string error = files.doc.OnSaveDocument(files.document); !error.empty())
+      state.SkipWithError(error.c_str());
   }
   Report(state);
 }
@@ -71,7 +71,8 @@ void BM_LoadDocument(benchmark::State &state) {
   if (!fs::exists(files.document)) files.doc.OnSaveDocument(files.document);
   CpelkoDoc doc;
   for (auto _ : state) {
-    if (!doc.OnOpenDocument(files.document)) state.SkipWithError("load failed");
+    if (const LoadReport report = doc.OnOpenDocument(files.document); !report.ok)
+      state.SkipWithError(report.error.c_str());
   }
   if (doc.fitlib->GetnFit() != fitCount) state.SkipWithError("wrong document");
   Report(state);

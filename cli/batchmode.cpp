@@ -3,7 +3,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <cerrno>
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include "cli/batchfit.h"
 #include "cli/batchoptions.h"
 #include "document/csvexport.h"
-#include "document/message.h"
 #include "document/pelkodoc.h"
 #include "document/replacefile.h"
 #include "forms/datafile.h"
@@ -53,19 +51,15 @@ std::string WriteProblem(const std::string &path) {
   return {};
 }
 
-// The document's messages name the problem; while it loads they also name
-// the file, unless they do already. Anything it has to say means it was not
-// read as it is (a model type missing, a damaged legend, a name cut), and a
-// script must not go on with a different document.
+// The load report's texts name the problem; here they also name the file,
+// unless they do already. Any warning means the file was not read as it is
+// (a model type missing, a damaged legend, a name cut), and a script must
+// not go on with a different document.
 bool OpenDocument(CpelkoDoc &doc, const std::string &path) {
-  bool told = false;
-  const MessageHandler previous = SetMessageHandler([&](const std::string &text) {
-    told = true;
+  const LoadReport report = doc.OnOpenDocument(path);
+  for (const std::string &text : report.Messages())
     Complain(text.find(path) == std::string::npos ? path + ": " + text : text);
-  });
-  const bool opened = doc.OnOpenDocument(path);
-  SetMessageHandler(previous);
-  return opened && !told;
+  return report.ok && report.warnings.empty();
 }
 
 std::string FitNames(Cpelkolib &fitlib) {
@@ -143,12 +137,12 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
   }
   Cfit *fit = fitlib.AddFit(o.fit.c_str(), type);
   if (!fit) {
-    ShowMessage("Add new fit failed.");
+    Complain("Add new fit failed.");
     return false;
   }
   if (o.parameters) ApplyParmText(*fit, *o.parameters);
   if (!ApplyDataText(*fit, text)) {
-    ShowMessage("Allocation failure.");
+    Complain("Allocation failure.");
     return false;
   }
   if (fit->GetnData() == 0) {
@@ -202,20 +196,20 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   return result == kFitFailed ? statusNotFinite : statusDone;
 }
 
+// Every file asked for is tried; each failure is one line.
 int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
-  bool written = true;
-  if (!o.save.empty()) written = doc.OnSaveDocument(o.save) && written;
-  if (!o.exportCsv.empty()) {
-    written = ReplaceFile(o.exportCsv,
-                          [&doc](const std::string &temp) { return ExportCsv(doc, temp); }) &&
-              written;
+  std::vector<std::string> errors;
+  if (!o.save.empty()) errors.push_back(doc.OnSaveDocument(o.save));
+  if (!o.exportCsv.empty()) errors.push_back(ReplaceFile(o.exportCsv, ExportCsv(doc)));
+  if (!o.exportGraph.empty())
+    errors.push_back(ExportGraph(doc, o.exportGraph, QSize(o.width, o.height)));
+  int status = statusDone;
+  for (const std::string &error : errors) {
+    if (error.empty()) continue;
+    Complain(error);
+    status = statusBad;
   }
-  if (!o.exportGraph.empty()) {
-    written =
-        ExportGraph(doc, QFile::decodeName(o.exportGraph.c_str()), QSize(o.width, o.height)) &&
-        written;
-  }
-  return written ? statusDone : statusBad;
+  return status;
 }
 
 // Everything after the options: the document, the fit, the run, the files.
@@ -261,9 +255,5 @@ int RunBatch(int argc, char *argv[]) {
     Complain(parse.error);
     return statusBad;
   }
-  const MessageHandler previous =
-      SetMessageHandler([](const std::string &text) { Complain(text); });
-  const int status = Run(parse.options, argv[0]);
-  SetMessageHandler(previous);
-  return status;
+  return Run(parse.options, argv[0]);
 }

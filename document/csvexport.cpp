@@ -1,16 +1,11 @@
 #include "document/csvexport.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 
-#include "document/message.h"
 #include "document/pelkodoc.h"
 
 namespace {
-constexpr std::size_t flushSize = 1 << 20;
 
 // "%f" without the locale: a desktop locale may use a decimal comma.
 void AppendFixed(std::string &out, double v) {
@@ -75,38 +70,17 @@ void AppendPoint(std::string &out, Cfit *fit, int nExp, int k) {
   out += "\r\n";
 }
 
-bool WriteOut(std::FILE *file, std::string &out) {
-  const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  out.clear();
-  return ok;
-}
 }  // namespace
 
-bool ExportCsv(const CpelkoDoc &doc, const std::string &path) {
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    ShowMessage("Can't open file.");
-    return false;
-  }
+std::string ExportCsv(const CpelkoDoc &doc) {
   std::string out;
-  bool ok = true;
   Cpelkolib &lib = *doc.fitlib;
-  for (int i = 0; ok && i < lib.GetnFit(); ++i) {
+  for (int i = 0; i < lib.GetnFit(); ++i) {
     Cfit *fit = lib.GetFit(i);
     const int nExp = fit->GetnExp();
     AppendFit(out, fit);
-    for (int k = 0; ok && k < fit->GetnData(); ++k) {
-      AppendPoint(out, fit, nExp, k);
-      if (out.size() >= flushSize) ok = WriteOut(file, out);
-    }
+    for (int k = 0; k < fit->GetnData(); ++k) AppendPoint(out, fit, nExp, k);
     out += "\r\n";
   }
-  if (ok) ok = WriteOut(file, out);
-  int error = ok ? 0 : errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) ShowMessage("Could not write \"" + path + "\": " + std::strerror(error) + ".");
-  return ok;
+  return out;
 }

@@ -7,6 +7,5 @@
 
 class CpelkoDoc;
 
-// Writes the file at `path` (truncating it). When it cannot be opened or
-// written, shows a message and returns false.
-bool ExportCsv(const CpelkoDoc &doc, const std::string &path);
+// The file's bytes; every output goes through ReplaceFile.
+std::string ExportCsv(const CpelkoDoc &doc);

@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "document/archive.h"
-#include "document/message.h"
 #include "document/pluginscan.h"
 #include "document/replacefile.h"
 
@@ -220,11 +219,11 @@ void CpelkoDoc::AutoScale() {
   ScaleAxis(ySeen, ylo, yhi, yMin, yMax, yInc);
 }
 
-void CpelkoDoc::Serialize(CArchive &ar) {
+void CpelkoDoc::Serialize(CArchive &ar, std::vector<std::string> &warnings) {
   if (ar.IsStoring()) {
     Store(ar);
   } else {
-    Load(ar);
+    Load(ar, warnings);
   }
 }
 
@@ -292,7 +291,7 @@ void CpelkoDoc::StoreFit(CArchive &ar, int index) {
   for (auto field : PlotStyle::fields) ar.WriteInt(plotStyle[index].*field);
 }
 
-void CpelkoDoc::Load(CArchive &ar) {
+void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
   ar.ReadString();  // identification; any text is accepted
   for (double *v : {&xMin, &xMax, &yMin, &yMax, &xInc, &yInc}) *v = ar.ReadDouble();
   for (int32_t *v : {&xMinorTicks, &yMinorTicks, &xLog, &yLog}) *v = ar.ReadInt();
@@ -309,7 +308,8 @@ void CpelkoDoc::Load(CArchive &ar) {
   fontFace = ar.ReadString();
   if (fontFace.size() > maxFaceBytes) {
     fontFace = defaultFace;
-    ShowMessage("The font name in this file is longer than 31 characters; \"Arial\" is used.");
+    warnings.push_back(
+        "The font name in this file is longer than 31 characters; \"Arial\" is used.");
   }
   fontCharSet = ar.ReadByte();
   fontHeight = ar.ReadInt();
@@ -320,21 +320,21 @@ void CpelkoDoc::Load(CArchive &ar) {
   // The legend stays empty unless its own section is read.
   nLegendItem = 0;
   for (int g = 0; g < nFit; ++g) {
-    if (!LoadFit(ar, g)) return;
+    if (!LoadFit(ar, g, warnings)) return;
   }
-  LoadLegend(ar);
+  LoadLegend(ar, warnings);
 }
 
-bool CpelkoDoc::LoadFit(CArchive &ar, int index) {
+bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings) {
   std::string name = ar.ReadString();
   const std::string type = Clip(ar.ReadString(), maxNameBytes);
   if (name.size() > maxNameBytes) {
     name = Clip(std::move(name), maxNameBytes);
-    ShowMessage("A fit name in this file is longer than 255 characters; it was shortened.");
+    warnings.push_back("A fit name in this file is longer than 255 characters; it was shortened.");
   }
   Cfit *fit = fitlib->AddFit(name.c_str(), type.c_str());
   if (!fit) {
-    ShowMessage("Can't find a function, " + type + ".");
+    warnings.push_back("Can't find a function, " + type + ".");
     return false;
   }
   const int32_t nExp = ar.ReadInt(), nParm = ar.ReadInt();
@@ -363,10 +363,10 @@ bool CpelkoDoc::LoadFit(CArchive &ar, int index) {
   return true;
 }
 
-void CpelkoDoc::LoadLegend(CArchive &ar) {
+void CpelkoDoc::LoadLegend(CArchive &ar, std::vector<std::string> &warnings) {
   const int32_t count = ar.ReadInt();
   if (count < 0 || count > maxLegendItems) {
-    ShowMessage("The legend in this file is damaged; it was not loaded.");
+    warnings.push_back("The legend in this file is damaged; it was not loaded.");
     return;
   }
   int kept = 0;
@@ -379,47 +379,50 @@ void CpelkoDoc::LoadLegend(CArchive &ar) {
     legendItem[kept].title = std::move(title);
     nLegendItem = ++kept;
   }
-  if (kept < count) ShowMessage("Legend entries naming no fit of this file were removed.");
+  if (kept < count) warnings.push_back("Legend entries naming no fit of this file were removed.");
 }
 
-bool CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
+LoadReport CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
   SetModifiedFlag(true);
+  LoadReport report;
   CArchive ar(data, size);
   try {
-    Serialize(ar);
+    Serialize(ar, report.warnings);
   } catch (const CArchiveException &) {
-    ShowMessage("Unexpected file format.");
-    OnNewDocument();
-    return false;
+    report.error = "Unexpected file format.";
   } catch (const std::bad_alloc &) {
-    ShowMessage("Allocation failure.");
+    report.error = "Allocation failure.";
+  }
+  if (!report.error.empty()) {
     OnNewDocument();
-    return false;
+    return report;
   }
   SetModifiedFlag(false);
-  return true;
+  report.ok = true;
+  return report;
 }
 
-bool CpelkoDoc::OnOpenDocument(const std::string &path) {
+LoadReport CpelkoDoc::OnOpenDocument(const std::string &path) {
   std::unique_ptr<char[]> data;
   std::size_t size;
   if (const int error = ReadWholeFile(path, data, size)) {
-    ShowMessage("Could not open " + Quoted(path) + ": " + std::strerror(error) + ".");
-    return false;
+    LoadReport report;
+    report.error = "Could not open " + Quoted(path) + ": " + std::strerror(error) + ".";
+    return report;
   }
-  if (!LoadFromBuffer(data.get(), size)) return false;
-  SetPathName(path);
-  return true;
+  LoadReport report = LoadFromBuffer(data.get(), size);
+  if (report.ok) SetPathName(path);
+  return report;
 }
 
-bool CpelkoDoc::OnSaveDocument(const std::string &path) {
-  const int error = ReplaceFileContents(path, [this](const std::string &temp) {
+std::string CpelkoDoc::OnSaveDocument(const std::string &path) {
+  std::string error = ReplaceFile(path, [this](const std::string &temp) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return errno;
     int failure = 0;
     try {
       CArchive ar(fd);
-      Serialize(ar);
+      Store(ar);
       ar.Flush();
     } catch (const CArchiveException &e) {
       failure = e.error ? e.error : EIO;
@@ -429,12 +432,8 @@ bool CpelkoDoc::OnSaveDocument(const std::string &path) {
     if (::close(fd) != 0 && failure == 0) failure = errno;
     return failure;
   });
-  if (error != 0) {
-    ShowMessage("Could not save " + Quoted(path) + ": " + std::strerror(error > 0 ? error : EIO) +
-                ".");
-    return false;
-  }
+  if (!error.empty()) return error;
   SetModifiedFlag(false);
   SetPathName(path);
-  return true;
+  return {};
 }

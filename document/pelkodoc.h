@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "document/loadreport.h"
 #include "pelko/pelkolib.h"
 
 class CArchive;
@@ -76,7 +78,10 @@ class CpelkoDoc {
   CpelkoDoc &operator=(const CpelkoDoc &) = delete;
 
   bool OnNewDocument();
-  void Serialize(CArchive &ar);
+  // The file format: writes the document into a storing archive, or reads it
+  // from a loading one and appends to warnings what the reader changed or
+  // left out. A damaged file throws CArchiveException.
+  void Serialize(CArchive &ar, std::vector<std::string> &warnings);
   void RemoveFit(int index);
   void AutoScale();
 
@@ -88,20 +93,22 @@ class CpelkoDoc {
   void SetPathName(const std::string &path);
   std::string GetTitle() const;  // file name, or "Untitled"
 
-  // Load or save the whole document; failures are reported through
-  // ShowMessage and leave the document (or the old file) as the rules say.
-  bool OnOpenDocument(const std::string &path);
-  bool OnSaveDocument(const std::string &path);
+  // Loads the whole document; a file that cannot be read leaves a new
+  // document.
+  LoadReport OnOpenDocument(const std::string &path);
+  // Saves the whole document, replacing the file only once it is written
+  // whole. Returns the failure's text, empty when saved.
+  std::string OnSaveDocument(const std::string &path);
   // What OnOpenDocument does once the file's bytes are read.
-  bool LoadFromBuffer(const void *data, std::size_t size);
+  LoadReport LoadFromBuffer(const void *data, std::size_t size);
 
  private:
   void ResetSettings();
   void Store(CArchive &ar);
-  void Load(CArchive &ar);
+  void Load(CArchive &ar, std::vector<std::string> &warnings);
   void StoreFit(CArchive &ar, int index);
-  bool LoadFit(CArchive &ar, int index);
-  void LoadLegend(CArchive &ar);
+  bool LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings);
+  void LoadLegend(CArchive &ar, std::vector<std::string> &warnings);
 
   bool modified = false;
   std::string pathName;

@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-
-#include "document/message.h"
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -49,17 +48,38 @@ void SyncDirectory(const fs::path &dir) {
   ::close(fd);
 }
 
-}  // namespace
+// 0, or the errno of the failure.
+int WriteBytes(const std::string &path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  while (error == 0 && !bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
 
-int ReplaceFileContents(const std::string &path,
-                        const std::function<int(const std::string &)> &write) {
+// The failure of write as the text the callers show.
+std::string Failure(const std::string &path, int error) {
+  if (error == 0) return {};
+  const std::string file = "Could not write \"" + path + "\"";
+  return error > 0 ? file + ": " + std::strerror(error) + "." : file + ".";
+}
+
+int Replace(const std::string &path, const std::function<int(const std::string &)> &write) {
   fs::path target = path;
   std::error_code ec;
   if (fs::is_symlink(target, ec)) {
     const fs::path resolved = fs::canonical(target, ec);
     if (!ec) target = resolved;
   }
-  if (fs::is_directory(target, ec)) return EISDIR;
+  const fs::file_status status = fs::status(target, ec);
+  if (fs::is_directory(status)) return EISDIR;
+  // Renaming over a device or a pipe would put a plain file in its place.
+  if (fs::exists(status) && !fs::is_regular_file(status)) return write(target.string());
   fs::path temp;
   int error = CreateBeside(target, temp);
   if (error != 0) return error;
@@ -74,10 +94,13 @@ int ReplaceFileContents(const std::string &path,
   return 0;
 }
 
-bool ReplaceFile(const std::string &path, const std::function<bool(const std::string &)> &write) {
-  const int error =
-      ReplaceFileContents(path, [&](const std::string &temp) { return write(temp) ? 0 : -1; });
-  if (error > 0) ShowMessage("Could not write \"" + path + "\": " + std::strerror(error) + ".");
-  if (error < 0) ShowMessage("Could not write \"" + path + "\".");
-  return error == 0;
+}  // namespace
+
+std::string ReplaceFile(const std::string &path,
+                        const std::function<int(const std::string &)> &write) {
+  return Failure(path, Replace(path, write));
+}
+
+std::string ReplaceFile(const std::string &path, std::string_view bytes) {
+  return ReplaceFile(path, [bytes](const std::string &file) { return WriteBytes(file, bytes); });
 }

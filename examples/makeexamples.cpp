@@ -54,7 +54,10 @@ void Fit(Cfit &fit) {
 }
 
 void Save(CpelkoDoc &doc, const std::filesystem::path &path) {
-  if (!doc.OnSaveDocument(path.string())) std::exit(1);
+  if (const std::string error = doc.OnSaveDocument(path.string()); !error.empty()) {
+    std::fprintf(stderr, "makeexamples: %s\n", error.c_str());
+    std::exit(1);
+  }
 }
 
 // Two Gaussian peaks on a broad background, which a third, wide Gaussian

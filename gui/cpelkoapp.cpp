@@ -31,7 +31,6 @@ int CpelkoApp::Run(const QString &file) {
   QApplication::setDesktopFileName(QStringLiteral("pelko"));
 
   CpelkoApp app;
-  InstallMessageBoxHandler(&app.Frame());
   if (!app.InitInstance(file)) return 1;
   return QApplication::exec();
 }
@@ -128,22 +127,25 @@ bool CpelkoApp::SaveModified() {
 
 bool CpelkoApp::OpenDocumentFile(const QString &path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  const bool opened = doc->OnOpenDocument(LocalPath(absolute));
-  if (opened) {
+  const LoadReport report = doc->OnOpenDocument(LocalPath(absolute));
+  for (const std::string &text : report.Messages()) ShowMessage(frame.get(), text);
+  if (report.ok) {
     recentFiles.Add(absolute);
     frame->UpdateRecentFileMenu();
   }
   frame->DocumentChanged();
-  return opened;
+  return report.ok;
 }
 
 bool CpelkoApp::DoSave(const QString &path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  const bool saved = doc->OnSaveDocument(LocalPath(absolute));
-  if (saved) {
+  const std::string error = doc->OnSaveDocument(LocalPath(absolute));
+  if (error.empty()) {
     recentFiles.Add(absolute);
     frame->UpdateRecentFileMenu();
+  } else {
+    ShowMessage(frame.get(), error);
   }
   frame->UpdateTitle();
-  return saved;
+  return error.empty();
 }

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <utility>
 
-#include "document/message.h"
 #include "document/pelkodoc.h"
 #include "forms/datafile.h"
 #include "forms/datatext.h"
 #include "gui/filechooser.h"
 #include "gui/fitcombo.h"
+#include "gui/messagebox.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ void CpelkoDataDlg::ApplyData() {
     const QByteArray text = dataEdit->toPlainText().toUtf8();
     added = ApplyDataText(*fit, std::string_view(text.constData(), text.size()));
   }
-  if (!added) ShowMessage("Allocation failure.");
+  if (!added) ShowMessage(this, "Allocation failure.");
   doc.AutoScale();
   doc.SetModifiedFlag(true);
 }
@@ -152,8 +152,8 @@ void CpelkoDataDlg::ReadTextFile() {
     status = ReadDataFile(QFile::encodeName(path).toStdString(), text);
   }
   if (status == DataFileStatus::tooLarge) {
-    ShowMessage("The file is too large to read (more than " +
-                std::to_string(kMaxDataFileBytes >> 20) + " MB).");
+    ShowMessage(this, "The file is too large to read (more than " +
+                          std::to_string(kMaxDataFileBytes >> 20) + " MB).");
   }
   if (status != DataFileStatus::read) return;
   const WaitCursor wait;

@@ -3,15 +3,10 @@
 #include <QFileDialog>
 #include <utility>
 
-namespace {
-FileChooser &Chooser() {
-  static FileChooser chooser;
-  return chooser;
-}
-}  // namespace
+#include "gui/testhook.h"
 
 QString ChooseFile(const FileRequest &request, QWidget *parent) {
-  if (Chooser()) return Chooser()(request);
+  if (const FileChooser &chooser = InstalledHook<FileChooser>()) return chooser(request);
   QFileDialog dialog(parent, request.caption);
   dialog.setNameFilters(request.filter.split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(request.defaultSuffix);
@@ -25,6 +20,4 @@ QString ChooseFile(const FileRequest &request, QWidget *parent) {
   return dialog.selectedFiles().constFirst();
 }
 
-FileChooser SetFileChooser(FileChooser chooser) {
-  return std::exchange(Chooser(), std::move(chooser));
-}
+FileChooser SetFileChooser(FileChooser chooser) { return InstallHook(std::move(chooser)); }

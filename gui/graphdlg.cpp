@@ -14,8 +14,8 @@
 #include <iterator>
 #include <utility>
 
-#include "document/message.h"
 #include "document/pelkodoc.h"
+#include "gui/messagebox.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ void CpelkoGraphDlg::accept() {
         : field.check == Check::numberInRange ? ReadNumberBox(text, field.lo, field.hi)
                                               : ReadNumberBox(text);
     if (!box.message.empty()) {
-      ShowMessage(box.message);
+      ShowMessage(this, box.message);
       numberEdits[i]->setFocus();
       numberEdits[i]->selectAll();
       return;

@@ -1,16 +1,15 @@
 #include "gui/messagebox.h"
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
+#include <utility>
 
-#include "document/message.h"
+#include "gui/testhook.h"
 
-void InstallMessageBoxHandler(QWidget *parent) {
-  QPointer<QWidget> owner(parent);
-  SetMessageHandler([owner](const std::string &text) {
-    QMessageBox::warning(owner, QStringLiteral("pelko"), QString::fromStdString(text),
-                         QMessageBox::Ok);
-  });
+void ShowMessage(QWidget *parent, const std::string &text) {
+  if (const MessageHook &hook = InstalledHook<MessageHook>()) return hook(text);
+  QMessageBox::warning(parent, QStringLiteral("pelko"), QString::fromStdString(text),
+                       QMessageBox::Ok);
 }
+
+MessageHook SetMessageHook(MessageHook hook) { return InstallHook(std::move(hook)); }

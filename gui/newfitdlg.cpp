@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "document/message.h"
 #include "document/pelkodoc.h"
 #include "document/textcut.h"
+#include "gui/messagebox.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CpelkoNewFitDlg::accept() {
   if (doc.fitlib->AddFit(name.c_str(), typeCombo->currentIndex())) {
     doc.SetModifiedFlag(true);
   } else {
-    ShowMessage("Add new fit failed.");
+    ShowMessage(this, "Add new fit failed.");
   }
   QDialog::accept();
 }

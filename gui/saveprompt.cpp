@@ -3,16 +3,11 @@
 #include <QMessageBox>
 #include <utility>
 
-namespace {
-SavePromptHandler &Handler() {
-  static SavePromptHandler handler;
-  return handler;
-}
-}  // namespace
+#include "gui/testhook.h"
 
 SaveAnswer AskToSave(const QString &name, QWidget *parent) {
   const QString text = QStringLiteral("Save changes to %1?").arg(name);
-  if (Handler()) return Handler()(text);
+  if (const SavePromptHandler &handler = InstalledHook<SavePromptHandler>()) return handler(text);
   switch (QMessageBox::warning(parent, QStringLiteral("pelko"), text,
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                QMessageBox::Yes)) {
@@ -26,5 +21,5 @@ SaveAnswer AskToSave(const QString &name, QWidget *parent) {
 }
 
 SavePromptHandler SetSavePromptHandler(SavePromptHandler handler) {
-  return std::exchange(Handler(), std::move(handler));
+  return InstallHook(std::move(handler));
 }

@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "document/csvexport.h"
-#include "document/message.h"
 #include "document/pelkodoc.h"
+#include "document/replacefile.h"
 #include "document/textcut.h"
 #include "gui/datadlg.h"
 #include "gui/delfitdlg.h"
@@ -29,6 +29,7 @@
 #include "gui/graphdlg.h"
 #include "gui/legenddlg.h"
 #include "gui/manualfitdlg.h"
+#include "gui/messagebox.h"
 #include "gui/newfitdlg.h"
 #include "gui/pelkoview.h"
 #include "gui/plotdlg.h"
@@ -97,7 +98,9 @@ void CViewCommands::WriteCsv() {
   request.filter = QStringLiteral("CSV (*.csv);;All (*)");
   request.defaultSuffix = QStringLiteral("csv");
   const QString path = ChooseFile(request, owner);
-  if (!path.isEmpty()) ExportCsv(doc, QFile::encodeName(path).toStdString());
+  if (path.isEmpty()) return;
+  const std::string error = ReplaceFile(QFile::encodeName(path).toStdString(), ExportCsv(doc));
+  if (!error.empty()) ShowMessage(owner, error);
 }
 
 void CViewCommands::ExportGraph() {
@@ -107,7 +110,9 @@ void CViewCommands::ExportGraph() {
   request.filter = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
   request.defaultSuffix = QStringLiteral("png");
   const QString path = ChooseFile(request, owner);
-  if (!path.isEmpty()) ::ExportGraph(doc, path, view.size());
+  if (path.isEmpty()) return;
+  const std::string error = ::ExportGraph(doc, QFile::encodeName(path).toStdString(), view.size());
+  if (!error.empty()) ShowMessage(owner, error);
 }
 
 void CViewCommands::CopyGraph() {
@@ -170,7 +175,7 @@ void CViewCommands::LoadFunction() {
   const QString path = ChooseFile(request, owner);
   if (path.isEmpty()) return;
   if (!doc.fitlib->LoadDll(QFile::encodeName(path).constData()))
-    ShowMessage("Can't load function.");
+    ShowMessage(owner, "Can't load function.");
 }
 
 void CViewCommands::Print() {
@@ -193,7 +198,7 @@ void CViewCommands::PrintSetup() {
 void CViewCommands::PrintGraph(QPrinter &target) {
   QPainter painter;
   if (!painter.begin(&target)) {
-    ShowMessage("The graph could not be printed.");
+    ShowMessage(owner, "The graph could not be printed.");
     return;
   }
   DrawGraph(painter, doc, view.size());

@@ -2,17 +2,14 @@
 
 #include <QFile>
 #include <QString>
-#include <string>
 
-#include "document/message.h"
 #include "document/replacefile.h"
 #include "plot/graphfile.h"
 #include "plot/qt/graphrender.h"
 
-bool ExportGraph(CpelkoDoc &doc, const QString &path, QSize pixels) {
-  const std::string local = QFile::encodeName(path).toStdString();
+std::string ExportGraph(CpelkoDoc &doc, const std::string &path, QSize pixels) {
   bool (*render)(CpelkoDoc &, const QString &, QSize) = nullptr;
-  switch (GraphFormatOf(local)) {
+  switch (GraphFormatOf(path)) {
     case GraphFormat::Png:
       render = RenderGraphToPng;
       break;
@@ -23,11 +20,9 @@ bool ExportGraph(CpelkoDoc &doc, const QString &path, QSize pixels) {
       render = RenderGraphToPdf;
       break;
     case GraphFormat::None:
-      ShowMessage("Can't export the graph as \"" + path.toStdString() +
-                  "\": the name must end in .png, .svg or .pdf.");
-      return false;
+      return "Can't export the graph as \"" + path + "\": the name must end in .png, .svg or .pdf.";
   }
-  return ReplaceFile(local, [&](const std::string &temp) {
-    return render(doc, QFile::decodeName(temp.c_str()), pixels);
+  return ReplaceFile(path, [&](const std::string &file) {
+    return render(doc, QFile::decodeName(file.c_str()), pixels) ? 0 : -1;
   });
 }

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <QSize>
+#include <string>
 
 class CpelkoDoc;
-class QString;
 
-// Draws the graph laid out for pixels into a new file that then replaces
-// path, so that no half-written picture is left. Failures are shown with
-// ShowMessage; false.
-bool ExportGraph(CpelkoDoc &doc, const QString &path, QSize pixels);
+// Draws the graph laid out for pixels into the file at path (in the local
+// file name encoding) through ReplaceFile, so that no half-written picture
+// is left. Returns the failure's text, empty when written.
+std::string ExportGraph(CpelkoDoc &doc, const std::string &path, QSize pixels);

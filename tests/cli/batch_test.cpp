@@ -63,7 +63,7 @@ class BatchTest : public ::testing::Test {
     }
     for (double p : {2.5, 0.5, 1.0}) fit->AddParm(p, 0);
     doc.AutoScale();
-    EXPECT_TRUE(doc.OnSaveDocument(Path(name).toStdString()));
+    EXPECT_EQ(doc.OnSaveDocument(Path(name).toStdString()), "");
     return name;
   }
 
@@ -99,7 +99,7 @@ TEST_F(BatchTest, ConjugateGradientsReachTheKnownParameters) {
   EXPECT_NE(run.err.find("Fitting is finished.\nError : "), std::string::npos) << run.err;
 
   CpelkoDoc fitted;
-  ASSERT_TRUE(fitted.OnOpenDocument(Path("fitted.pelko").toStdString()));
+  ASSERT_TRUE(fitted.OnOpenDocument(Path("fitted.pelko").toStdString()).ok);
   Cfit *fit = fitted.fitlib->GetFit(0);
   ASSERT_NE(fit, nullptr);
   const std::vector<double> values = Parameters(*fit);
@@ -153,7 +153,7 @@ TEST_F(BatchTest, DataFilesMakeAFitWithoutADocument) {
                "2.5  0.5\n1.2#", "--method", "cg", "--save", "made.pelko"});
     ASSERT_EQ(run.status, 0) << run.err;
     CpelkoDoc made;
-    ASSERT_TRUE(made.OnOpenDocument(Path("made.pelko").toStdString()));
+    ASSERT_TRUE(made.OnOpenDocument(Path("made.pelko").toStdString()).ok);
     ASSERT_EQ(made.fitlib->GetnFit(), 1);
     Cfit &fit = *made.fitlib->GetFit(0);
     EXPECT_STREQ(fit.name, "Made");
@@ -187,7 +187,7 @@ TEST_F(BatchTest, SecondsStopARunThatDoesNotEnd) {
     EXPECT_NE(run.err.find("Running...     Count : "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Fitting was stopped."), std::string::npos) << run.err;
     CpelkoDoc stopped;
-    ASSERT_TRUE(stopped.OnOpenDocument(Path("stopped.pelko").toStdString()));
+    ASSERT_TRUE(stopped.OnOpenDocument(Path("stopped.pelko").toStdString()).ok);
     EXPECT_EQ(stopped.fitlib->GetFit(0)->GetnExp(), 1);
   }
 }

@@ -1,18 +1,10 @@
 #include "document/csvexport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "document/pelkodoc.h"
-#include "tests/support/messagecapture.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,22 +12,7 @@ constexpr int polynomial = 3, exponential = 4;
 
 class CsvExport : public testing::Test {
  protected:
-  void SetUp() override {
-    path = fs::temp_directory_path() / ("csvexport_test_" + std::to_string(getpid()) + ".csv");
-  }
-  void TearDown() override { fs::remove(path); }
-
-  std::string Exported() {
-    EXPECT_TRUE(ExportCsv(doc, path.string()));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   CpelkoDoc doc;
-  fs::path path;
-  MessageCapture messages;
 };
 
 TEST_F(CsvExport, ExponentialFitByteForByte) {
@@ -43,7 +20,7 @@ TEST_F(CsvExport, ExponentialFitByteForByte) {
   fit->AddParm(1, 0);
   fit->AddParm(-0.5, 1);
   fit->AddData(1, 0.6);
-  EXPECT_EQ(Exported(),
+  EXPECT_EQ(ExportCsv(doc),
             "********** Fit 1 **********\r\n"
             "Type : Exponential\r\n"
             "Formula : Sum(i=0 N-1) a_i*exp(b_i*x)\r\n"
@@ -57,13 +34,9 @@ TEST_F(CsvExport, ExponentialFitByteForByte) {
             "\r\n");
   EXPECT_STREQ(fit->GetFormula(),
                "Formula : Sum(i=0,N-1) a_i*exp(b_i*x)\r\nParameters : a_i, b_i\r\n");
-  EXPECT_TRUE(messages.texts.empty());
 }
 
-TEST_F(CsvExport, EmptyDocumentGivesAnEmptyFile) {
-  std::ofstream(path) << "old contents";
-  EXPECT_EQ(Exported(), "");
-}
+TEST_F(CsvExport, EmptyDocumentGivesAnEmptyFile) { EXPECT_EQ(ExportCsv(doc), ""); }
 
 TEST_F(CsvExport, FitsWithoutTermsOrWithoutDataInOrder) {
   Cfit *a = doc.fitlib->AddFit("No terms, x", polynomial);
@@ -72,7 +45,7 @@ TEST_F(CsvExport, FitsWithoutTermsOrWithoutDataInOrder) {
   Cfit *b = doc.fitlib->AddFit("Poly", polynomial);
   for (double v : {1.0, 2.0, 0.5}) b->AddParm(v, v == 2.0);
   const std::string formula = "Formula : Sum(i=0 N-1) a_i*x^i \r\nParameters : a_i\r\n\r\n";
-  EXPECT_EQ(Exported(),
+  EXPECT_EQ(ExportCsv(doc),
             "********** No terms, x **********\r\n"
             "Type : Polynomial\r\n" +
                 formula +
@@ -97,7 +70,7 @@ TEST_F(CsvExport, DataRowsCarryTheSumAndEveryTerm) {
   for (double v : {1.0, 2.0, 0.5}) fit->AddParm(v, 0);
   fit->AddData(2, 9);
   fit->AddData(-1, 0.25);
-  const std::string text = Exported();
+  const std::string text = ExportCsv(doc);
   const std::string rows =
       "X Data,Y Data,Sum F,F(0),F(1),F(2)\r\n"
       "2.000000,9.000000,7.000000,1.000000,4.000000,2.000000\r\n"
@@ -105,21 +78,6 @@ TEST_F(CsvExport, DataRowsCarryTheSumAndEveryTerm) {
       "\r\n";
   ASSERT_GE(text.size(), rows.size());
   EXPECT_EQ(text.substr(text.size() - rows.size()), rows);
-}
-
-TEST_F(CsvExport, AFileThatCannotBeOpenedIsReported) {
-  const fs::path missing = fs::temp_directory_path() / "no such folder here" / "x.csv";
-  EXPECT_FALSE(ExportCsv(doc, missing.string()));
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"Can't open file."});
-  EXPECT_FALSE(fs::exists(missing));
-}
-
-TEST_F(CsvExport, AFailedWriteIsReported) {
-  Cfit *fit = doc.fitlib->AddFit("Fit 1", exponential);
-  fit->AddData(1, 2);
-  EXPECT_FALSE(ExportCsv(doc, "/dev/full"));
-  EXPECT_EQ(messages.texts,
-            std::vector<std::string>{"Could not write \"/dev/full\": No space left on device."});
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "document/archive.h"
 #include "document/pelkodoc.h"
 #include "tests/document/bytes.h"
-#include "tests/support/messagecapture.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +28,8 @@ const char *const unexpected = "Unexpected file format.";
 
 std::string Saved(CpelkoDoc &doc) {
   CArchive ar;
-  doc.Serialize(ar);
+  std::vector<std::string> none;
+  doc.Serialize(ar, none);
   return std::string(ar.Buffer());
 }
 
@@ -173,7 +173,7 @@ TEST(DocumentFile, LongTitleTakesTheWordPrefix) {
   EXPECT_EQ(bytes.substr(103, 3), "\xFF\x2C\x01");
   EXPECT_EQ(bytes.size(), 187u - 12 + 300 + 2);
   CpelkoDoc back;
-  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()));
+  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()).ok);
   EXPECT_EQ(back.xTitle, doc.xTitle);
 }
 
@@ -221,9 +221,9 @@ TEST(DocumentFile, EverythingRoundTripsBitForBit) {
 
   CpelkoDoc back;
   back.plotStyle[5].marker = 0;  // a slot the file does not reach keeps its value
-  MessageCapture messages;
-  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()));
-  EXPECT_TRUE(messages.texts.empty());
+  const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
   EXPECT_EQ(Saved(back), bytes);
   EXPECT_EQ(Bits(back.xMin), Bits(-0.0));
   EXPECT_EQ(Bits(back.xInc), 0x7FF8000000000123u);
@@ -257,7 +257,7 @@ TEST(DocumentFile, AnyIdentificationStringLoadsTheSame) {
   for (std::string_view id : {"", "PELKO2", "Something else entirely"}) {
     const std::string other = Bytes().Str(id).data + bytes.substr(7);
     CpelkoDoc back;
-    ASSERT_TRUE(back.LoadFromBuffer(other.data(), other.size())) << id;
+    ASSERT_TRUE(back.LoadFromBuffer(other.data(), other.size()).ok) << id;
     EXPECT_EQ(Saved(back), bytes);
   }
 }
@@ -271,7 +271,7 @@ TEST(DocumentFile, WideStringsAreReadAsUtf8) {
   file.data = head + Bytes(wide).U8(2).U16(0x3A9).U16('x').data + rest;
   file.I32(0).I32(0);
   CpelkoDoc doc;
-  ASSERT_TRUE(doc.LoadFromBuffer(file.data.data(), file.data.size()));
+  ASSERT_TRUE(doc.LoadFromBuffer(file.data.data(), file.data.size()).ok);
   EXPECT_EQ(doc.xTitle, "\xCE\xA9x");
   EXPECT_EQ(doc.yTitle, "Y Axis Title");
 }
@@ -296,10 +296,10 @@ TEST(DocumentFile, MissingPluginTypeKeepsTheEarlierFits) {
   CpelkoDoc doc;
   doc.nLegendItem = 1;  // an entry of the previous document
   doc.legendItem[0] = {0, 0, "old"};
-  MessageCapture messages;
-  EXPECT_TRUE(doc.OnOpenDocument(path.string()));
+  const LoadReport report = doc.OnOpenDocument(path.string());
   fs::remove(path);
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"Can't find a function, DocTestLine."});
+  EXPECT_TRUE(report.ok);
+  EXPECT_EQ(report.warnings, std::vector<std::string>{"Can't find a function, DocTestLine."});
   ASSERT_EQ(doc.fitlib->GetnFit(), 1);
   EXPECT_STREQ(doc.fitlib->GetFit(0)->name, "First");
   EXPECT_EQ(doc.nLegendItem, 0);
@@ -314,13 +314,12 @@ TEST(DocumentFile, TruncatedAtEveryOffsetFailsAndResets) {
   const std::string bytes = Saved(sample);
   const std::string fresh = Header().I32(0).I32(0).data;
   CpelkoDoc doc;
-  MessageCapture messages;
   for (std::size_t n = 0; n < bytes.size(); ++n) {
-    ASSERT_TRUE(doc.LoadFromBuffer(bytes.data(), bytes.size()));
+    ASSERT_TRUE(doc.LoadFromBuffer(bytes.data(), bytes.size()).ok);
     doc.SetPathName("/before/open.pelko");
-    messages.texts.clear();
-    ASSERT_FALSE(doc.LoadFromBuffer(bytes.data(), n)) << "cut at " << n;
-    ASSERT_EQ(messages.texts, std::vector<std::string>{unexpected}) << "cut at " << n;
+    const LoadReport report = doc.LoadFromBuffer(bytes.data(), n);
+    ASSERT_FALSE(report.ok) << "cut at " << n;
+    ASSERT_EQ(report.Messages(), std::vector<std::string>{unexpected}) << "cut at " << n;
     ASSERT_EQ(Saved(doc), fresh) << "cut at " << n;
     ASSERT_EQ(doc.GetTitle(), "Untitled");
     ASSERT_FALSE(doc.IsModified());
@@ -343,9 +342,9 @@ TEST_P(DamagedFile, IsRefusedOrClippedWithAMessage) {
   const DamageCase &c = GetParam();
   CpelkoDoc doc;
   FillSample(doc);
-  MessageCapture messages;
-  EXPECT_EQ(doc.LoadFromBuffer(c.file.data.data(), c.file.data.size()), c.loads);
-  EXPECT_EQ(messages.texts, c.messages);
+  const LoadReport report = doc.LoadFromBuffer(c.file.data.data(), c.file.data.size());
+  EXPECT_EQ(report.ok, c.loads);
+  EXPECT_EQ(report.Messages(), c.messages);
   EXPECT_EQ(doc.fitlib->GetnFit(), c.fits);
   EXPECT_EQ(doc.nLegendItem, c.legend);
   ExpectLegendConsistent(doc);
@@ -489,7 +488,6 @@ class DocumentFiles : public testing::Test {
   }
 
   fs::path dir;
-  MessageCapture messages;
 };
 
 TEST_F(DocumentFiles, SaveWritesTheFileAndClearsTheModifiedFlag) {
@@ -497,17 +495,18 @@ TEST_F(DocumentFiles, SaveWritesTheFileAndClearsTheModifiedFlag) {
   FillSample(doc);
   doc.SetModifiedFlag();
   const fs::path path = dir / "sample.pelko";
-  ASSERT_TRUE(doc.OnSaveDocument(path.string()));
+  ASSERT_EQ(doc.OnSaveDocument(path.string()), "");
   EXPECT_EQ(Contents(path), Saved(doc));
   EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(doc.GetPathName(), path.string());
   EXPECT_EQ(doc.GetTitle(), "sample.pelko");
   EXPECT_EQ(Names(), std::vector<std::string>{"sample.pelko"});
-  EXPECT_TRUE(messages.texts.empty());
 
   CpelkoDoc back;
   back.SetModifiedFlag();
-  ASSERT_TRUE(back.OnOpenDocument(path.string()));
+  const LoadReport report = back.OnOpenDocument(path.string());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
   EXPECT_EQ(Saved(back), Saved(doc));
   EXPECT_EQ(back.GetTitle(), "sample.pelko");
   EXPECT_FALSE(back.IsModified());
@@ -519,7 +518,7 @@ TEST_F(DocumentFiles, SaveKeepsPermissionsAndWritesThroughALink) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink(target, link);
   CpelkoDoc doc;
-  ASSERT_TRUE(doc.OnSaveDocument(link.string()));
+  ASSERT_EQ(doc.OnSaveDocument(link.string()), "");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Contents(target), Saved(doc));
   EXPECT_EQ(fs::status(target).permissions(),
@@ -541,13 +540,11 @@ TEST_F(DocumentFiles, AFailedSaveLeavesTheOldFileAndSaysWhy) {
   struct rlimit small = old;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = doc.OnSaveDocument(path.string());
+  const std::string error = doc.OnSaveDocument(path.string());
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"Could not save \"" + path.string() +
-                                                     "\": " + std::strerror(EFBIG) + "."});
+  EXPECT_EQ(error, "Could not write \"" + path.string() + "\": " + std::strerror(EFBIG) + ".");
   EXPECT_EQ(Contents(path), "previous contents");
   EXPECT_EQ(Names(), std::vector<std::string>{"old.pelko"});
   EXPECT_TRUE(doc.IsModified());
@@ -559,12 +556,10 @@ TEST_F(DocumentFiles, SavingWhereNoFileCanBeMadeFails) {
   const fs::path missing = dir / "no such folder" / "x.pelko";
   const fs::path folder = dir / "folder.pelko";
   fs::create_directory(folder);
-  EXPECT_FALSE(doc.OnSaveDocument(missing.string()));
-  EXPECT_FALSE(doc.OnSaveDocument(folder.string()));
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0],
-            "Could not save \"" + missing.string() + "\": No such file or directory.");
-  EXPECT_EQ(messages.texts[1], "Could not save \"" + folder.string() + "\": Is a directory.");
+  EXPECT_EQ(doc.OnSaveDocument(missing.string()),
+            "Could not write \"" + missing.string() + "\": No such file or directory.");
+  EXPECT_EQ(doc.OnSaveDocument(folder.string()),
+            "Could not write \"" + folder.string() + "\": Is a directory.");
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(Names(), std::vector<std::string>{"folder.pelko"});
 }
@@ -576,12 +571,13 @@ TEST_F(DocumentFiles, OpeningAFileThatCannotBeReadChangesNothing) {
   doc.SetModifiedFlag();
   const std::string before = Saved(doc);
   const fs::path missing = dir / "missing.pelko";
-  EXPECT_FALSE(doc.OnOpenDocument(missing.string()));
-  EXPECT_FALSE(doc.OnOpenDocument(dir.string()));
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0],
-            "Could not open \"" + missing.string() + "\": No such file or directory.");
-  EXPECT_EQ(messages.texts[1], "Could not open \"" + dir.string() + "\": Is a directory.");
+  for (const auto &[path, reason] :
+       {std::pair{missing, "No such file or directory"}, std::pair{dir, "Is a directory"}}) {
+    const LoadReport report = doc.OnOpenDocument(path.string());
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.Messages(), std::vector<std::string>{"Could not open \"" + path.string() +
+                                                          "\": " + reason + "."});
+  }
   EXPECT_EQ(Saved(doc), before);
   EXPECT_EQ(doc.GetTitle(), "current.pelko");
   EXPECT_TRUE(doc.IsModified());
@@ -593,8 +589,9 @@ TEST_F(DocumentFiles, OpeningADamagedFileResetsUnderTheDefaultTitle) {
   CpelkoDoc doc;
   FillSample(doc);
   doc.SetPathName("/kept/current.pelko");
-  EXPECT_FALSE(doc.OnOpenDocument(path.string()));
-  EXPECT_EQ(messages.texts, std::vector<std::string>{unexpected});
+  const LoadReport report = doc.OnOpenDocument(path.string());
+  EXPECT_FALSE(report.ok);
+  EXPECT_EQ(report.Messages(), std::vector<std::string>{unexpected});
   EXPECT_EQ(doc.GetTitle(), "Untitled");
   EXPECT_EQ(doc.fitlib->GetnFit(), 0);
   EXPECT_FALSE(doc.IsModified());

@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include "document/message.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +24,8 @@ class ReplaceFileTest : public ::testing::Test {
   ReplaceFileTest() {
     dir = fs::temp_directory_path() / ("replacefile_test." + std::to_string(::getpid()));
     fs::create_directories(dir);
-    previous = SetMessageHandler([this](const std::string &text) { messages.push_back(text); });
   }
-  ~ReplaceFileTest() override {
-    SetMessageHandler(previous);
-    fs::remove_all(dir);
-  }
+  ~ReplaceFileTest() override { fs::remove_all(dir); }
 
   static std::string Read(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,10 +37,10 @@ class ReplaceFileTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
   // A writer as the exports are: it opens the path it is given anew.
-  static std::function<bool(const std::string &)> Writing(const std::string &text, bool ok = true) {
-    return [text, ok](const std::string &path) {
+  static std::function<int(const std::string &)> Writing(const std::string &text, int result = 0) {
+    return [text, result](const std::string &path) {
       Write(path, text);
-      return ok;
+      return result;
     };
   }
   std::vector<std::string> Entries() const {
@@ -55,51 +51,69 @@ class ReplaceFileTest : public ::testing::Test {
   }
 
   fs::path dir;
-  std::vector<std::string> messages;
-  MessageHandler previous;
 };
 
 TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
   const fs::path target = dir / "out.csv";
   Write(target, "old content that is longer than the new one");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  ASSERT_TRUE(ReplaceFile(target, Writing("new")));
+  EXPECT_EQ(ReplaceFile(target, "new"), "");
   EXPECT_EQ(Read(target), "new");
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});
-  EXPECT_TRUE(messages.empty());
 }
 
+// The text names the file and, when the writer gave one, the reason.
 TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileAndNoOther) {
   const fs::path target = dir / "out.png";
-  Write(target, "old");
-  EXPECT_FALSE(ReplaceFile(target, Writing("half", false)));
-  EXPECT_EQ(Read(target), "old");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(target.string()), std::string::npos) << messages[0];
+  const std::string file = "Could not write \"" + target.string() + "\"";
+  for (const auto &[result, text] :
+       {std::pair{ENOSPC, file + ": No space left on device."}, std::pair{-1, file + "."}}) {
+    Write(target, "old");
+    EXPECT_EQ(ReplaceFile(target, Writing("half", result)), text);
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+  }
 }
 
 TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile) {
   Write(dir / "real.svg", "old");
   fs::create_symlink("real.svg", dir / "link.svg");
-  ASSERT_TRUE(ReplaceFile(dir / "link.svg", Writing("new")));
+  EXPECT_EQ(ReplaceFile(dir / "link.svg", Writing("new")), "");
   EXPECT_TRUE(fs::is_symlink(dir / "link.svg"));
   EXPECT_EQ(Read(dir / "real.svg"), "new");
 }
 
 TEST_F(ReplaceFileTest, PlacesThatCannotHoldTheFileAreNamed) {
-  for (const fs::path &target : {dir / "missing" / "out.pdf", dir}) {
-    messages.clear();
+  const fs::path missing = dir / "missing" / "out.pdf";
+  for (const auto &[target, reason] :
+       {std::pair{missing, "No such file or directory"}, std::pair{dir, "Is a directory"}}) {
     bool called = false;
-    EXPECT_FALSE(ReplaceFile(target, [&called](const std::string &) { return called = true; }));
+    EXPECT_EQ(ReplaceFile(target,
+                          [&called](const std::string &) {
+                            called = true;
+                            return 0;
+                          }),
+              "Could not write \"" + target.string() + "\": " + reason + ".");
     EXPECT_FALSE(called) << target;
-    ASSERT_EQ(messages.size(), 1u) << target;
-    EXPECT_NE(messages[0].find(target.string()), std::string::npos) << messages[0];
   }
   EXPECT_TRUE(Entries().empty());
+}
+
+// A pipe (or a device: --export-csv /dev/stdout) is written as it is;
+// renaming a file over it would leave a plain file in its place.
+TEST_F(ReplaceFileTest, APipeIsWrittenNotReplaced) {
+  const fs::path fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = Read(fifo); });
+  EXPECT_EQ(ReplaceFile(fifo, "through the pipe"), "");
+  reader.join();
+  EXPECT_EQ(received, "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"pipe"});
 }
 
 }  // namespace

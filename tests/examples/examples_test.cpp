@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "document/message.h"
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
 
@@ -24,14 +23,10 @@ class ExampleTest : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ExampleTest, LoadsFitted) {
   const Example &example = GetParam();
-  std::vector<std::string> messages;
-  const MessageHandler previous =
-      SetMessageHandler([&messages](const std::string &text) { messages.push_back(text); });
   CpelkoDoc doc;
-  const bool opened = doc.OnOpenDocument(std::string(PELKO_EXAMPLES) + "/" + example.file);
-  SetMessageHandler(previous);
-  ASSERT_TRUE(opened);
-  EXPECT_TRUE(messages.empty());
+  const LoadReport report = doc.OnOpenDocument(std::string(PELKO_EXAMPLES) + "/" + example.file);
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
   ASSERT_EQ(doc.fitlib->GetnFit(), 1);
   Cfit &fit = *doc.fitlib->GetFit(0);
   EXPECT_STREQ(fit.GetType(), example.type);

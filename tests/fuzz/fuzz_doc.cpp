@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/archive.h"
-#include "document/message.h"
 #include "document/pelkodoc.h"
 
 namespace {
 std::string Saved(CpelkoDoc &doc) {
   CArchive ar;
-  doc.Serialize(ar);
+  std::vector<std::string> none;
+  doc.Serialize(ar, none);
   return std::string(ar.Buffer());
 }
 
@@ -28,13 +29,11 @@ bool LegendConsistent(const CpelkoDoc &doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const bool quiet = (SetMessageHandler([](const std::string &) {}), true);
   static CpelkoDoc doc, again;
-  (void)quiet;
   doc.LoadFromBuffer(data, size);
   if (!LegendConsistent(doc)) __builtin_trap();
   const std::string bytes = Saved(doc);
-  if (!again.LoadFromBuffer(bytes.data(), bytes.size())) __builtin_trap();
+  if (!again.LoadFromBuffer(bytes.data(), bytes.size()).ok) __builtin_trap();
   if (Saved(again) != bytes) __builtin_trap();
   return 0;
 }

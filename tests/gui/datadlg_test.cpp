@@ -13,7 +13,7 @@
 #include "gui/datadlg.h"
 #include "gui/filechooser.h"
 #include "tests/gui/dialogtest.h"
-#include "tests/support/messagecapture.h"
+#include "tests/gui/messagecapture.h"
 
 namespace {
 

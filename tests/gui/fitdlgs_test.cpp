@@ -6,7 +6,7 @@
 #include "gui/delfitdlg.h"
 #include "gui/newfitdlg.h"
 #include "tests/gui/dialogtest.h"
-#include "tests/support/messagecapture.h"
+#include "tests/gui/messagecapture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "gui/graphdlg.h"
 #include "tests/gui/dialogtest.h"
-#include "tests/support/messagecapture.h"
+#include "tests/gui/messagecapture.h"
 
 namespace {
 

@@ -183,7 +183,7 @@ TEST_F(ShellTest, NewAsksToSaveAModifiedDocument) {
   EXPECT_EQ(Doc().fitlib->GetnFit(), 0);
   EXPECT_EQ(ShownTitle(), QStringLiteral("Untitled - pelko"));
   CpelkoDoc saved;
-  ASSERT_TRUE(saved.OnOpenDocument(path.toStdString()));
+  ASSERT_TRUE(saved.OnOpenDocument(path.toStdString()).ok);
   EXPECT_EQ(saved.fitlib->GetFit(0)->GetnData(), 6);
 
   Doc().SetModifiedFlag();

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "document/message.h"
 #include "document/pelkodoc.h"
 #include "gui/cpelkoapp.h"
 #include "gui/filechooser.h"
 #include "gui/mainframe.h"
+#include "gui/messagebox.h"
 #include "gui/saveprompt.h"
 #include "gui/settings.h"
 
@@ -65,14 +65,14 @@ class ShellTest : public ::testing::Test {
       return path;
     });
     previousMessages =
-        SetMessageHandler([this](const std::string &text) { messages.push_back(text); });
+        SetMessageHook([this](const std::string &text) { messages.push_back(text); });
   }
 
   ~ShellTest() override {
     app.reset();
     SetSavePromptHandler(previousPrompt);
     SetFileChooser(previousChooser);
-    SetMessageHandler(previousMessages);
+    SetMessageHook(previousMessages);
   }
 
   // Starts the program as main() does after the command line, with file
@@ -97,7 +97,7 @@ class ShellTest : public ::testing::Test {
     for (double p : {1.0, 0.5, 0.1}) fit->AddParm(p, 0);
     for (int k = 0; k < 5; ++k) fit->AddData(0.2 * k, k % 3);
     const QString path = Path(name);
-    EXPECT_TRUE(doc.OnSaveDocument(path.toStdString()));
+    EXPECT_EQ(doc.OnSaveDocument(path.toStdString()), "");
     return path;
   }
 
@@ -115,5 +115,5 @@ class ShellTest : public ::testing::Test {
  private:
   SavePromptHandler previousPrompt;
   FileChooser previousChooser;
-  MessageHandler previousMessages;
+  MessageHook previousMessages;
 };

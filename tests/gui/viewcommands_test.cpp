@@ -240,9 +240,12 @@ TEST_F(ViewCommandsTest, WriteCsvWritesTheChosenFile) {
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   EXPECT_EQ(csv.readLine(), QByteArray("********** Peak **********\r\n"));
 
-  choices = {Path(QStringLiteral("no such folder/fits.csv"))};
+  // The same safe replacement and wording as every other file written.
+  const QString missing = Path(QStringLiteral("no such folder/fits.csv"));
+  choices = {missing};
   Action(Frame(), "actionWriteCsv").trigger();
-  EXPECT_EQ(messages, std::vector<std::string>({"Can't open file."}));
+  EXPECT_EQ(messages, std::vector<std::string>({"Could not write \"" + missing.toStdString() +
+                                                "\": No such file or directory."}));
 }
 
 TEST_F(ViewCommandsTest, AboutBoxNamesTheVersion) {
