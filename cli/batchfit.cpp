@@ -22,12 +22,7 @@ constexpr std::chrono::milliseconds poll(20);
 // How long a tick waits for a look while an annealing sweep holds the lock.
 constexpr std::chrono::milliseconds lookWait(200);
 
-// A setting box is read from its first 255 characters (LeadingInt cuts
-// there itself).
-double SettingDouble(const std::string &text) {
-  return LeadingDouble(std::string_view(text).substr(0, 255));
-}
-
+// A setting given is read as its dialog box is; the others keep the fit's.
 template <typename T, typename Read>
 void Override(const std::optional<std::string> &text, T &value, Read read) {
   if (text) value = read(*text);
@@ -60,8 +55,8 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
     case BatchMethod::CG: {
       double increment = 0, tolerance = 0;
       fit.GetCGParm(&increment, &tolerance);
-      Override(options.increment, increment, SettingDouble);
-      Override(options.tolerance, tolerance, SettingDouble);
+      Override(options.increment, increment, LeadingDouble);
+      Override(options.tolerance, tolerance, LeadingDouble);
       fit.SetCGParm(increment, tolerance);
       break;
     }
@@ -69,8 +64,8 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       double variation = 0, temperature = 0;
       int total = 0, cooling = 0;
       fit.GetSAParm(&variation, &temperature, &total, &cooling);
-      Override(options.variation, variation, SettingDouble);
-      Override(options.temperature, temperature, SettingDouble);
+      Override(options.variation, variation, LeadingDouble);
+      Override(options.temperature, temperature, LeadingDouble);
       Override(options.totalSteps, total, LeadingInt);
       Override(options.coolingSteps, cooling, LeadingInt);
       fit.SetSAParm(variation, temperature, total, cooling);
@@ -81,7 +76,7 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       double tolerance = 0;
       fit.GetLMParm(&maxIterations, &tolerance);
       Override(options.maxIterations, maxIterations, LeadingInt);
-      Override(options.tolerance, tolerance, SettingDouble);
+      Override(options.tolerance, tolerance, LeadingDouble);
       fit.SetLMParm(maxIterations, tolerance);
       break;
     }

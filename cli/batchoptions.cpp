@@ -6,11 +6,10 @@
 #include <map>
 #include <string_view>
 
+#include "document/limits.h"
 #include "plot/graphfile.h"
 
 namespace {
-
-constexpr std::size_t kMaxFitNameBytes = 255;
 
 // Which methods a run setting belongs to.
 struct Setting {

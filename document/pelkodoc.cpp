@@ -13,24 +13,15 @@
 #include <system_error>
 
 #include "document/archive.h"
+#include "document/limits.h"
 #include "document/pluginscan.h"
 #include "document/replacefile.h"
+#include "document/textcut.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::size_t maxNameBytes = 255;  // Cfit::name without its NUL
-constexpr std::size_t maxFaceBytes = 31;
 const char *const defaultFace = "Arial";
-
-// Cuts text to at most `limit` bytes without splitting a UTF-8 sequence.
-std::string Clip(std::string text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t n = limit;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  text.resize(n);
-  return text;
-}
 
 std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
 
@@ -306,10 +297,11 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
     *v = ar.ReadInt();
   }
   fontFace = ar.ReadString();
-  if (fontFace.size() > maxFaceBytes) {
+  if (fontFace.size() > kMaxFontFaceBytes) {
     fontFace = defaultFace;
-    warnings.push_back(
-        "The font name in this file is longer than 31 characters; \"Arial\" is used.");
+    warnings.push_back("The font name in this file is longer than " +
+                       std::to_string(kMaxFontFaceBytes) + " characters; \"" + defaultFace +
+                       "\" is used.");
   }
   fontCharSet = ar.ReadByte();
   fontHeight = ar.ReadInt();
@@ -327,10 +319,12 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
 
 bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings) {
   std::string name = ar.ReadString();
-  const std::string type = Clip(ar.ReadString(), maxNameBytes);
-  if (name.size() > maxNameBytes) {
-    name = Clip(std::move(name), maxNameBytes);
-    warnings.push_back("A fit name in this file is longer than 255 characters; it was shortened.");
+  // No type name is longer than a fit name; the message quotes at most that.
+  const std::string type(CutUtf8(ar.ReadString(), kMaxFitNameBytes));
+  if (name.size() > kMaxFitNameBytes) {
+    name.resize(CutUtf8(name, kMaxFitNameBytes).size());
+    warnings.push_back("A fit name in this file is longer than " +
+                       std::to_string(kMaxFitNameBytes) + " characters; it was shortened.");
   }
   Cfit *fit = fitlib->AddFit(name.c_str(), type.c_str());
   if (!fit) {

@@ -34,9 +34,15 @@ struct PlotStyle {
   static int32_t PlotStyle::*const fields[13];
 };
 
+// What a legend entry shows of its fit, as files store it.
+inline constexpr int32_t kLegendData = 0;          // the markers and data line
+inline constexpr int32_t kLegendFunction = 1;      // the sum curve
+inline constexpr int32_t kLegendEachFunction = 2;  // the term curves
+inline constexpr int32_t kLegendKinds = 3;
+
 struct LegendItem {
   int32_t fitIndex = 0;
-  int32_t kind = 0;  // 0 data, 1 function, 2 each function
+  int32_t kind = kLegendData;
   std::string title;
 };
 

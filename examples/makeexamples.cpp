@@ -37,7 +37,7 @@ Cfit *AddFit(CpelkoDoc &doc, const char *name, const char *type,
   return fit;
 }
 
-void Legend(CpelkoDoc &doc, int fit, int kind, const char *title) {
+void Legend(CpelkoDoc &doc, int fit, int32_t kind, const char *title) {
   LegendItem &item = doc.legendItem[doc.nLegendItem++];
   item.fitIndex = fit;
   item.kind = kind;
@@ -90,9 +90,9 @@ void TwoPeaks(const std::filesystem::path &dir) {
   doc.plotStyle[0].funcWidth = 2;
   doc.plotStyle[0].eachLine = 2;
   doc.fontHeight = -14;
-  Legend(doc, 0, 0, "Measured");
-  Legend(doc, 0, 1, "Fit");
-  Legend(doc, 0, 2, "Components");
+  Legend(doc, 0, kLegendData, "Measured");
+  Legend(doc, 0, kLegendFunction, "Fit");
+  Legend(doc, 0, kLegendEachFunction, "Components");
   Save(doc, dir / "twopeaks.pelko");
 }
 
@@ -122,9 +122,9 @@ void Decay(const std::filesystem::path &dir) {
   doc.plotStyle[0].markerSize = 8;
   doc.plotStyle[0].dataColor = 0x804000;
   doc.plotStyle[0].eachLine = 3;
-  Legend(doc, 0, 0, "Measured");
-  Legend(doc, 0, 1, "Two-exponential fit");
-  Legend(doc, 0, 2, "Components");
+  Legend(doc, 0, kLegendData, "Measured");
+  Legend(doc, 0, kLegendFunction, "Two-exponential fit");
+  Legend(doc, 0, kLegendEachFunction, "Components");
   Save(doc, dir / "decay.pelko");
 }
 

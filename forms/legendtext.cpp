@@ -1,6 +1,8 @@
 #include "forms/legendtext.h"
 
+#include "document/pelkodoc.h"
+
 std::string LegendEntryText(const char *fitName, int kind) {
-  static const char *const suffix[legendKinds] = {" - Data", " - Function", " - Each Function"};
+  static const char *const suffix[kLegendKinds] = {" - Data", " - Function", " - Each Function"};
   return std::string(fitName) + suffix[kind];
 }

@@ -3,8 +3,6 @@
 
 #include <string>
 
-constexpr int legendKinds = 3;  // 0 data, 1 function, 2 each function
-
 // "%s - Data", "%s - Function" or "%s - Each Function" with the fit's name;
-// kind must be 0, 1 or 2.
+// kind must be one of the legend kinds of document/pelkodoc.h.
 std::string LegendEntryText(const char *fitName, int kind);

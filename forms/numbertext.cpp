@@ -27,7 +27,7 @@ bool IsBlank(char c) {
 }
 
 int LeadingInt(std::string_view text) {
-  text = text.substr(0, 255);
+  text = text.substr(0, kBoxChars);
   std::size_t i = SkipBlanks(text, 0);
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -43,6 +43,7 @@ int LeadingInt(std::string_view text) {
 }
 
 double LeadingDouble(std::string_view text) {
+  text = text.substr(0, kBoxChars);
   const std::size_t start = SkipBlanks(text, 0);
   std::size_t i = start;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;

@@ -121,7 +121,7 @@ CpelkoLegendDlg::CpelkoLegendDlg(CpelkoDoc &doc, std::function<void()> repaint, 
   Cpelkolib &fitlib = *doc.fitlib;
   const int nFit = fitlib.GetnFit();
   for (int f = 0; f < nFit; ++f) {
-    for (int kind = 0; kind < legendKinds; ++kind) {
+    for (int kind = 0; kind < kLegendKinds; ++kind) {
       allItemsList->addItem(QString::fromStdString(LegendEntryText(fitlib.GetFit(f)->name, kind)));
     }
   }
@@ -130,7 +130,7 @@ CpelkoLegendDlg::CpelkoLegendDlg(CpelkoDoc &doc, std::function<void()> repaint, 
   const int stored = std::clamp(doc.nLegendItem, 0, CpelkoDoc::maxLegendItems);
   for (int i = 0; i < stored; ++i) {
     const LegendItem &item = doc.legendItem[i];
-    if (item.fitIndex < 0 || item.fitIndex >= nFit || item.kind < 0 || item.kind >= legendKinds) {
+    if (item.fitIndex < 0 || item.fitIndex >= nFit || item.kind < 0 || item.kind >= kLegendKinds) {
       continue;
     }
     items[nItems++] = item;
@@ -161,8 +161,8 @@ void CpelkoLegendDlg::Add() {
   const int entry = SelectedRow(*allItemsList);
   if (entry < 0 || nItems >= CpelkoDoc::maxLegendItems) return;
   LegendItem &item = items[nItems];
-  item.fitIndex = entry / legendKinds;
-  item.kind = entry % legendKinds;
+  item.fitIndex = entry / kLegendKinds;
+  item.kind = entry % kLegendKinds;
   item.title = allItemsList->item(entry)->text().toStdString();
   const QSignalBlocker blocker(selectedItemsList);
   selectedItemsList->addItem(allItemsList->item(entry)->text());

@@ -8,13 +8,12 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "document/limits.h"
 #include "document/pelkodoc.h"
 #include "document/textcut.h"
 #include "gui/messagebox.h"
 
 namespace {
-
-constexpr std::size_t kMaxFitNameBytes = 255;
 
 bool NameInUse(Cpelkolib &fitlib, const std::string &name) {
   for (int i = 0; i < fitlib.GetnFit(); ++i) {
@@ -69,7 +68,6 @@ CpelkoNewFitDlg::CpelkoNewFitDlg(CpelkoDoc &doc, std::function<void()>, QWidget 
 }
 
 void CpelkoNewFitDlg::accept() {
-  // A name is at most 255 bytes, cut between characters.
   const std::string name(CutUtf8(nameEdit->text().toStdString(), kMaxFitNameBytes));
   if (doc.fitlib->AddFit(name.c_str(), typeCombo->currentIndex())) {
     doc.SetModifiedFlag(true);

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "document/csvexport.h"
+#include "document/limits.h"
 #include "document/pelkodoc.h"
 #include "document/replacefile.h"
 #include "document/textcut.h"
@@ -159,7 +160,7 @@ void CViewCommands::Font() {
   const QFont chosen = QFontDialog::getFont(&ok, initial, owner, QStringLiteral("Font"));
   if (!ok) return;
   const std::string family = chosen.family().toStdString();
-  doc.fontFace = std::string(CutUtf8(family, 31));  // the document keeps 31 bytes
+  doc.fontFace = std::string(CutUtf8(family, kMaxFontFaceBytes));
   doc.fontHeight = -static_cast<int32_t>(std::lround(chosen.pointSizeF()));
   doc.fontWeight = chosen.weight();
   doc.fontItalic = chosen.italic() ? 1 : 0;

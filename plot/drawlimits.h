@@ -22,7 +22,6 @@ constexpr int kMaxCapSize = 1000;         // capSize
 constexpr int kMaxLegendLength = 2000;    // points, for legend margins and sample length
 constexpr int kMaxFontHeight = 1000;      // points
 constexpr int kDefaultFontHeight = 12;    // points, for a height of 0
-constexpr int kMaxFaceLength = 31;        // bytes, as a LOGFONT face name
 constexpr int kMaxTextBytes = 1000;       // titles and labels are cut to this length
 
 }  // namespace drawlimits

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "document/limits.h"
 #include "document/pelkodoc.h"
 #include "document/textcut.h"
 #include "plot/drawlimits.h"
 
 GraphFont GraphFont::Of(const CpelkoDoc &doc) {
   GraphFont font;
-  font.face = CutUtf8(doc.fontFace, drawlimits::kMaxFaceLength);
+  font.face = CutUtf8(doc.fontFace, kMaxFontFaceBytes);
   const int64_t height = doc.fontHeight;
   font.cellHeight = height > 0;
   font.height = height == 0 ? drawlimits::kDefaultFontHeight

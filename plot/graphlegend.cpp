@@ -45,25 +45,22 @@ void GraphDrawer::DrawLegend() {
 
   for (int k = 0; k < n; ++k) {
     const LegendItem &item = doc.legendItem[k];
-    if (item.kind < 0 || item.kind > 2) continue;
+    if (item.kind < 0 || item.kind >= kLegendKinds) continue;
     const int y = top - 2 * h - k * H;
     // An entry naming no style slot keeps its title but shows no sample.
     if (item.fitIndex >= 0 && item.fitIndex < CpelkoDoc::maxStyles) {
       const PlotStyle &s = doc.plotStyle[item.fitIndex];
-      const int style = item.kind == 0 ? s.dataLine : item.kind == 1 ? s.funcLine : s.eachLine;
-      const int lineWidth = item.kind == 0   ? s.markerWidth
-                            : item.kind == 1 ? s.funcWidth
-                                             : s.eachWidth;
-      const int32_t color = item.kind == 0   ? s.dataColor
-                            : item.kind == 1 ? s.funcColor
-                                             : s.eachColor;
+      const bool data = item.kind == kLegendData, sum = item.kind == kLegendFunction;
+      const int style = data ? s.dataLine : sum ? s.funcLine : s.eachLine;
+      const int lineWidth = data ? s.markerWidth : sum ? s.funcWidth : s.eachWidth;
+      const int32_t color = data ? s.dataColor : sum ? s.funcColor : s.eachColor;
       surface.SetSmooth(true);
       if (style != 0) {
         const bool made = CreateLinePen(style, lineWidth, color);
         surface.Line({cx - half, y}, {cx + half, y});
         if (made) RestorePen();
       }
-      if (item.kind == 0 && s.marker != 0) {
+      if (data && s.marker != 0) {
         SelectMarkerPen(s);
         DrawMarker(s.marker, s.markerSize, cx, y);
         RestorePen();

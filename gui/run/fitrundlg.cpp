@@ -32,9 +32,6 @@ QLineEdit *ReadOnlyBox(const QString &objectName, QWidget *parent) {
   return edit;
 }
 
-// A setting is read from at most the first 255 characters of its box.
-std::string BoxText(const QLineEdit &edit) { return edit.text().left(255).toStdString(); }
-
 QPushButton *Button(const QString &text, const QString &objectName, QWidget *parent) {
   auto *button = new QPushButton(text, parent);
   button->setObjectName(objectName);
@@ -110,9 +107,13 @@ void CpelkoFitRunDlg::Open() {
   updateGraphCheck->setChecked(false);
 }
 
-double CpelkoFitRunDlg::ReadDouble(const QLineEdit &edit) { return LeadingDouble(BoxText(edit)); }
+double CpelkoFitRunDlg::ReadDouble(const QLineEdit &edit) {
+  return LeadingDouble(edit.text().toStdString());
+}
 
-int CpelkoFitRunDlg::ReadInt(const QLineEdit &edit) { return LeadingInt(BoxText(edit)); }
+int CpelkoFitRunDlg::ReadInt(const QLineEdit &edit) {
+  return LeadingInt(edit.text().toStdString());
+}
 
 void CpelkoFitRunDlg::ShowDouble(QLineEdit &edit, double value) {
   edit.setText(QString::fromStdString(FormatG(value)));

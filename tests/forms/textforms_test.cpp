@@ -38,9 +38,13 @@ TEST(LeadingInt, ReadsTheLeadingNumberLikeAtoi) {
   for (const auto &c : cases) EXPECT_EQ(LeadingInt(c.text), c.value) << c.text;
 }
 
-TEST(LeadingInt, ReadsOnlyTheFirst255Characters) {
+// As a dialog box holds them; the run settings of scripted use too.
+TEST(LeadingNumber, ReadsOnlyTheFirst255Characters) {
   EXPECT_EQ(LeadingInt(std::string(254, ' ') + "7"), 7);
   EXPECT_EQ(LeadingInt(std::string(255, ' ') + "7"), 0);
+  EXPECT_EQ(LeadingDouble(std::string(252, ' ') + "2.5"), 2.5);
+  EXPECT_EQ(LeadingDouble(std::string(250, ' ') + "1.2345"), 1.234);
+  EXPECT_EQ(LeadingDouble(std::string(255, ' ') + "7"), 0);
 }
 
 TEST(LeadingDouble, ReadsTheLongestLeadingDecimalNumber) {
