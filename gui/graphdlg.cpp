@@ -8,14 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <utility>
 
+#include "document/axisrepair.h"
 #include "document/pelkodoc.h"
+#include "forms/axisbox.h"
 #include "gui/messagebox.h"
+#include "plot/drawlimits.h"
 
 namespace {
 
@@ -40,21 +41,18 @@ const NumberField kNumberFields[] = {
     {"yIncEdit", Check::numberInRange, 1e-20, 1e20, &CpelkoDoc::yInc, nullptr},
     {"xBaseEdit", Check::number, 0, 0, &CpelkoDoc::xBase, nullptr},
     {"yBaseEdit", Check::number, 0, 0, &CpelkoDoc::yBase, nullptr},
-    {"fixedWidthEdit", Check::integerInRange, 0, 2000, nullptr, &CpelkoDoc::fixedWidth},
+    {"fixedWidthEdit", Check::integerInRange, 0, drawlimits::kMaxFixedWidth, nullptr,
+     &CpelkoDoc::fixedWidth},
     {"hwRatioEdit", Check::number, 0, 0, &CpelkoDoc::hwRatio, nullptr},
     {"lineWidthEdit", Check::integerInRange, 0, 20, nullptr, &CpelkoDoc::lineWidth},
-    {"xMinorTicksEdit", Check::integerInRange, 0, 20, nullptr, &CpelkoDoc::xMinorTicks},
-    {"yMinorTicksEdit", Check::integerInRange, 0, 20, nullptr, &CpelkoDoc::yMinorTicks},
-    {"nDivisionEdit", Check::integerInRange, 10, 1000, nullptr, &CpelkoDoc::nDivision},
+    {"xMinorTicksEdit", Check::integerInRange, 0, drawlimits::kMaxMinorTicks, nullptr,
+     &CpelkoDoc::xMinorTicks},
+    {"yMinorTicksEdit", Check::integerInRange, 0, drawlimits::kMaxMinorTicks, nullptr,
+     &CpelkoDoc::yMinorTicks},
+    {"nDivisionEdit", Check::integerInRange, drawlimits::kMinDivisions, drawlimits::kMaxDivisions,
+     nullptr, &CpelkoDoc::nDivision},
 };
 static_assert(std::size(kNumberFields) == CpelkoGraphDlg::kNumberBoxes);
-
-BoxValue Refused(const char *message) { return {0, message}; }
-
-BoxValue OutOfRange(const char *kind, double lo, double hi) {
-  return {0, std::string("Enter ") + kind + " between " + FormatAxisNumber(lo) + " and " +
-                 FormatAxisNumber(hi) + "."};
-}
 
 QLineEdit *LineEdit(const char *role, const QString &text) {
   auto *edit = new QLineEdit(text);
@@ -72,57 +70,6 @@ QCheckBox *CheckBox(const char *text, const char *role, int32_t value) {
 QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); }
 
 }  // namespace
-
-std::string FormatAxisNumber(double value) {
-  // to_chars in the general form is printf's "%g" in the "C" locale.
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  return std::string(buffer, result.ptr);
-}
-
-BoxValue ReadNumberBox(const QString &text) {
-  // QString::toDouble reads in the "C" locale and allows blanks around the
-  // number. Infinity and NaN are not numbers a setting can use.
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return Refused("Enter a number.");
-  return {value, {}};
-}
-
-BoxValue ReadNumberBox(const QString &text, double lo, double hi) {
-  BoxValue result = ReadNumberBox(text);
-  if (result.message.empty() && (result.value < lo || result.value > hi))
-    return OutOfRange("a number", lo, hi);
-  return result;
-}
-
-BoxValue ReadIntegerBox(const QString &text, int lo, int hi) {
-  bool ok = false;
-  const qlonglong value = text.trimmed().toLongLong(&ok);
-  if (!ok) return Refused("Enter an integer.");
-  if (value < lo || value > hi) return OutOfRange("an integer", lo, hi);
-  return {static_cast<double>(value), {}};
-}
-
-void RepairAxisRanges(CpelkoDoc &doc) {
-  const auto positive = [](double &lo, double &hi, double inc) {
-    if (lo <= 0) lo = inc;
-    if (hi <= 0) hi = 5 * inc;
-  };
-  const auto ordered = [](double &lo, double &hi, double inc) {
-    if (hi == lo) {
-      lo -= inc;
-      hi += inc;
-    } else if (hi < lo) {
-      std::swap(lo, hi);
-    }
-  };
-  if (doc.xLog != 0) positive(doc.xMin, doc.xMax, doc.xInc);
-  if (doc.yLog != 0) positive(doc.yMin, doc.yMax, doc.yInc);
-  ordered(doc.xMin, doc.xMax, doc.xInc);
-  ordered(doc.yMin, doc.yMax, doc.yInc);
-}
 
 CpelkoGraphDlg::CpelkoGraphDlg(CpelkoDoc &doc, std::function<void()>, QWidget *parent)
     : QDialog(parent), doc(doc) {
@@ -211,7 +158,7 @@ void CpelkoGraphDlg::accept() {
   double values[kNumberBoxes];
   for (int i = 0; i < kNumberBoxes; ++i) {
     const NumberField &field = kNumberFields[i];
-    const QString text = numberEdits[i]->text();
+    const std::string text = numberEdits[i]->text().toStdString();
     const BoxValue box =
         field.check == Check::integerInRange
             ? ReadIntegerBox(text, static_cast<int>(field.lo), static_cast<int>(field.hi))

@@ -1,5 +1,5 @@
-// The Axis dialog: the number boxes' checks and messages, the range repairs
-// after OK, and the dialog driven as a user would.
+// The Axis dialog driven as a user would: what it shows, what OK stores and
+// how it refuses a box.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -10,106 +10,6 @@
 #include "tests/gui/messagecapture.h"
 
 namespace {
-
-TEST(AxisNumberBox, ReadsOneNumberWithBlanksAndRefusesTheRestWithTheFrameworkMessages) {
-  const std::string number = "Enter a number.", integer = "Enter an integer.";
-  const std::string increment = "Enter a number between 1e-20 and 1e+20.";
-  const struct {
-    const char *text;
-    char kind;  // 'n' number, 'r' number from 1e-20 to 1e20, 'i' integer from 0 to 2000
-    double value;
-    std::string message;
-  } cases[] = {
-      {" 2.5 ", 'n', 2.5, ""},
-      {"-1e3", 'n', -1000, ""},
-      {"0", 'n', 0, ""},
-      {"2.5abc", 'n', 0, number},
-      {"", 'n', 0, number},
-      {"1,5", 'n', 0, number},
-      {"inf", 'n', 0, number},
-      {"nan", 'n', 0, number},
-      {"1e999", 'n', 0, number},
-      {"0", 'r', 0, increment},
-      {"-0.2", 'r', 0, increment},
-      {"2e20", 'r', 0, increment},
-      {"1e20", 'r', 1e20, ""},
-      {"1e-20", 'r', 1e-20, ""},
-      {"x", 'r', 0, number},
-      {" 7 ", 'i', 7, ""},
-      {"2000", 'i', 2000, ""},
-      {"2001", 'i', 0, "Enter an integer between 0 and 2000."},
-      {"-1", 'i', 0, "Enter an integer between 0 and 2000."},
-      {"2.5", 'i', 0, integer},
-      {"", 'i', 0, integer},
-      {"99999999999999999999", 'i', 0, integer},
-  };
-  for (const auto &c : cases) {
-    const QString text = QString::fromLatin1(c.text);
-    const BoxValue box = c.kind == 'n'   ? ReadNumberBox(text)
-                         : c.kind == 'r' ? ReadNumberBox(text, 1e-20, 1e20)
-                                         : ReadIntegerBox(text, 0, 2000);
-    EXPECT_EQ(box.message, c.message) << c.text;
-    if (c.message.empty()) {
-      EXPECT_EQ(box.value, c.value) << c.text;
-    }
-  }
-}
-
-TEST(AxisNumberBox, ShowsFifteenSignificantDigits) {
-  EXPECT_EQ(FormatAxisNumber(0.2), "0.2");
-  EXPECT_EQ(FormatAxisNumber(1.0 / 3), "0.333333333333333");
-  EXPECT_EQ(FormatAxisNumber(0.1 + 0.2), "0.3");
-  EXPECT_EQ(FormatAxisNumber(1e20), "1e+20");
-  EXPECT_EQ(FormatAxisNumber(-1234567.5), "-1234567.5");
-}
-
-struct RepairCase {
-  int log;
-  double lo, hi, inc;
-  double repairedLo, repairedHi;
-};
-
-class AxisRepair : public ::testing::TestWithParam<RepairCase> {};
-
-TEST_P(AxisRepair, RepairsBothAxesAlike) {
-  const RepairCase &c = GetParam();
-  CpelkoDoc doc;
-  doc.xLog = doc.yLog = c.log;
-  doc.xMin = doc.yMin = c.lo;
-  doc.xMax = doc.yMax = c.hi;
-  doc.xInc = doc.yInc = c.inc;
-  RepairAxisRanges(doc);
-  EXPECT_DOUBLE_EQ(doc.xMin, c.repairedLo);
-  EXPECT_DOUBLE_EQ(doc.xMax, c.repairedHi);
-  EXPECT_DOUBLE_EQ(doc.yMin, c.repairedLo);
-  EXPECT_DOUBLE_EQ(doc.yMax, c.repairedHi);
-  EXPECT_EQ(doc.xInc, c.inc);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, AxisRepair,
-    ::testing::Values(RepairCase{1, 0, 1, 0.2, 0.2, 1}, RepairCase{1, -5, -1, 0.2, 0.2, 1},
-                      // The lower end meets the upper one and the range is widened
-                      // back to 0, which a log axis cannot place.
-                      RepairCase{1, 0, 0.2, 0.2, 0, 0.4}, RepairCase{1, 2, 10, 1, 2, 10},
-                      RepairCase{0, 5, 1, 0.2, 1, 5}, RepairCase{0, 3, 3, 0.2, 2.8, 3.2},
-                      RepairCase{0, -5, -1, 0.2, -5, -1}, RepairCase{1, 5, 1, 0.2, 1, 5}));
-
-TEST(AxisRepairOrder, TheXAxisDoesNotFollowTheYAxis) {
-  CpelkoDoc doc;
-  doc.xLog = 0;
-  doc.xMin = 0;
-  doc.xMax = -1;
-  doc.yLog = 1;
-  doc.yMin = -3;
-  doc.yMax = 4;
-  doc.yInc = 0.5;
-  RepairAxisRanges(doc);
-  EXPECT_EQ(doc.xMin, -1);
-  EXPECT_EQ(doc.xMax, 0);
-  EXPECT_EQ(doc.yMin, 0.5);
-  EXPECT_EQ(doc.yMax, 4);
-}
 
 class GraphDlgTest : public DialogTest {
  protected:

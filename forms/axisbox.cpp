@@ -1,0 +1,84 @@
+#include "forms/axisbox.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "forms/numbertext.h"
+
+namespace {
+
+BoxValue Refused(const char *message) { return {0, message}; }
+
+BoxValue OutOfRange(const char *kind, double lo, double hi) {
+  return {0, std::string("Enter ") + kind + " between " + FormatAxisNumber(lo) + " and " +
+                 FormatAxisNumber(hi) + "."};
+}
+
+// The spaces beyond ASCII that may stand around the number, in UTF-8: the
+// next line, no-break, Ogham, en quad to hair, line and paragraph
+// separators, narrow no-break, medium mathematical and ideographic spaces.
+constexpr std::string_view kWideSpaces[] = {"\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
+                                            "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+                                            "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
+                                            "\u2029", "\u202F", "\u205F", "\u3000"};
+
+// Bytes of the space character that text starts (or, with atEnd, ends)
+// with; 0 when it does not.
+std::size_t SpaceBytes(std::string_view text, bool atEnd) {
+  if (text.empty()) return 0;
+  if (IsBlank(atEnd ? text.back() : text.front())) return 1;
+  for (std::string_view space : kWideSpaces) {
+    if (atEnd ? text.ends_with(space) : text.starts_with(space)) return space.size();
+  }
+  return 0;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (const std::size_t n = SpaceBytes(text, false)) text.remove_prefix(n);
+  while (const std::size_t n = SpaceBytes(text, true)) text.remove_suffix(n);
+  return text;
+}
+
+// The whole text as one number in the "C" locale: an optional sign, no
+// blanks inside, nothing after it.
+template <typename Number>
+bool ReadWhole(std::string_view text, Number &value) {
+  text = Trimmed(text);
+  // from_chars takes a minus sign only.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  const char *end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string FormatAxisNumber(double value) {
+  // to_chars in the general form is printf's "%g" in the "C" locale.
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  return std::string(buffer, result.ptr);
+}
+
+BoxValue ReadNumberBox(std::string_view text) {
+  // Infinity and NaN are not numbers a setting can use.
+  double value = 0;
+  if (!ReadWhole(text, value) || !std::isfinite(value)) return Refused("Enter a number.");
+  return {value, {}};
+}
+
+BoxValue ReadNumberBox(std::string_view text, double lo, double hi) {
+  BoxValue result = ReadNumberBox(text);
+  if (result.message.empty() && (result.value < lo || result.value > hi))
+    return OutOfRange("a number", lo, hi);
+  return result;
+}
+
+BoxValue ReadIntegerBox(std::string_view text, int lo, int hi) {
+  long long value = 0;
+  if (!ReadWhole(text, value)) return Refused("Enter an integer.");
+  if (value < lo || value > hi) return OutOfRange("an integer", lo, hi);
+  return {static_cast<double>(value), {}};
+}
