@@ -1,6 +1,7 @@
 #include "gui/datadlg.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -33,13 +34,6 @@ class WaitCursor {
   WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-QPushButton *Button(const char *text, const char *role) {
-  auto *button = new QPushButton(QString::fromLatin1(text));
-  button->setObjectName(QString::fromLatin1(role));
-  button->setAutoDefault(false);
-  return button;
-}
-
 // The program's own texts are ASCII.
 QString AsciiText(const std::string &text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -58,8 +52,8 @@ QString FileText(const std::string &bytes) {
 }  // namespace
 
 CpelkoDataDlg::CpelkoDataDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : QDialog(parent), doc(doc), repaint(std::move(repaint)) {
-  setWindowTitle(QStringLiteral("Data"));
+    : CpelkoEditDlg(QStringLiteral("Data"), parent), doc(doc) {
+  AddApply(std::move(repaint));
 
   fitCombo = new QComboBox;
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
@@ -71,10 +65,7 @@ CpelkoDataDlg::CpelkoDataDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   QPushButton *readButton = Button("Read", "readButton");
   QPushButton *clearButton = Button("Clear", "clearButton");
   QPushButton *reduceButton = Button("Reduce 1/2", "reduceButton");
-  QPushButton *applyButton = Button("Apply", "applyButton");
-  QPushButton *okButton = Button("OK", "okButton");
-  okButton->setDefault(true);
-  QPushButton *cancelButton = Button("Cancel", "cancelButton");
+  Buttons()->setOrientation(Qt::Vertical);
 
   auto *nameRow = new QFormLayout;
   nameRow->addRow(QStringLiteral("Name :"), fitCombo);
@@ -84,9 +75,7 @@ CpelkoDataDlg::CpelkoDataDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   buttons->addWidget(clearButton);
   buttons->addWidget(reduceButton);
   buttons->addStretch();
-  buttons->addWidget(applyButton);
-  buttons->addWidget(okButton);
-  buttons->addWidget(cancelButton);
+  buttons->addWidget(Buttons());
 
   auto *layout = new QGridLayout(this);
   layout->addLayout(nameRow, 0, 0);
@@ -102,9 +91,6 @@ CpelkoDataDlg::CpelkoDataDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   connect(readButton, &QPushButton::clicked, this, &CpelkoDataDlg::ReadTextFile);
   connect(clearButton, &QPushButton::clicked, this, &CpelkoDataDlg::OnClear);
   connect(reduceButton, &QPushButton::clicked, this, &CpelkoDataDlg::ReduceHalf);
-  connect(applyButton, &QPushButton::clicked, this, &CpelkoDataDlg::OnApply);
-  connect(okButton, &QPushButton::clicked, this, &CpelkoDataDlg::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &CpelkoDataDlg::reject);
 }
 
 Cfit *CpelkoDataDlg::SelectedFit() { return doc.fitlib->GetFit(fitCombo->currentIndex()); }
@@ -168,13 +154,7 @@ void CpelkoDataDlg::ReduceHalf() {
   ReplaceText(AsciiText(HalveDataText(std::string_view(text.constData(), text.size()))));
 }
 
-void CpelkoDataDlg::OnApply() {
+bool CpelkoDataDlg::Save() {
   ApplyData();
-  ShowData();
-  repaint();
-}
-
-void CpelkoDataDlg::accept() {
-  ApplyData();
-  QDialog::accept();
+  return true;
 }

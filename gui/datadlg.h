@@ -2,15 +2,16 @@
 // text file, thinned by half, and applied to the fit.
 #pragma once
 
-#include <QDialog>
 #include <functional>
+
+#include "gui/editdlg.h"
 
 class Cfit;
 class CpelkoDoc;
 class QComboBox;
 class QPlainTextEdit;
 
-class CpelkoDataDlg : public QDialog {
+class CpelkoDataDlg : public CpelkoEditDlg {
   Q_OBJECT
 
  public:
@@ -25,17 +26,17 @@ class CpelkoDataDlg : public QDialog {
   void ReduceHalf();
   bool IsDataModified() const { return dataModified != 0; }
 
-  void accept() override;
+ protected:
+  bool Save() override;
+  void ShowSaved() override { ShowData(); }
 
  private:
-  void OnApply();
   void OnClear();
   // Replaces the whole text as a change made by the user.
   void ReplaceText(const QString &text);
   Cfit *SelectedFit();
 
   CpelkoDoc &doc;
-  std::function<void()> repaint;
   // Set by any change of the text but the dialog's own fills, and kept
   // while the dialog is open.
   int dataModified = 0;

@@ -1,17 +1,14 @@
 #include "gui/delfitdlg.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "document/pelkodoc.h"
 #include "gui/listselection.h"
 
-CpelkoDelFitDlg::CpelkoDelFitDlg(CpelkoDoc &doc, std::function<void()>, QWidget *parent)
-    : QDialog(parent), doc(doc) {
-  setWindowTitle(QStringLiteral("Delete Fit"));
-
+CpelkoDelFitDlg::CpelkoDelFitDlg(CpelkoDoc &doc, QWidget *parent)
+    : CpelkoEditDlg(QStringLiteral("Delete Fit"), parent, "Delete", "deleteButton"), doc(doc) {
   fitList = new QListWidget;
   fitList->setObjectName(QStringLiteral("fitList"));
   fitList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -21,27 +18,13 @@ CpelkoDelFitDlg::CpelkoDelFitDlg(CpelkoDoc &doc, std::function<void()>, QWidget 
                                                    QString::fromUtf8(fit->GetType())));
   }
 
-  auto *deleteButton = new QPushButton(QStringLiteral("Delete"));
-  deleteButton->setObjectName(QStringLiteral("deleteButton"));
-  deleteButton->setDefault(true);
-  auto *cancelButton = new QPushButton(QStringLiteral("Cancel"));
-  cancelButton->setObjectName(QStringLiteral("cancelButton"));
-  cancelButton->setAutoDefault(false);
-
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(deleteButton);
-  buttons->addWidget(cancelButton);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(fitList);
-  layout->addLayout(buttons);
-
-  connect(deleteButton, &QPushButton::clicked, this, &CpelkoDelFitDlg::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &CpelkoDelFitDlg::reject);
+  layout->addWidget(Buttons());
 }
 
-void CpelkoDelFitDlg::accept() {
+bool CpelkoDelFitDlg::Save() {
   const int row = SelectedRow(*fitList);
   if (row >= 0) doc.RemoveFit(row);
-  QDialog::accept();
+  return true;
 }

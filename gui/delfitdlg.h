@@ -2,22 +2,21 @@
 // entries.
 #pragma once
 
-#include <QDialog>
-#include <functional>
+#include "gui/editdlg.h"
 
 class CpelkoDoc;
 class QListWidget;
 
-class CpelkoDelFitDlg : public QDialog {
+class CpelkoDelFitDlg : public CpelkoEditDlg {
   Q_OBJECT
 
  public:
-  // The view repaints after OK; the dialog has nothing to repaint itself.
-  explicit CpelkoDelFitDlg(CpelkoDoc &doc, std::function<void()> repaint,
-                           QWidget *parent = nullptr);
+  // The view repaints after OK.
+  explicit CpelkoDelFitDlg(CpelkoDoc &doc, QWidget *parent = nullptr);
 
-  // "Delete": removes the selected fit, if a line is selected, and closes.
-  void accept() override;
+ protected:
+  // "Delete": removes the selected fit, if a line is selected.
+  bool Save() override;
 
  private:
   CpelkoDoc &doc;

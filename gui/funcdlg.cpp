@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <string>
@@ -52,8 +51,8 @@ QLineEdit *ReadOnlyLine(const char *role) {
 }  // namespace
 
 CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : QDialog(parent), doc(doc), repaint(std::move(repaint)) {
-  setWindowTitle(QStringLiteral("Function"));
+    : CpelkoEditDlg(QStringLiteral("Function"), parent), doc(doc) {
+  AddApply(std::move(repaint));
 
   fitCombo = new QComboBox;
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
@@ -66,16 +65,6 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   gradEdit = TextBox("gradEdit", true, 4, true);
   errorEdit = ReadOnlyLine("errorEdit");
   correlationEdit = ReadOnlyLine("correlationEdit");
-
-  auto *applyButton = new QPushButton(QStringLiteral("Apply"));
-  applyButton->setObjectName(QStringLiteral("applyButton"));
-  applyButton->setAutoDefault(false);
-  auto *okButton = new QPushButton(QStringLiteral("OK"));
-  okButton->setObjectName(QStringLiteral("okButton"));
-  okButton->setDefault(true);
-  auto *cancelButton = new QPushButton(QStringLiteral("Cancel"));
-  cancelButton->setObjectName(QStringLiteral("cancelButton"));
-  cancelButton->setAutoDefault(false);
 
   auto *nameRow = new QFormLayout;
   nameRow->addRow(QStringLiteral("Name :"), fitCombo);
@@ -91,12 +80,6 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   numbers->addWidget(new QLabel(QStringLiteral("Correlation :")), 0, 2);
   numbers->addWidget(correlationEdit, 0, 3);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(applyButton);
-  buttons->addWidget(okButton);
-  buttons->addWidget(cancelButton);
-
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(nameRow);
   layout->addWidget(typeEdit);
@@ -105,7 +88,7 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   layout->addWidget(new QLabel(QStringLiteral("dError / dParameter :")));
   layout->addWidget(gradEdit, 2);
   layout->addLayout(numbers);
-  layout->addLayout(buttons);
+  layout->addWidget(Buttons());
   resize(520, 480);
 
   FillFitCombo(*fitCombo, *doc.fitlib);
@@ -113,9 +96,6 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
 
   connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoFuncDlg::ShowFit);
   connect(parmEdit, &QPlainTextEdit::textChanged, this, [this] { parmModified = 1; });
-  connect(applyButton, &QPushButton::clicked, this, &CpelkoFuncDlg::OnApply);
-  connect(okButton, &QPushButton::clicked, this, &CpelkoFuncDlg::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &CpelkoFuncDlg::reject);
 }
 
 void CpelkoFuncDlg::ShowFit() {
@@ -143,13 +123,7 @@ void CpelkoFuncDlg::ApplyParm() {
   doc.SetModifiedFlag(true);
 }
 
-void CpelkoFuncDlg::OnApply() {
+bool CpelkoFuncDlg::Save() {
   ApplyParm();
-  ShowFit();
-  repaint();
-}
-
-void CpelkoFuncDlg::accept() {
-  ApplyParm();
-  QDialog::accept();
+  return true;
 }

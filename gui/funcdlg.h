@@ -2,15 +2,16 @@
 // text with fixed marks, the gradient, the error and the correlation.
 #pragma once
 
-#include <QDialog>
 #include <functional>
+
+#include "gui/editdlg.h"
 
 class CpelkoDoc;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-class CpelkoFuncDlg : public QDialog {
+class CpelkoFuncDlg : public CpelkoEditDlg {
   Q_OBJECT
 
  public:
@@ -23,13 +24,12 @@ class CpelkoFuncDlg : public QDialog {
   void ApplyParm();
   bool IsParmModified() const { return parmModified != 0; }
 
-  void accept() override;
+ protected:
+  bool Save() override;
+  void ShowSaved() override { ShowFit(); }
 
  private:
-  void OnApply();
-
   CpelkoDoc &doc;
-  std::function<void()> repaint;
   // Set by the user's first edit of the Parameters box and kept for the
   // dialog's life, through Apply and changes of the selected fit.
   int parmModified = 0;

@@ -1,12 +1,12 @@
 #include "gui/graphdlg.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
 #include <iterator>
@@ -71,10 +71,8 @@ QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); 
 
 }  // namespace
 
-CpelkoGraphDlg::CpelkoGraphDlg(CpelkoDoc &doc, std::function<void()>, QWidget *parent)
-    : QDialog(parent), doc(doc) {
-  setWindowTitle(QStringLiteral("Axis"));
-
+CpelkoGraphDlg::CpelkoGraphDlg(CpelkoDoc &doc, QWidget *parent)
+    : CpelkoEditDlg(QStringLiteral("Axis"), parent), doc(doc) {
   for (int i = 0; i < kNumberBoxes; ++i) {
     const NumberField &field = kNumberFields[i];
     const std::string text =
@@ -126,25 +124,11 @@ CpelkoGraphDlg::CpelkoGraphDlg(CpelkoDoc &doc, std::function<void()>, QWidget *p
   miscGrid->addWidget(Label("Division Number of Curve :"), 2, 2);
   miscGrid->addWidget(NumberEdit("nDivisionEdit"), 2, 3);
 
-  auto *okButton = new QPushButton(QStringLiteral("OK"));
-  okButton->setObjectName(QStringLiteral("okButton"));
-  okButton->setDefault(true);
-  auto *cancelButton = new QPushButton(QStringLiteral("Cancel"));
-  cancelButton->setObjectName(QStringLiteral("cancelButton"));
-  cancelButton->setAutoDefault(false);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(okButton);
-  buttons->addWidget(cancelButton);
-
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(axisGroup("X Axis", 'x', xFormatEdit, xTitleEdit, xLogCheck));
   layout->addWidget(axisGroup("Y Axis", 'y', yFormatEdit, yTitleEdit, yLogCheck));
   layout->addWidget(misc);
-  layout->addLayout(buttons);
-
-  connect(okButton, &QPushButton::clicked, this, &CpelkoGraphDlg::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &CpelkoGraphDlg::reject);
+  layout->addWidget(Buttons());
 }
 
 QLineEdit *CpelkoGraphDlg::NumberEdit(const char *role) const {
@@ -154,7 +138,7 @@ QLineEdit *CpelkoGraphDlg::NumberEdit(const char *role) const {
   return nullptr;
 }
 
-void CpelkoGraphDlg::accept() {
+bool CpelkoGraphDlg::Save() {
   double values[kNumberBoxes];
   for (int i = 0; i < kNumberBoxes; ++i) {
     const NumberField &field = kNumberFields[i];
@@ -168,7 +152,7 @@ void CpelkoGraphDlg::accept() {
       ShowMessage(this, box.message);
       numberEdits[i]->setFocus();
       numberEdits[i]->selectAll();
-      return;
+      return false;
     }
     values[i] = box.value;
   }
@@ -190,5 +174,5 @@ void CpelkoGraphDlg::accept() {
   doc.autoSize = autoSizeCheck->isChecked() ? 1 : 0;
   RepairAxisRanges(doc);
   doc.SetModifiedFlag(true);
-  QDialog::accept();
+  return true;
 }

@@ -3,28 +3,29 @@
 // number of curve divisions.
 #pragma once
 
-#include <QDialog>
 #include <array>
-#include <functional>
+
+#include "gui/editdlg.h"
 
 class CpelkoDoc;
 class QCheckBox;
 class QLineEdit;
 
-class CpelkoGraphDlg : public QDialog {
+class CpelkoGraphDlg : public CpelkoEditDlg {
   Q_OBJECT
 
  public:
   static constexpr int kNumberBoxes = 14;
 
   // Filled from the document. The view repaints after OK.
-  explicit CpelkoGraphDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent = nullptr);
+  explicit CpelkoGraphDlg(CpelkoDoc &doc, QWidget *parent = nullptr);
 
+ protected:
   // OK: checks the number boxes in the framework's exchange order; the first
   // refusal shows its message, puts the focus back in that box and keeps the
   // dialog open. Otherwise writes every setting to the document, repairs the
-  // ranges, marks the document modified and closes.
-  void accept() override;
+  // ranges and marks the document modified.
+  bool Save() override;
 
  private:
   QLineEdit *NumberEdit(const char *role) const;

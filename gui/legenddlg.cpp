@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,13 +19,6 @@
 #include "gui/listselection.h"
 
 namespace {
-
-QPushButton *Button(const char *text, const char *role) {
-  auto *button = new QPushButton(QString::fromLatin1(text));
-  button->setObjectName(QString::fromLatin1(role));
-  button->setAutoDefault(false);
-  return button;
-}
 
 QLineEdit *Edit(const char *role) {
   auto *edit = new QLineEdit;
@@ -48,8 +42,8 @@ QString EntryText(Cpelkolib &fitlib, const LegendItem &item) {
 }  // namespace
 
 CpelkoLegendDlg::CpelkoLegendDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : QDialog(parent), doc(doc), repaint(std::move(repaint)) {
-  setWindowTitle(QStringLiteral("Legend"));
+    : CpelkoEditDlg(QStringLiteral("Legend"), parent), doc(doc) {
+  AddApply(std::move(repaint));
 
   allItemsList = ItemList("allItemsList");
   selectedItemsList = ItemList("selectedItemsList");
@@ -66,10 +60,6 @@ CpelkoLegendDlg::CpelkoLegendDlg(CpelkoDoc &doc, std::function<void()> repaint, 
   auto *downButton = Button("Down", "downButton");
   auto *deleteButton = Button("Delete", "deleteButton");
   auto *setButton = Button("Set", "setButton");
-  auto *applyButton = Button("Apply", "applyButton");
-  auto *okButton = Button("OK", "okButton");
-  okButton->setDefault(true);
-  auto *cancelButton = Button("Cancel", "cancelButton");
 
   auto *all = new QVBoxLayout;
   all->addWidget(Label("All Items :"));
@@ -105,17 +95,11 @@ CpelkoLegendDlg::CpelkoLegendDlg(CpelkoDoc &doc, std::function<void()> repaint, 
   settings->addWidget(Label("Marker Width :"), 2, 0);
   settings->addWidget(markerWidthEdit, 2, 1);
 
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(applyButton);
-  buttons->addWidget(okButton);
-  buttons->addWidget(cancelButton);
-
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(lists, 1);
   layout->addLayout(titleRow);
   layout->addLayout(settings);
-  layout->addLayout(buttons);
+  layout->addWidget(Buttons());
   resize(560, 400);
 
   Cpelkolib &fitlib = *doc.fitlib;
@@ -152,9 +136,6 @@ CpelkoLegendDlg::CpelkoLegendDlg(CpelkoDoc &doc, std::function<void()> repaint, 
   connect(downButton, &QPushButton::clicked, this, &CpelkoLegendDlg::Down);
   connect(setButton, &QPushButton::clicked, this, &CpelkoLegendDlg::SetTitle);
   connect(selectedItemsList, &QListWidget::itemSelectionChanged, this, &CpelkoLegendDlg::OnSelect);
-  connect(applyButton, &QPushButton::clicked, this, &CpelkoLegendDlg::OnApply);
-  connect(okButton, &QPushButton::clicked, this, &CpelkoLegendDlg::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &CpelkoLegendDlg::reject);
 }
 
 void CpelkoLegendDlg::Add() {
@@ -223,12 +204,7 @@ void CpelkoLegendDlg::SaveLegend() {
   doc.SetModifiedFlag(true);
 }
 
-void CpelkoLegendDlg::OnApply() {
+bool CpelkoLegendDlg::Save() {
   SaveLegend();
-  repaint();
-}
-
-void CpelkoLegendDlg::accept() {
-  SaveLegend();
-  QDialog::accept();
+  return true;
 }

@@ -3,18 +3,18 @@
 // working copy of the entries that Apply and OK write to the document.
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <functional>
 
 #include "document/pelkodoc.h"
+#include "gui/editdlg.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
 
-class CpelkoLegendDlg : public QDialog {
+class CpelkoLegendDlg : public CpelkoEditDlg {
   Q_OBJECT
 
  public:
@@ -31,15 +31,14 @@ class CpelkoLegendDlg : public QDialog {
   // The working copy and every legend setting into the document.
   void SaveLegend();
 
-  void accept() override;
+ protected:
+  bool Save() override;
 
  private:
   void Swap(int from, int to);
   void OnSelect();
-  void OnApply();
 
   CpelkoDoc &doc;
-  std::function<void()> repaint;
   int nItems = 0;
   std::array<LegendItem, CpelkoDoc::maxLegendItems> items;
 

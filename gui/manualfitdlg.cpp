@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,9 +38,7 @@ QPushButton *Button(const char *text, const char *role) {
 
 CpelkoManualFitDlg::CpelkoManualFitDlg(CpelkoDoc &doc, std::function<void()> repaint,
                                        QWidget *parent)
-    : QDialog(parent), doc(doc), repaint(std::move(repaint)) {
-  setWindowTitle(QStringLiteral("Manual Fit"));
-
+    : CpelkoDlg(QStringLiteral("Manual Fit"), parent), doc(doc), repaint(std::move(repaint)) {
   fitCombo = new QComboBox;
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
   expList = IndexList("expList");
@@ -181,14 +178,4 @@ void CpelkoManualFitDlg::Initialize() {
   fit->LoadParm();
   ShowValue();
   repaint();
-}
-
-void CpelkoManualFitDlg::keyPressEvent(QKeyEvent *event) {
-  const bool plain = event->modifiers() == Qt::NoModifier ||
-                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
-  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }

@@ -3,19 +3,19 @@
 // graph follows every change at once.
 #pragma once
 
-#include <QDialog>
 #include <functional>
+
+#include "gui/pelkodlg.h"
 
 class CpelkoDoc;
 class Cfit;
 class QComboBox;
-class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSlider;
 
-class CpelkoManualFitDlg : public QDialog {
+class CpelkoManualFitDlg : public CpelkoDlg {
   Q_OBJECT
 
  public:
@@ -28,10 +28,6 @@ class CpelkoManualFitDlg : public QDialog {
   void Set();
   // Restores the selected fit's values saved at opening; fixed flags stay.
   void Initialize();
-
- protected:
-  // Enter ends the dialog like Close; it never presses Set.
-  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   // The selected fit with the selected term and parameter; null when any

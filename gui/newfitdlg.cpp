@@ -1,10 +1,9 @@
 #include "gui/newfitdlg.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <string>
 
@@ -31,10 +30,8 @@ std::string ProposedFitName(Cpelkolib &fitlib) {
   }
 }
 
-CpelkoNewFitDlg::CpelkoNewFitDlg(CpelkoDoc &doc, std::function<void()>, QWidget *parent)
-    : QDialog(parent), doc(doc) {
-  setWindowTitle(QStringLiteral("New Fit"));
-
+CpelkoNewFitDlg::CpelkoNewFitDlg(CpelkoDoc &doc, QWidget *parent)
+    : CpelkoEditDlg(QStringLiteral("New Fit"), parent, "New", "newButton"), doc(doc) {
   nameEdit = new QLineEdit(QString::fromStdString(ProposedFitName(*doc.fitlib)));
   nameEdit->setObjectName(QStringLiteral("nameEdit"));
   nameEdit->setMaxLength(static_cast<int>(kMaxFitNameBytes));
@@ -45,34 +42,20 @@ CpelkoNewFitDlg::CpelkoNewFitDlg(CpelkoDoc &doc, std::function<void()>, QWidget 
     typeCombo->addItem(QString::fromUtf8(doc.fitlib->GettypeCreate(i)));
   typeCombo->setCurrentIndex(0);
 
-  auto *newButton = new QPushButton(QStringLiteral("New"));
-  newButton->setObjectName(QStringLiteral("newButton"));
-  newButton->setDefault(true);
-  auto *cancelButton = new QPushButton(QStringLiteral("Cancel"));
-  cancelButton->setObjectName(QStringLiteral("cancelButton"));
-  cancelButton->setAutoDefault(false);
-
   auto *form = new QFormLayout;
   form->addRow(QStringLiteral("Name :"), nameEdit);
   form->addRow(QStringLiteral("Type :"), typeCombo);
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(newButton);
-  buttons->addWidget(cancelButton);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(buttons);
-
-  connect(newButton, &QPushButton::clicked, this, &CpelkoNewFitDlg::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &CpelkoNewFitDlg::reject);
+  layout->addWidget(Buttons());
 }
 
-void CpelkoNewFitDlg::accept() {
+bool CpelkoNewFitDlg::Save() {
   const std::string name(CutUtf8(nameEdit->text().toStdString(), kMaxFitNameBytes));
   if (doc.fitlib->AddFit(name.c_str(), typeCombo->currentIndex())) {
     doc.SetModifiedFlag(true);
   } else {
     ShowMessage(this, "Add new fit failed.");
   }
-  QDialog::accept();
+  return true;
 }

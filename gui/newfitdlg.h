@@ -2,9 +2,9 @@
 // chosen name.
 #pragma once
 
-#include <QDialog>
-#include <functional>
 #include <string>
+
+#include "gui/editdlg.h"
 
 class Cpelkolib;
 class CpelkoDoc;
@@ -16,16 +16,17 @@ class QLineEdit;
 // not fail after a fit has been deleted.
 std::string ProposedFitName(Cpelkolib &fitlib);
 
-class CpelkoNewFitDlg : public QDialog {
+class CpelkoNewFitDlg : public CpelkoEditDlg {
   Q_OBJECT
 
  public:
-  // The view repaints after OK; the dialog has nothing to repaint itself.
-  explicit CpelkoNewFitDlg(CpelkoDoc &doc, std::function<void()> repaint,
-                           QWidget *parent = nullptr);
+  // The view repaints after OK.
+  explicit CpelkoNewFitDlg(CpelkoDoc &doc, QWidget *parent = nullptr);
 
-  // "New": adds the fit, or says that it cannot, and closes in both cases.
-  void accept() override;
+ protected:
+  // "New": adds the fit, or says that it cannot; the dialog closes in both
+  // cases.
+  bool Save() override;
 
  private:
   CpelkoDoc &doc;

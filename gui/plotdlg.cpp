@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string>
 #include <utility>
 
 #include "forms/colorvalue.h"
@@ -56,13 +58,6 @@ QLineEdit *NumberEdit(const QString &role) {
 
 QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); }
 
-QPushButton *Button(const char *text, const QString &role) {
-  auto *button = new QPushButton(QString::fromLatin1(text));
-  button->setObjectName(role);
-  button->setAutoDefault(false);
-  return button;
-}
-
 std::optional<QColor> PlatformColor(QWidget *parent) {
   const QColor color = QColorDialog::getColor(Qt::black, parent);
   if (!color.isValid()) return std::nullopt;
@@ -72,8 +67,8 @@ std::optional<QColor> PlatformColor(QWidget *parent) {
 }  // namespace
 
 CpelkoPlotDlg::CpelkoPlotDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : QDialog(parent), doc(doc), repaint(std::move(repaint)), chooseColor(PlatformColor) {
-  setWindowTitle(QStringLiteral("Plot"));
+    : CpelkoEditDlg(QStringLiteral("Plot"), parent), doc(doc), chooseColor(PlatformColor) {
+  AddApply(std::move(repaint));
 
   fitCombo = new QComboBox;
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
@@ -124,35 +119,21 @@ CpelkoPlotDlg::CpelkoPlotDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   QGroupBox *func = curveGroup("Function Line", lists[2], ints[3], colors[1], "func");
   QGroupBox *each = curveGroup("Each Function Line", lists[3], ints[4], colors[2], "each");
 
-  auto *applyButton = Button("Apply", QStringLiteral("applyButton"));
-  auto *okButton = Button("OK", QStringLiteral("okButton"));
-  okButton->setDefault(true);
-  auto *cancelButton = Button("Cancel", QStringLiteral("cancelButton"));
-
   auto *nameRow = new QHBoxLayout;
   nameRow->addWidget(Label("Name :"));
   nameRow->addWidget(fitCombo, 1);
-
-  auto *buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(applyButton);
-  buttons->addWidget(okButton);
-  buttons->addWidget(cancelButton);
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(nameRow);
   layout->addWidget(data);
   layout->addWidget(func);
   layout->addWidget(each);
-  layout->addLayout(buttons);
+  layout->addWidget(Buttons());
 
   FillFitCombo(*fitCombo, *doc.fitlib);
   ShowStyle();
 
   connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoPlotDlg::ShowStyle);
-  connect(applyButton, &QPushButton::clicked, this, &CpelkoPlotDlg::OnApply);
-  connect(okButton, &QPushButton::clicked, this, &CpelkoPlotDlg::accept);
-  connect(cancelButton, &QPushButton::clicked, this, &CpelkoPlotDlg::reject);
 }
 
 QWidget *CpelkoPlotDlg::ColorRow(ColorField &color, const char *group) {
@@ -165,7 +146,7 @@ QWidget *CpelkoPlotDlg::ColorRow(ColorField &color, const char *group) {
                               QStringLiteral("Edit"));
     layout->addWidget(color.rgb[k]);
   }
-  auto *choose = Button("...", QString::fromLatin1(group) + QStringLiteral("ColorButton"));
+  auto *choose = Button("...", (std::string(group) + "ColorButton").c_str());
   choose->setMaximumWidth(choose->fontMetrics().horizontalAdvance(QStringLiteral("......")) + 16);
   layout->addWidget(choose);
   layout->addStretch();
@@ -215,13 +196,7 @@ void CpelkoPlotDlg::SaveStyle() {
   doc.SetModifiedFlag(true);
 }
 
-void CpelkoPlotDlg::OnApply() {
+bool CpelkoPlotDlg::Save() {
   SaveStyle();
-  ShowStyle();
-  repaint();
-}
-
-void CpelkoPlotDlg::accept() {
-  SaveStyle();
-  QDialog::accept();
+  return true;
 }

@@ -3,19 +3,19 @@
 #pragma once
 
 #include <QColor>
-#include <QDialog>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "document/pelkodoc.h"
+#include "gui/editdlg.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-class CpelkoPlotDlg : public QDialog {
+class CpelkoPlotDlg : public CpelkoEditDlg {
   Q_OBJECT
 
  public:
@@ -32,7 +32,9 @@ class CpelkoPlotDlg : public QDialog {
   // The controls into the selected fit's style; marks the document modified.
   void SaveStyle();
 
-  void accept() override;
+ protected:
+  bool Save() override;
+  void ShowSaved() override { ShowStyle(); }
 
  private:
   struct ListField {
@@ -50,10 +52,8 @@ class CpelkoPlotDlg : public QDialog {
 
   QWidget *ColorRow(ColorField &color, const char *group);
   void ChooseColor(const ColorField &color);
-  void OnApply();
 
   CpelkoDoc &doc;
-  std::function<void()> repaint;
   ColorChooser chooseColor;
 
   QComboBox *fitCombo;

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "document/csvexport.h"
@@ -45,11 +47,17 @@ namespace {
 using Repaint = std::function<void()>;
 using DialogRunner = bool (*)(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner);
 
-// Runs one dialog for this command only; true when it ended with OK.
+// Runs one dialog for this command only; true when it ended with OK. Only
+// the dialogs that repaint while open are given the repaint.
 template <class Dialog>
 bool RunModal(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner) {
-  Dialog dialog(doc, repaint, owner);
-  return dialog.exec() == QDialog::Accepted;
+  const auto dialog = [&] {
+    if constexpr (std::is_constructible_v<Dialog, CpelkoDoc &, Repaint, QWidget *>)
+      return std::make_unique<Dialog>(doc, repaint, owner);
+    else
+      return std::make_unique<Dialog>(doc, owner);
+  }();
+  return dialog->exec() == QDialog::Accepted;
 }
 
 struct DialogEntry {

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,8 +42,7 @@ QPushButton *Button(const QString &text, const QString &objectName, QWidget *par
 CpelkoFitRunDlg::CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint,
                                  CFitWorker::Minimiser minimiser, const QString &title,
                                  QWidget *parent)
-    : QDialog(parent), doc(doc), repaint(std::move(repaint)), minimiser(minimiser) {
-  setWindowTitle(title);
+    : CpelkoDlg(title, parent), doc(doc), repaint(std::move(repaint)), minimiser(minimiser) {
   setModal(true);
   fitCombo = new QComboBox(this);
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
@@ -221,16 +219,4 @@ void CpelkoFitRunDlg::SetRunning(bool running) {
 void CpelkoFitRunDlg::done(int result) {
   if (fitThread) return;
   QDialog::done(result);
-}
-
-void CpelkoFitRunDlg::keyPressEvent(QKeyEvent *event) {
-  // Enter outside a push button is the dialog's default action: it ends the
-  // dialog, as Escape does (done refuses both during a run).
-  const bool plain = event->modifiers() == Qt::NoModifier ||
-                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
-  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }

@@ -4,13 +4,13 @@
 // subclass adds its setting boxes and says how they map to the fit.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "gui/pelkodlg.h"
 #include "run/fitwatch.h"
 #include "run/fitworker.h"
 
@@ -18,12 +18,11 @@ class CpelkoDoc;
 class Cfit;
 class QCheckBox;
 class QComboBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CpelkoFitRunDlg : public QDialog {
+class CpelkoFitRunDlg : public CpelkoDlg {
   Q_OBJECT
 
  public:
@@ -67,8 +66,6 @@ class CpelkoFitRunDlg : public QDialog {
   static int ReadInt(const QLineEdit &edit);
   static void ShowDouble(QLineEdit &edit, double value);
   static void ShowInt(QLineEdit &edit, int value);
-
-  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   Cfit *SelectedFit() const;

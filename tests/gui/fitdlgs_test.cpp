@@ -14,7 +14,7 @@ class NewFitDlgTest : public DialogTest {
  protected:
   // Opens New Fit, types the name (when given), picks the type and presses "New".
   void New(const QString *name = nullptr, int type = 0) {
-    CpelkoNewFitDlg dlg(doc, Repaint());
+    CpelkoNewFitDlg dlg(doc);
     dlg.show();
     if (name) {
       auto &edit = Control<QLineEdit>(dlg, "nameEdit");
@@ -30,7 +30,7 @@ class NewFitDlgTest : public DialogTest {
   }
 
   static QString Offered(CpelkoDoc &doc) {
-    CpelkoNewFitDlg dlg(doc, [] {});
+    CpelkoNewFitDlg dlg(doc);
     return Control<QLineEdit>(dlg, "nameEdit").text();
   }
 
@@ -38,7 +38,7 @@ class NewFitDlgTest : public DialogTest {
 };
 
 TEST_F(NewFitDlgTest, OffersFit1AndEveryTypeInRegistryOrderWithGaussSelected) {
-  CpelkoNewFitDlg dlg(doc, Repaint());
+  CpelkoNewFitDlg dlg(doc);
   dlg.show();
   EXPECT_EQ(Text(dlg, "nameEdit"), QStringLiteral("Fit 1"));
   auto &types = Control<QComboBox>(dlg, "typeCombo");
@@ -119,7 +119,7 @@ class DelFitDlgTest : public DialogTest {
 };
 
 TEST_F(DelFitDlgTest, ListsNameAndTypeWithNothingSelectedAndDeleteWithoutSelectionKeepsAll) {
-  CpelkoDelFitDlg dlg(doc, Repaint());
+  CpelkoDelFitDlg dlg(doc);
   dlg.show();
   auto &list = Control<QListWidget>(dlg, "fitList");
   ASSERT_EQ(list.count(), 3);
@@ -133,7 +133,7 @@ TEST_F(DelFitDlgTest, ListsNameAndTypeWithNothingSelectedAndDeleteWithoutSelecti
 }
 
 TEST_F(DelFitDlgTest, DeleteRemovesTheSelectedFitWithItsStyleWithoutMarkingTheDocument) {
-  CpelkoDelFitDlg dlg(doc, Repaint());
+  CpelkoDelFitDlg dlg(doc);
   dlg.show();
   auto &list = Control<QListWidget>(dlg, "fitList");
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
@@ -148,7 +148,7 @@ TEST_F(DelFitDlgTest, DeleteRemovesTheSelectedFitWithItsStyleWithoutMarkingTheDo
 }
 
 TEST_F(DelFitDlgTest, CancelKeepsEveryFit) {
-  CpelkoDelFitDlg dlg(doc, Repaint());
+  CpelkoDelFitDlg dlg(doc);
   dlg.show();
   auto &list = Control<QListWidget>(dlg, "fitList");
   list.setCurrentRow(1);

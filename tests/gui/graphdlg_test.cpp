@@ -28,7 +28,7 @@ class GraphDlgTest : public DialogTest {
 };
 
 TEST_F(GraphDlgTest, ShowsEveryDocumentSetting) {
-  CpelkoGraphDlg dlg(doc, Repaint());
+  CpelkoGraphDlg dlg(doc);
   dlg.show();
   const struct {
     const char *role;
@@ -60,7 +60,7 @@ TEST_F(GraphDlgTest, ShowsEveryDocumentSetting) {
 }
 
 TEST_F(GraphDlgTest, OkStoresEverySettingRepairsTheRangesAndMarksTheDocument) {
-  CpelkoGraphDlg dlg(doc, Repaint());
+  CpelkoGraphDlg dlg(doc);
   dlg.show();
   const struct {
     const char *role;
@@ -110,7 +110,7 @@ TEST_F(GraphDlgTest, OkStoresEverySettingRepairsTheRangesAndMarksTheDocument) {
 
 TEST_F(GraphDlgTest, OkWithoutChangesStillMarksTheDocumentAndCancelChangesNothing) {
   {
-    CpelkoGraphDlg dlg(doc, Repaint());
+    CpelkoGraphDlg dlg(doc);
     dlg.show();
     TypeOver(Box(dlg, "xMaxEdit"), QStringLiteral("9"));
     Click(dlg, "cancelButton");
@@ -118,7 +118,7 @@ TEST_F(GraphDlgTest, OkWithoutChangesStillMarksTheDocumentAndCancelChangesNothin
   }
   EXPECT_EQ(doc.xMax, 1);
   EXPECT_FALSE(doc.IsModified());
-  CpelkoGraphDlg dlg(doc, Repaint());
+  CpelkoGraphDlg dlg(doc);
   dlg.show();
   Click(dlg, "okButton");
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -137,7 +137,7 @@ class GraphDlgRefusal : public GraphDlgTest, public ::testing::WithParamInterfac
 
 TEST_P(GraphDlgRefusal, ShowsTheMessageKeepsTheDialogOpenAndPutsTheFocusInTheBox) {
   const RefusedCase &c = GetParam();
-  CpelkoGraphDlg dlg(doc, Repaint());
+  CpelkoGraphDlg dlg(doc);
   dlg.show();
   QApplication::setActiveWindow(&dlg);
   for (const auto &[role, text] : c.typed) TypeOver(Box(dlg, role), QString::fromLatin1(text));
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Enter an integer between 0 and 20."}));
 
 TEST_F(GraphDlgTest, ACorrectedBoxLetsOkThrough) {
-  CpelkoGraphDlg dlg(doc, Repaint());
+  CpelkoGraphDlg dlg(doc);
   dlg.show();
   TypeOver(Box(dlg, "nDivisionEdit"), QStringLiteral("9"));
   Click(dlg, "okButton");
