@@ -18,8 +18,6 @@ namespace {
 
 const QString documentFilter = QStringLiteral("pelko Files (*.pelko);;All Files (*)");
 
-std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
-
 QString ShownPath(const std::string &path) { return QFile::decodeName(path.c_str()); }
 
 }  // namespace
@@ -60,12 +58,12 @@ void CpelkoApp::OnFileNew() {
 }
 
 void CpelkoApp::OnFileOpen() {
-  FileRequest request;
-  request.mode = FileRequest::Mode::Open;
-  request.caption = QStringLiteral("Open");
-  request.filter = documentFilter;
-  request.initialPath = QFileInfo(ShownPath(doc->GetPathName())).absolutePath();
-  const QString path = ChooseFile(request, frame.get());
+  const QString path =
+      ChooseFile({.mode = FileRequest::Mode::Open,
+                  .caption = QStringLiteral("Open"),
+                  .filter = documentFilter,
+                  .initialPath = QFileInfo(ShownPath(doc->GetPathName())).absolutePath()},
+                 frame.get());
   if (path.isEmpty() || !SaveModified()) return;
   OpenDocumentFile(path);
 }
@@ -76,15 +74,15 @@ bool CpelkoApp::OnFileSave() {
 }
 
 bool CpelkoApp::OnFileSaveAs() {
-  FileRequest request;
-  request.mode = FileRequest::Mode::Save;
-  request.caption = QStringLiteral("Save As");
-  request.filter = documentFilter;
-  request.defaultSuffix = QStringLiteral("pelko");
-  request.initialPath = doc->GetPathName().empty()
-                            ? QString::fromStdString(doc->GetTitle()) + QStringLiteral(".pelko")
-                            : ShownPath(doc->GetPathName());
-  const QString path = ChooseFile(request, frame.get());
+  const QString path = ChooseFile(
+      {.mode = FileRequest::Mode::Save,
+       .caption = QStringLiteral("Save As"),
+       .filter = documentFilter,
+       .defaultSuffix = QStringLiteral("pelko"),
+       .initialPath = doc->GetPathName().empty()
+                          ? QString::fromStdString(doc->GetTitle()) + QStringLiteral(".pelko")
+                          : ShownPath(doc->GetPathName())},
+      frame.get());
   return !path.isEmpty() && DoSave(path);
 }
 

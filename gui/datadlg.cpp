@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -124,18 +123,17 @@ void CpelkoDataDlg::ApplyData() {
 }
 
 void CpelkoDataDlg::ReadTextFile() {
-  FileRequest request;
-  request.mode = FileRequest::Mode::Open;
-  request.caption = QStringLiteral("Read");
-  request.filter = QStringLiteral("Text(*.txt);;CSV (*.csv);;All(*)");
-  const QString path = ChooseFile(request, this);
+  const QString path = ChooseFile({.mode = FileRequest::Mode::Open,
+                                   .caption = QStringLiteral("Read"),
+                                   .filter = QStringLiteral("Text(*.txt);;CSV (*.csv);;All(*)")},
+                                  this);
   if (path.isEmpty()) return;
 
   std::string text;
   DataFileStatus status;
   {
     const WaitCursor wait;
-    status = ReadDataFile(QFile::encodeName(path).toStdString(), text);
+    status = ReadDataFile(LocalPath(path), text);
   }
   if (status == DataFileStatus::tooLarge) {
     ShowMessage(this, "The file is too large to read (more than " +

@@ -1,5 +1,6 @@
 #include "gui/filechooser.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <utility>
 
@@ -19,5 +20,7 @@ QString ChooseFile(const FileRequest &request, QWidget *parent) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
+
+std::string LocalPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 FileChooser SetFileChooser(FileChooser chooser) { return InstallHook(std::move(chooser)); }

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFile>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QImage>
@@ -101,26 +100,25 @@ void CViewCommands::RunDialog(DialogCommand command) {
 }
 
 void CViewCommands::WriteCsv() {
-  FileRequest request;
-  request.mode = FileRequest::Mode::Save;
-  request.caption = QStringLiteral("Write CSV");
-  request.filter = QStringLiteral("CSV (*.csv);;All (*)");
-  request.defaultSuffix = QStringLiteral("csv");
-  const QString path = ChooseFile(request, owner);
-  if (path.isEmpty()) return;
-  const std::string error = ReplaceFile(QFile::encodeName(path).toStdString(), ExportCsv(doc));
-  if (!error.empty()) ShowMessage(owner, error);
+  const QString path = ChooseFile({.mode = FileRequest::Mode::Save,
+                                   .caption = QStringLiteral("Write CSV"),
+                                   .filter = QStringLiteral("CSV (*.csv);;All (*)"),
+                                   .defaultSuffix = QStringLiteral("csv")},
+                                  owner);
+  if (!path.isEmpty()) ShowFailure(ReplaceFile(LocalPath(path), ExportCsv(doc)));
 }
 
 void CViewCommands::ExportGraph() {
-  FileRequest request;
-  request.mode = FileRequest::Mode::Save;
-  request.caption = QStringLiteral("Export Graph");
-  request.filter = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)");
-  request.defaultSuffix = QStringLiteral("png");
-  const QString path = ChooseFile(request, owner);
-  if (path.isEmpty()) return;
-  const std::string error = ::ExportGraph(doc, QFile::encodeName(path).toStdString(), view.size());
+  const QString path =
+      ChooseFile({.mode = FileRequest::Mode::Save,
+                  .caption = QStringLiteral("Export Graph"),
+                  .filter = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"),
+                  .defaultSuffix = QStringLiteral("png")},
+                 owner);
+  if (!path.isEmpty()) ShowFailure(::ExportGraph(doc, LocalPath(path), view.size()));
+}
+
+void CViewCommands::ShowFailure(const std::string &error) {
   if (!error.empty()) ShowMessage(owner, error);
 }
 
@@ -177,14 +175,12 @@ void CViewCommands::Font() {
 }
 
 void CViewCommands::LoadFunction() {
-  FileRequest request;
-  request.mode = FileRequest::Mode::Open;
-  request.caption = QStringLiteral("Load Function");
-  request.filter = QStringLiteral("Plug-in module (*.so);;All (*)");
-  const QString path = ChooseFile(request, owner);
+  const QString path = ChooseFile({.mode = FileRequest::Mode::Open,
+                                   .caption = QStringLiteral("Load Function"),
+                                   .filter = QStringLiteral("Plug-in module (*.so);;All (*)")},
+                                  owner);
   if (path.isEmpty()) return;
-  if (!doc.fitlib->LoadDll(QFile::encodeName(path).constData()))
-    ShowMessage(owner, "Can't load function.");
+  if (!doc.fitlib->LoadDll(LocalPath(path).c_str())) ShowMessage(owner, "Can't load function.");
 }
 
 void CViewCommands::Print() {

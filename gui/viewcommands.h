@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CpelkoDoc;
 class CpelkoView;
@@ -62,6 +63,8 @@ class CViewCommands {
 
  private:
   QPrinter &Printer();
+  // A failed output's text in a message box; nothing for an empty text.
+  void ShowFailure(const std::string &error);
 
   CpelkoDoc &doc;
   CpelkoView &view;
