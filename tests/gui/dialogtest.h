@@ -1,6 +1,6 @@
 // Shared set-up of the dialog tests: a document with fits, a repaint counter
 // and helpers that find controls and type into them. The QApplication comes
-// from qtenvironment.cpp.
+// from tests/support/qt/qtenvironment.cpp.
 #pragma once
 
 #include <gtest/gtest.h>

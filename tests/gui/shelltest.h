@@ -31,7 +31,7 @@ inline void PrintTo(const QString &text, std::ostream *os) {
   *os << '"' << text.toStdString() << '"';
 }
 
-// The QApplication comes from tests/dialogs/qtenvironment.cpp; the settings
+// The QApplication comes from tests/support/qt/qtenvironment.cpp; the settings
 // live in a temporary folder for the whole run.
 inline void UseTemporarySettings() {
   static QTemporaryDir settings;

@@ -1,4 +1,4 @@
-// One QApplication for the dialog tests. It is deleted after the last test,
+// One QApplication for every Qt test. It is deleted after the last test,
 // while Qt's own global objects still exist; a function-local static would
 // outlive them and crash at exit.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ class QtEnvironment : public ::testing::Environment {
 
  private:
   int argc = 1;
-  char name[13] = "dialogs_test";
+  char name[10] = "qt_tests";
   char *argv[2] = {name, nullptr};
   std::unique_ptr<QApplication> app;
 };
