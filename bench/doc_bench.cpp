@@ -1,6 +1,6 @@
 // Saving and loading a document of 20 fits of 50,000 points (one million
-// points), beside writing and reading the same bytes through plain buffered
-// streams in the same run.
+// points) and writing its CSV file, beside writing and reading the same
+// document bytes through plain buffered streams in the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "document/archive.h"
+#include "document/csvexport.h"
 #include "document/pelkodoc.h"
+#include "document/replacefile.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +80,19 @@ void BM_LoadDocument(benchmark::State &state) {
   Report(state);
 }
 
+// File > Write CSV of the same points, with the sum and the term at each,
+// into a file replaced as every output is.
+void BM_WriteCsv(benchmark::State &state) {
+  Files &files = TheFiles();
+  const std::string path = (files.dir / "bench.csv").string();
+  for (auto _ : state) {
+    const std::string error =
+        ReplaceFileBytes(path, [&files](const ByteSink &put) { ExportCsv(files.doc, put); });
+    if (!error.empty()) state.SkipWithError(error.c_str());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));
+}
+
 // The engine's AddData for the same million points: the floor of any load
 // through the engine's interface.
 void BM_EngineAddData(benchmark::State &state) {
@@ -134,6 +149,7 @@ BENCHMARK(BM_StreamWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StreamRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineAddData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -200,7 +200,10 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
 int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
   std::vector<std::string> errors;
   if (!o.save.empty()) errors.push_back(doc.OnSaveDocument(o.save));
-  if (!o.exportCsv.empty()) errors.push_back(ReplaceFile(o.exportCsv, ExportCsv(doc)));
+  if (!o.exportCsv.empty()) {
+    errors.push_back(
+        ReplaceFileBytes(o.exportCsv, [&doc](const ByteSink &put) { ExportCsv(doc, put); }));
+  }
   if (!o.exportGraph.empty())
     errors.push_back(ExportGraph(doc, o.exportGraph, QSize(o.width, o.height)));
   int status = statusDone;

@@ -33,10 +33,16 @@ endfunction()
 # include must name its header by the path from the source root. Checked on
 # every build in which a source file changed.
 function(pelko_check_includes)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}
-       ${PROJECT_SOURCE_DIR}/*.h ${PROJECT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "^(build|\\.)")
+  # The project's folders are those with a CMakeLists.txt; build trees in
+  # the source tree have none.
+  file(GLOB folders CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(sources "")
+  foreach(file IN LISTS folders)
+    get_filename_component(folder ${file} DIRECTORY)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+         ${folder}/*.h ${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE paths)
   set(list ${PROJECT_BINARY_DIR}/include_check.list)
   file(WRITE ${list} "${sources}")

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "document/pelkodoc.h"
 
 namespace {
+
+constexpr std::size_t pieceSize = 1 << 20;
 
 // "%f" without the locale: a desktop locale may use a decimal comma.
 void AppendFixed(std::string &out, double v) {
@@ -72,15 +75,21 @@ void AppendPoint(std::string &out, Cfit *fit, int nExp, int k) {
 
 }  // namespace
 
-std::string ExportCsv(const CpelkoDoc &doc) {
+void ExportCsv(const CpelkoDoc &doc, const ByteSink &put) {
   std::string out;
   Cpelkolib &lib = *doc.fitlib;
   for (int i = 0; i < lib.GetnFit(); ++i) {
     Cfit *fit = lib.GetFit(i);
     const int nExp = fit->GetnExp();
     AppendFit(out, fit);
-    for (int k = 0; k < fit->GetnData(); ++k) AppendPoint(out, fit, nExp, k);
+    for (int k = 0; k < fit->GetnData(); ++k) {
+      AppendPoint(out, fit, nExp, k);
+      if (out.size() >= pieceSize) {
+        put(out);
+        out.clear();
+      }
+    }
     out += "\r\n";
   }
-  return out;
+  if (!out.empty()) put(out);
 }

@@ -3,9 +3,10 @@
 // sum and each term at every point.
 #pragma once
 
-#include <string>
+#include "document/bytesink.h"
 
 class CpelkoDoc;
 
-// The file's bytes; every output goes through ReplaceFile.
-std::string ExportCsv(const CpelkoDoc &doc);
+// The file's bytes, in pieces of about a megabyte; files are written by
+// ReplaceFile.
+void ExportCsv(const CpelkoDoc &doc, const ByteSink &put);

@@ -48,16 +48,19 @@ void SyncDirectory(const fs::path &dir) {
   ::close(fd);
 }
 
-// 0, or the errno of the failure.
-int WriteBytes(const std::string &path, std::string_view bytes) {
+// What produce makes, written into the file at path; 0, or the errno of
+// the first failure.
+int WritePieces(const std::string &path, const std::function<void(const ByteSink &)> &produce) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return errno;
   int error = 0;
-  while (error == 0 && !bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  produce([fd, &error](std::string_view piece) {
+    while (error == 0 && !piece.empty()) {
+      const ssize_t n = ::write(fd, piece.data(), piece.size());
+      if (n < 0 && errno != EINTR) error = errno;
+      if (n > 0) piece.remove_prefix(static_cast<std::size_t>(n));
+    }
+  });
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }
@@ -101,6 +104,8 @@ std::string ReplaceFile(const std::string &path,
   return Failure(path, Replace(path, write));
 }
 
-std::string ReplaceFile(const std::string &path, std::string_view bytes) {
-  return ReplaceFile(path, [bytes](const std::string &file) { return WriteBytes(file, bytes); });
+std::string ReplaceFileBytes(const std::string &path,
+                             const std::function<void(const ByteSink &)> &produce) {
+  return ReplaceFile(path,
+                     [&produce](const std::string &file) { return WritePieces(file, produce); });
 }

@@ -5,7 +5,8 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
+
+#include "document/bytesink.h"
 
 // write fills the file at the path it is given (it may open it anew and
 // truncate it) and returns 0, or an errno value, or -1 for a failure
@@ -20,5 +21,7 @@
 std::string ReplaceFile(const std::string &path,
                         const std::function<int(const std::string &)> &write);
 
-// The same with the whole content at hand.
-std::string ReplaceFile(const std::string &path, std::string_view bytes);
+// The same for content made in pieces: produce hands each piece to the
+// sink it is given. After a failed write the remaining pieces are dropped.
+std::string ReplaceFileBytes(const std::string &path,
+                             const std::function<void(const ByteSink &put)> &produce);

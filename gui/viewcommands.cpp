@@ -105,7 +105,9 @@ void CViewCommands::WriteCsv() {
                                    .filter = QStringLiteral("CSV (*.csv);;All (*)"),
                                    .defaultSuffix = QStringLiteral("csv")},
                                   owner);
-  if (!path.isEmpty()) ShowFailure(ReplaceFile(LocalPath(path), ExportCsv(doc)));
+  if (path.isEmpty()) return;
+  ShowFailure(
+      ReplaceFileBytes(LocalPath(path), [this](const ByteSink &put) { ExportCsv(doc, put); }));
 }
 
 void CViewCommands::ExportGraph() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "document/pelkodoc.h"
 
@@ -12,6 +14,13 @@ constexpr int polynomial = 3, exponential = 4;
 
 class CsvExport : public testing::Test {
  protected:
+  // The pieces the export hands over, joined.
+  std::string Csv() {
+    std::string text;
+    ExportCsv(doc, [&text](std::string_view piece) { text += piece; });
+    return text;
+  }
+
   CpelkoDoc doc;
 };
 
@@ -20,7 +29,7 @@ TEST_F(CsvExport, ExponentialFitByteForByte) {
   fit->AddParm(1, 0);
   fit->AddParm(-0.5, 1);
   fit->AddData(1, 0.6);
-  EXPECT_EQ(ExportCsv(doc),
+  EXPECT_EQ(Csv(),
             "********** Fit 1 **********\r\n"
             "Type : Exponential\r\n"
             "Formula : Sum(i=0 N-1) a_i*exp(b_i*x)\r\n"
@@ -36,7 +45,30 @@ TEST_F(CsvExport, ExponentialFitByteForByte) {
                "Formula : Sum(i=0,N-1) a_i*exp(b_i*x)\r\nParameters : a_i, b_i\r\n");
 }
 
-TEST_F(CsvExport, EmptyDocumentGivesAnEmptyFile) { EXPECT_EQ(ExportCsv(doc), ""); }
+TEST_F(CsvExport, EmptyDocumentGivesAnEmptyFile) {
+  int pieces = 0;
+  ExportCsv(doc, [&pieces](std::string_view) { ++pieces; });
+  EXPECT_EQ(pieces, 0);
+}
+
+// A large document goes out in pieces of about a megabyte, each ending
+// with a whole line, so the export never holds the whole file.
+TEST_F(CsvExport, ALargeDocumentGoesOutInPiecesOfWholeLines) {
+  Cfit *fit = doc.fitlib->AddFit("Many", polynomial);
+  fit->AddParm(1, 0);
+  for (int k = 0; k < 50000; ++k) fit->AddData(k, -k);
+  std::vector<std::string> pieces;
+  ExportCsv(doc, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+  ASSERT_GT(pieces.size(), 2u);
+  std::string joined;
+  for (const std::string &piece : pieces) {
+    EXPECT_LE(piece.size(), (1u << 20) + 100);
+    EXPECT_TRUE(piece.ends_with("\r\n"));
+    joined += piece;
+  }
+  EXPECT_EQ(joined, Csv());
+  EXPECT_TRUE(joined.ends_with("49999.000000,-49999.000000,1.000000,1.000000\r\n\r\n"));
+}
 
 TEST_F(CsvExport, FitsWithoutTermsOrWithoutDataInOrder) {
   Cfit *a = doc.fitlib->AddFit("No terms, x", polynomial);
@@ -45,7 +77,7 @@ TEST_F(CsvExport, FitsWithoutTermsOrWithoutDataInOrder) {
   Cfit *b = doc.fitlib->AddFit("Poly", polynomial);
   for (double v : {1.0, 2.0, 0.5}) b->AddParm(v, v == 2.0);
   const std::string formula = "Formula : Sum(i=0 N-1) a_i*x^i \r\nParameters : a_i\r\n\r\n";
-  EXPECT_EQ(ExportCsv(doc),
+  EXPECT_EQ(Csv(),
             "********** No terms, x **********\r\n"
             "Type : Polynomial\r\n" +
                 formula +
@@ -70,7 +102,7 @@ TEST_F(CsvExport, DataRowsCarryTheSumAndEveryTerm) {
   for (double v : {1.0, 2.0, 0.5}) fit->AddParm(v, 0);
   fit->AddData(2, 9);
   fit->AddData(-1, 0.25);
-  const std::string text = ExportCsv(doc);
+  const std::string text = Csv();
   const std::string rows =
       "X Data,Y Data,Sum F,F(0),F(1),F(2)\r\n"
       "2.000000,9.000000,7.000000,1.000000,4.000000,2.000000\r\n"

@@ -1,12 +1,15 @@
 #include "document/replacefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,6 +46,12 @@ class ReplaceFileTest : public ::testing::Test {
       return result;
     };
   }
+  // Content made in pieces, as the CSV export hands it over.
+  static std::function<void(const ByteSink &)> Pieces(std::vector<std::string> pieces) {
+    return [pieces](const ByteSink &put) {
+      for (const std::string &piece : pieces) put(piece);
+    };
+  }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
@@ -57,7 +66,7 @@ TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
   const fs::path target = dir / "out.csv";
   Write(target, "old content that is longer than the new one");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  EXPECT_EQ(ReplaceFile(target, "new"), "");
+  EXPECT_EQ(ReplaceFileBytes(target, Pieces({"n", "", "ew"})), "");
   EXPECT_EQ(Read(target), "new");
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -76,6 +85,26 @@ TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileAndNoOther) {
     EXPECT_EQ(Read(target), "old");
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
   }
+}
+
+// A disk that fills part way through the pieces: a file size limit makes
+// the second piece fail.
+TEST_F(ReplaceFileTest, APieceThatCannotBeWrittenLeavesTheOldFile) {
+  const fs::path target = dir / "out.csv";
+  Write(target, "old");
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string error =
+      ReplaceFileBytes(target, Pieces({std::string(4000, 'a'), std::string(4000, 'b'), "c"}));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, "Could not write \"" + target.string() + "\": " + std::strerror(EFBIG) + ".");
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});
 }
 
 TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile) {
@@ -109,7 +138,7 @@ TEST_F(ReplaceFileTest, APipeIsWrittenNotReplaced) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string received;
   std::thread reader([&] { received = Read(fifo); });
-  EXPECT_EQ(ReplaceFile(fifo, "through the pipe"), "");
+  EXPECT_EQ(ReplaceFileBytes(fifo, Pieces({"through ", "the pipe"})), "");
   reader.join();
   EXPECT_EQ(received, "through the pipe");
   EXPECT_TRUE(fs::is_fifo(fifo));
