@@ -53,7 +53,7 @@ void BM_CGFitDirect(benchmark::State &state) {
     result = fit->CGFit();
   }
   state.counters["iterations"] = fit->GetCount();
-  if (result != 0) state.SkipWithError("the run did not converge");
+  if (result != kFitFinished) state.SkipWithError("the run did not converge");
 }
 
 void BM_CGFitThroughDialog(benchmark::State &state) {

@@ -50,7 +50,7 @@ void Fit(Cfit &fit) {
   const int result = fit.LMFit();
   std::fprintf(stderr, "makeexamples: %s: result %d, %d iterations, error %g\n", fit.name, result,
                fit.GetCount(), fit.Error());
-  if (result != 0) std::exit(1);
+  if (result != kFitFinished) std::exit(1);
 }
 
 void Save(CpelkoDoc &doc, const std::filesystem::path &path) {

@@ -44,7 +44,7 @@ TEST_P(ExampleTest, LoadsFitted) {
   }
   const double error = fit.Error();
   EXPECT_LT(std::sqrt(error / fit.GetnData()), 0.05 * yMax);
-  EXPECT_EQ(fit.CGFit(), 0);
+  EXPECT_EQ(fit.CGFit(), kFitFinished);
   EXPECT_GT(fit.Error(), error * (1 - 1e-6));
 }
 

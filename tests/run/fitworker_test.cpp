@@ -20,7 +20,7 @@ TEST_F(FitWorkerTest, PublishesTheResultOnlyWhenTheRunIsOver) {
   EXPECT_FALSE(worker.Poll());
   worker.Start();
   ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
-  EXPECT_EQ(worker.Poll(), 0);
+  EXPECT_EQ(worker.Poll(), kFitFinished);
   EXPECT_EQ(fit.GetCount(), 3);
 }
 
@@ -33,7 +33,7 @@ TEST_F(FitWorkerTest, AStopRequestedAtOnceIsNotLost) {
     worker.Start();
     worker.Stop();
     ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
-    EXPECT_EQ(worker.Poll(), 1);
+    EXPECT_EQ(worker.Poll(), kFitStopped);
   }
 }
 
