@@ -135,16 +135,10 @@ class PELKO_EXPORT Cfit {
   // Residual and Jacobian evaluations of the last LMFit.
   void GetLMEvaluations(int *nFunc, int *nJac);
 
- protected:
-  // The line search of CGFit; protected so that tests can drive it on a
-  // model of their own.
-  void SetLineStart();
-  double LineError(double t);
-  void Section(double a[3], double f[3]);
-  double Golden(double lo, double hi, double tol);
-  double LineMinimize(double step, double tol);
-
  private:
+  // The engine's line search reaches Limit through it.
+  friend struct CfitAccess;
+
   double *scratch = nullptr;  // DError's per-point derivatives, parmCap slots
 
   void FreeArrays();

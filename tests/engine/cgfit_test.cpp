@@ -21,7 +21,7 @@ TEST(Section, BracketsByParabolicStepAndGoldenExtension) {
   ConstModel line;
   line.MakeLine(3);
   double a[3] = {0, 0.1, 0}, f[3];
-  line.Section(a, f);
+  Section(line, a, f);
   EXPECT_EQ(line.evaluations, 5);
   EXPECT_NEAR(a[0], 0.2618034, 1e-7);
   EXPECT_NEAR(a[1], 3.0, 1e-12);
@@ -35,7 +35,7 @@ TEST(Section, StepsOnceFromAFirstTripleThatAlreadyBrackets) {
   ConstModel line;
   line.MakeLine(0.03);  // the first step overshoots the minimum
   double a[3] = {0, 0.1, 0}, f[3];
-  line.Section(a, f);
+  Section(line, a, f);
   // One parabolic step (case A) lands on the minimum of the quadratic.
   EXPECT_EQ(line.evaluations, 4);
   EXPECT_EQ(a[0], 0.0);
@@ -49,7 +49,7 @@ TEST(Section, StopEndsItAfterTheFirstTriple) {
   line.MakeLine(3);
   line.stop = 1;
   double a[3] = {0, 0.1, 0}, f[3];
-  line.Section(a, f);
+  Section(line, a, f);
   EXPECT_EQ(line.evaluations, 3);
   EXPECT_LE(a[0], a[2]);
 }
@@ -57,19 +57,19 @@ TEST(Section, StopEndsItAfterTheFirstTriple) {
 TEST(Golden, FindsTheMinimumOfTheBracket) {
   ConstModel line;
   line.MakeLine(3);
-  EXPECT_NEAR(line.Golden(0.2618034, 7.4304952, 1e-6), 3.0, 1e-7);
+  EXPECT_NEAR(Golden(line, 0.2618034, 7.4304952, 1e-6), 3.0, 1e-7);
 }
 
 TEST(Golden, EndsWhenTheIntervalCanShrinkNoMore) {
   ConstModel line;
   line.MakeLine(3);
-  for (double tol : {0.0, -1.0}) EXPECT_NEAR(line.Golden(0, 7, tol), 3.0, 1e-7);
+  for (double tol : {0.0, -1.0}) EXPECT_NEAR(Golden(line, 0, 7, tol), 3.0, 1e-7);
 }
 
 TEST(LineMinimize, LeavesTheParametersAtThePointFound) {
   ConstModel line;
   line.MakeLine(3);
-  const double e = line.LineMinimize(0.1, 1e-12);
+  const double e = LineMinimize(line, 0.1, 1e-12);
   EXPECT_NEAR(line.parm[0], 3.0, 1e-5);
   EXPECT_EQ(e, line.Error());
 }
