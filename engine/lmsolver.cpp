@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr double kAccept = 1e-4;
 // Columns of the scaled Jacobian whose pivot falls below this share of the
 // largest are taken as dependent on the others.
 constexpr double kSingular = 1e-13;
+// Steps rejected in a row at one point before the run ends there: the trust
+// radius has then shrunk by a factor of 2^60 or more.
+constexpr int kMaxRejections = 60;
 
 // The damped step in the pivoted frame: z solves R z = qtf together with
 // sqrt(par) dp z = 0 in the least-squares sense, par >= 0 chosen so that the
@@ -98,6 +103,47 @@ bool ReduceJacobian(CLMProblem &problem, MatrixXd &jac, int points, const Vector
   return true;
 }
 
+// J's columns that a step may move, factored from J = Q1 r1 (q1f = Q1^T f):
+// r1 restricted to them is Q2 R P^T, and qtf = Q2^T q1f.
+struct ActiveFactor {
+  Eigen::ColPivHouseholderQR<MatrixXd> qr;
+  Permutation perm;
+  MatrixXd r;
+  VectorXd qtf;
+  VectorXd dp;            // the scaling of the active columns, pivoted
+  std::vector<int> cols;  // the active columns
+
+  void Compute(const MatrixXd &r1, const VectorXd &q1f, const std::vector<int> &active,
+               const VectorXd &diag) {
+    cols = active;
+    const int m = static_cast<int>(active.size());
+    if (m == r1.cols()) {
+      qr.compute(r1);
+    } else {
+      MatrixXd sub(r1.rows(), m);
+      for (int a = 0; a < m; ++a) sub.col(a) = r1.col(active[a]);
+      qr.compute(sub);
+    }
+    perm = qr.colsPermutation();
+    r = qr.matrixQR().topRows(m).triangularView<Eigen::Upper>();
+    qtf = (qr.householderQ().adjoint() * q1f).head(m);
+    VectorXd d(m);
+    for (int a = 0; a < m; ++a) d[a] = diag[active[a]];
+    dp = perm.transpose() * d;
+  }
+
+  // Converged when f is orthogonal to every active column of J to rounding.
+  bool Converged(const VectorXd &colNorm, double fnorm) const {
+    VectorXd grad = perm * (r.transpose() * qtf);
+    double cosine = 0;
+    for (size_t a = 0; a < cols.size(); ++a) {
+      const double c = colNorm[cols[a]];
+      if (c != 0) cosine = std::max(cosine, std::abs(grad[a]) / (fnorm * c));
+    }
+    return cosine <= kEps;
+  }
+};
+
 }  // namespace
 
 CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &rFactor, int points,
@@ -125,7 +171,6 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   double par = 0;
   bool jacCurrent = false;
   int result = -1;
-  Eigen::ColPivHouseholderQR<MatrixXd> qr(n, n);
   while (result < 0) {
     if (problem.Stopped()) {
       result = kFitStopped;
@@ -152,29 +197,40 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       delta = xnorm == 0 ? kFactor : kFactor * xnorm;
     }
 
-    // J P = Q R from the small factor: R1 P = Q2 R.
-    qr.compute(r1);
-    const Permutation &perm = qr.colsPermutation();
-    MatrixXd r = qr.matrixQR().triangularView<Eigen::Upper>();
-    VectorXd qtf = qr.householderQ().adjoint() * q1f;
-
-    // Converged when f is orthogonal to every column of J to rounding.
-    VectorXd grad = perm * (r.transpose() * qtf);
-    double cosine = 0;
-    for (int j = 0; j < n; ++j)
-      if (colNorm[j] != 0) cosine = std::max(cosine, std::abs(grad[j]) / (fnorm * colNorm[j]));
-    if (cosine <= kEps) {
+    // More's scaling: each parameter by the largest norm its column has had.
+    diag = diag.cwiseMax(colNorm);
+    // Every parameter may move until a step pushes one that sits at a limit
+    // further out; from then on, for this Jacobian, it is held there.
+    std::vector<int> active(n);
+    std::iota(active.begin(), active.end(), 0);
+    ActiveFactor factor;
+    factor.Compute(r1, q1f, active, diag);
+    if (factor.Converged(colNorm, fnorm)) {
       result = kFitFinished;
       break;
     }
 
-    // More's scaling: each parameter by the largest norm its column has had.
-    diag = diag.cwiseMax(colNorm);
-    VectorXd dp = perm.transpose() * diag;
-
-    for (;;) {
-      VectorXd trial = x - perm * DampedStep(r, qtf, dp, delta, par);
+    for (int rejected = 0;;) {
+      const VectorXd z = factor.perm * DampedStep(factor.r, factor.qtf, factor.dp, delta, par);
+      VectorXd trial = x;
+      for (size_t a = 0; a < active.size(); ++a) trial[active[a]] -= z[a];
+      const VectorXd requested = trial;
       problem.Move(trial);
+      const size_t before = active.size();
+      std::erase_if(active, [&](int k) { return trial[k] != requested[k] && trial[k] == x[k]; });
+      if (active.size() != before) {
+        problem.Move(x);
+        if (active.empty()) {
+          result = kFitFinished;  // every parameter that could move is held
+          break;
+        }
+        factor.Compute(r1, q1f, active, diag);
+        if (factor.Converged(colNorm, fnorm)) {
+          result = kFitFinished;  // stationary with the held parameters at their limits
+          break;
+        }
+        continue;
+      }
       VectorXd step = trial - x;
       double pnorm = diag.cwiseProduct(step).norm();
       if (out.nJac == 1) delta = std::min(delta, pnorm);
@@ -186,10 +242,12 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
 
       // Reductions of |f|^2 relative to its value, actual and predicted by
       // the linear model f + J step, and the directional derivative.
-      VectorXd rs = r * (perm.transpose() * step);
+      VectorXd activeStep(active.size());
+      for (size_t a = 0; a < active.size(); ++a) activeStep[a] = step[active[a]];
+      VectorXd rs = factor.r * (factor.perm.transpose() * activeStep);
       double fnorm2 = fnorm * fnorm;
-      double dirder = qtf.dot(rs) / fnorm2;
-      double prered = -(2 * qtf + rs).dot(rs) / fnorm2;
+      double dirder = factor.qtf.dot(rs) / fnorm2;
+      double prered = -(2 * factor.qtf + rs).dot(rs) / fnorm2;
       problem.Residuals(trialF.head(points));
       ++out.nFunc;
       double trialNorm = trialF.norm();
@@ -198,8 +256,12 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       double ratio = prered > 0 ? actred / prered : 0;
 
       if (ratio <= 0.25) {
+        // More's factor lies in (0, 0.5) for a step downhill. A step cut
+        // short by Limit may point uphill, where the factor can reach 1 or
+        // more and the same step would be tried for ever.
         double shrink = actred >= 0 ? 0.5 : 0.5 * dirder / (dirder + 0.5 * actred);
-        if (!decreased || !(shrink >= 0.1)) shrink = 0.1;
+        if (!decreased || !(shrink >= 0.1) || !(dirder < 0)) shrink = 0.1;
+        shrink = std::min(shrink, 0.5);
         delta = shrink * std::min(delta, pnorm / 0.1);
         par /= shrink;
       } else if (par == 0 || ratio >= 0.75) {
@@ -221,7 +283,7 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
 
       const double small = tol > kEps ? tol : kEps;  // also for a tolerance that is not a number
       if ((std::abs(actred) <= small && prered <= small && 0.5 * ratio <= 1) ||
-          delta <= small * xnorm) {
+          delta <= small * xnorm || (!accepted && ++rejected == kMaxRejections)) {
         result = kFitFinished;
         break;
       }

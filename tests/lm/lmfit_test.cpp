@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -347,6 +350,100 @@ TEST_F(LMFitTest, UncertaintiesBelongToTheFittedParametersAndData) {
   exact->LMFit();
   EXPECT_EQ(exact->GetLMErrorState(), 3);
   EXPECT_EQ(exact->GetLMError(0, 0, &se), 0);
+}
+
+// Runs LMFit on a worker thread and stops it if it has not ended after a
+// generous time; true when the run ended by itself.
+bool EndsByItself(Cfit &fit, int &result) {
+  std::future<int> run = std::async(std::launch::async, [&fit] { return fit.LMFit(); });
+  const bool ended = run.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!ended) fit.SetStop();
+  result = run.get();
+  return ended;
+}
+
+// Starts from which a step cut short by Limit went uphill and was retried
+// for ever: three Gaussians on three peaks (an amplitude driven towards 0),
+// and sines whose phase is held in [0, π/2].
+TEST_F(LMFitTest, RunsFromStartsAtTheLimitsEndByThemselves) {
+  struct Case {
+    const char *type;
+    std::vector<double> start;
+  };
+  const Case cases[] = {
+      {"Gauss", {3.79288, 5.92845, 1.53038, 5.56559, 6.02763, 1.81589, 3.7693, 8.47252, 0.94731}},
+      {"Gauss", {6.30218, 9.00621, 1.19446, 1.53617, 9.72684, 1.81124, 4.7889, 6.09036, 1.49546}},
+      {"Gauss", {6.16698, 1.39226, 1.0282, 3.64451, 1.92795, 1.61265, 3.99137, 3.09672, 1.34017}},
+      {"Gauss",
+       {3.46761, 1.29175, 0.556166, 0.94626, 2.55474, 1.31988, 2.87798, 0.214362, 0.85463}},
+      {"Gauss", {4.92653, 7.73476, 0.779909, 5.99585, 4.6809, 1.77702, 3.04363, 2.72301, 1.23664}},
+      {"Gauss",
+       {5.23308, 2.18122, 0.492784, 1.9907, 1.55231, 0.450041, 3.33846, 8.12934, 0.664829}},
+      {"Sin", {1.59372, 0.0444578, 1.54967}},
+      {"Sin", {0.0784066, 0.516698, 0.364933}},
+      {"Sin", {0.204114, 0.849721, 1.09651}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.start));
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", c.type);
+    const bool gauss = std::string(c.type) == "Gauss";
+    for (int j = 0; j < (gauss ? 300 : 200); ++j) {
+      double x, y = Noise(j);
+      if (gauss) {
+        x = j / 30.0;
+        for (const Gauss &g : {Gauss{3, 3, 0.6}, Gauss{5, 5, 0.9}, Gauss{2, 7, 0.5}})
+          y += g.Value(x);
+      } else {
+        x = 0.05 * j;
+        y += 2 * std::sin(1.3 * x + 1.2) + 0.7 * std::sin(3.1 * x + 0.2);
+      }
+      fit->AddData(x, y);
+    }
+    AddParms(fit, c.start, {});
+    const double before = fit->Error();
+
+    int result = -1;
+    ASSERT_TRUE(EndsByItself(*fit, result));
+    EXPECT_EQ(result, kFitFinished);
+    EXPECT_LE(fit->Error(), before);
+    for (int t = 0; t < fit->GetnExp(); ++t) {
+      const double *p = fit->parm + 3 * t;
+      if (gauss) {
+        EXPECT_GE(p[0], 0) << "term " << t;
+      } else {
+        EXPECT_GE(p[2], 0) << "term " << t;
+        EXPECT_LE(p[2], std::numbers::pi / 2) << "term " << t;
+      }
+    }
+  }
+}
+
+// A dip that a second Gaussian could follow only with a negative amplitude:
+// the run must end at the optimum with that amplitude held at 0, which is
+// the optimum of the first term alone.
+TEST_F(LMFitTest, ConvergesWithAParameterHeldAtItsLimit) {
+  const std::vector<double> start = {4, 5.2, 1.1, 1, 2.2, 0.6};
+  double error[3] = {};
+  for (int terms : {2, 1}) {
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", "Gauss");
+    for (int j = 0; j < 200; ++j) {
+      const double x = 0.05 * j;
+      fit->AddData(x, Gauss{5, 5, 1}.Value(x) - Gauss{0.5, 2, 0.5}.Value(x) + 0.4 * Noise(j));
+    }
+    AddParms(fit, std::vector<double>(start.begin(), start.begin() + 3 * terms), {});
+    int result = -1;
+    ASSERT_TRUE(EndsByItself(*fit, result));
+    EXPECT_EQ(result, kFitFinished);
+    error[terms] = fit->Error();
+    if (terms == 2) {
+      EXPECT_EQ(Parm(fit, 3), 0);
+      fit->DError();
+      EXPECT_GT(fit->dparm[3], 0) << "the error falls only towards negative amplitudes";
+    }
+  }
+  EXPECT_NEAR(error[2], error[1], 1e-9 * error[1]);
 }
 
 }  // namespace
