@@ -17,6 +17,9 @@ bool FiniteOnFreeSlots(const double *v, const int *fix, int n) {
   return true;
 }
 
+// The shortest first step of a line searched again, relative to cgInc.
+constexpr double kShortestStep = 1e-10;
+
 }  // namespace
 
 void Cfit::SetCGParm(double increment, double tolerance) {
@@ -41,8 +44,30 @@ int Cfit::CGFit() {
   count = 0;
   stop = 0;
   if (!FiniteOnFreeSlots(dparm, fix, n)) return kFitFailed;
+  // Set once a line search has been mended: the run has left the path of
+  // the plain rules, and any line that then makes no progress is searched
+  // again too.
+  bool strayed = false;
   for (;;) {
-    const double fnew = LineMinimize(*this, cgInc, cgTol);
+    bool mended = false;
+    double fnew = LineMinimize(*this, cgInc, cgTol, &mended);
+    strayed = strayed || mended;
+    // Nothing below the line's origin: the first step went past a narrow
+    // valley and the bracket was sought on the far side. Search again with
+    // first steps a tenth as long each time, along the steepest descent if
+    // the direction does not go downhill.
+    for (double step = cgInc;
+         strayed && !(fnew < fp) && !stop && std::fabs(step) > std::fabs(cgInc) * kShortestStep;) {
+      double slope = 0;
+      for (int k = 0; k < n; ++k)
+        if (!fix[k]) slope -= g[k] * h[k];
+      if (slope < 0) {
+        step *= 0.1;
+      } else {
+        for (int k = 0; k < n; ++k) h[k] = dparm[k] = g[k];
+      }
+      fnew = LineMinimize(*this, step, cgTol);
+    }
     if (stop) return kFitStopped;
     if (!std::isfinite(fnew)) return kFitFailed;
     if (std::fabs(fnew - fp) <= cgTol) return kFitFinished;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -41,43 +42,56 @@ class CycleWatch {
 // A finite error beats any other; a lower error beats a higher one.
 bool Better(double e, double best) { return e < best || (std::isnan(best) && !std::isnan(e)); }
 
+// Moves the free parameters to the point t of the line and clamps them.
+void MoveOnLine(Cfit &fit, double t) {
+  std::lock_guard<std::recursive_mutex> guard(fit.lock);
+  const int n = fit.nExp * fit.nParm;
+  for (int k = 0; k < n; ++k)
+    if (!fit.fix[k]) fit.parm[k] = t * fit.dparm[k] + fit.lineStart[k];
+  CfitAccess::Limit(fit);
+}
+
 }  // namespace
+
+void CLineBest::See(double at, double e) {
+  if (!seen) origin = e;
+  if (!seen || Better(e, f)) {
+    t = at;
+    f = e;
+  }
+  seen = true;
+}
 
 void SetLineStart(Cfit &fit) {
   const int n = fit.nExp * fit.nParm;
   for (int k = 0; k < n; ++k) fit.lineStart[k] = fit.parm[k];
 }
 
-double LineError(Cfit &fit, double t) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(fit.lock);
-    const int n = fit.nExp * fit.nParm;
-    for (int k = 0; k < n; ++k)
-      if (!fit.fix[k]) fit.parm[k] = t * fit.dparm[k] + fit.lineStart[k];
-    CfitAccess::Limit(fit);
-  }
-  return fit.Error();
+double LineError(Cfit &fit, double t, CLineBest *best) {
+  // A stopped run evaluates nothing more: on large data one evaluation
+  // takes long, and the run ends at the best point it has seen.
+  if (fit.stop) return std::numeric_limits<double>::quiet_NaN();
+  MoveOnLine(fit, t);
+  const double e = fit.Error();
+  if (best) best->See(t, e);
+  return e;
 }
 
-void Section(Cfit &fit, double a[3], double f[3]) {
+void Section(Cfit &fit, double a[3], double f[3], CLineBest *best) {
   const double gold = 1 + (std::sqrt(5.0) - 1) / 2;
-  double bestT = a[0];
-  double bestF = LineError(fit, a[0]);
-  f[0] = bestF;
+  CLineBest own;
+  CLineBest &seen = best ? *best : own;
+  f[0] = LineError(fit, a[0], &seen);
   // Where no progress is possible, the bracket shrinks to the best point
   // seen on the line: the direction moves no free parameter, a step has
   // overflowed, or the search has come back to an earlier state.
   const auto collapse = [&] {
-    a[0] = a[1] = a[2] = bestT;
-    f[0] = f[1] = f[2] = bestF;
+    a[0] = a[1] = a[2] = seen.seen ? seen.t : a[0];
+    f[0] = f[1] = f[2] = seen.seen ? seen.f : f[0];
   };
   const auto eval = [&](double t, double &ft) {
     if (!std::isfinite(t)) return false;
-    ft = LineError(fit, t);
-    if (Better(ft, bestF)) {
-      bestT = t;
-      bestF = ft;
-    }
+    ft = LineError(fit, t, &seen);
     return true;
   };
 
@@ -164,13 +178,13 @@ void Section(Cfit &fit, double a[3], double f[3]) {
   f[2] = fc;
 }
 
-double Golden(Cfit &fit, double lo, double hi, double tol) {
+double Golden(Cfit &fit, double lo, double hi, double tol, CLineBest *best) {
   const double r = (std::sqrt(5.0) - 1) / 2;
   const double c = 1 - r;
   double x1 = hi - r * (hi - lo);
   double x2 = lo + r * (hi - lo);
-  double f1 = LineError(fit, x1);
-  double f2 = LineError(fit, x2);
+  double f1 = LineError(fit, x1, best);
+  double f2 = LineError(fit, x2, best);
   // An interval that can no longer shrink brings the search back to an
   // earlier state; it then ends where it would have ended at that point.
   CycleWatch<4> watch;
@@ -182,22 +196,31 @@ double Golden(Cfit &fit, double lo, double hi, double tol) {
       x2 = x1;
       f2 = f1;
       x1 = lo + c * (hi - lo);
-      f1 = LineError(fit, x1);
+      f1 = LineError(fit, x1, best);
     } else {
       if (done) return x2;
       lo = x1;
       x1 = x2;
       f1 = f2;
       x2 = hi - c * (hi - lo);
-      f2 = LineError(fit, x2);
+      f2 = LineError(fit, x2, best);
     }
   }
 }
 
-double LineMinimize(Cfit &fit, double step, double tol) {
+double LineMinimize(Cfit &fit, double step, double tol, bool *mended) {
   SetLineStart(fit);
+  CLineBest best;
   double a[3] = {0, step, 0};
   double f[3];
-  Section(fit, a, f);
-  return LineError(fit, Golden(fit, a[0], a[2], tol));
+  Section(fit, a, f, &best);
+  const double e = LineError(fit, Golden(fit, a[0], a[2], tol, &best), &best);
+  // The search can end above the line's origin (Golden restarts from the
+  // bracket's ends and ignores its middle, and at a tie on a plateau it
+  // returns at once), and a stop cuts it short: the step then ends at the
+  // best point evaluated on the line, the origin when none is lower.
+  if (!best.seen || (!fit.stop && !Better(best.origin, e))) return e;
+  MoveOnLine(fit, best.t);
+  if (mended) *mended = true;
+  return best.f;
 }

@@ -2,11 +2,13 @@
 // that take the lock while a run writes parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/pelkolib.h"
 #include "tests/engine/linemodel.h"
@@ -30,6 +32,7 @@ class GatedModel : public ConstModel {
   std::promise<void> reached, release;
   int gate;
   int afterGate = 0;
+  std::vector<double> sinceGradient;  // errors evaluated since the last gradient
 
  protected:
   double SumSquares() override {
@@ -40,7 +43,12 @@ class GatedModel : public ConstModel {
     } else if (n > gate) {
       ++afterGate;
     }
-    return Cfit::SumSquares();
+    sinceGradient.push_back(Cfit::SumSquares());
+    return sinceGradient.back();
+  }
+  void AccumulateGradient(double *d) override {
+    sinceGradient.clear();
+    Cfit::AccumulateGradient(d);
   }
 };
 
@@ -50,8 +58,9 @@ void Fill(GatedModel &fit, int terms) {
 }
 
 // Evaluation 1 is the run's starting error, before the run clears the
-// flag; every later one may meet the stop request.
-TEST(RunStop, ConjugateGradientsEndWithinSixEvaluations) {
+// flag; every later one may meet the stop request. The run evaluates
+// nothing after it and ends at the best point evaluated on its last line.
+TEST(RunStop, ConjugateGradientsEndAtOnceAtTheBestPointOfTheLine) {
   for (int gate = 2; gate <= 40; ++gate) {
     SCOPED_TRACE(gate);
     GatedModel fit(gate);
@@ -63,8 +72,11 @@ TEST(RunStop, ConjugateGradientsEndWithinSixEvaluations) {
     fit.release.set_value();
     EXPECT_EQ(run.get(), 1);
     EXPECT_GE(fit.evaluations, gate);
-    EXPECT_LE(fit.afterGate, 6);
+    EXPECT_EQ(fit.afterGate, 0);
     EXPECT_EQ(fit.stop.load(), 1);
+    ASSERT_FALSE(fit.sinceGradient.empty());
+    const double best = *std::min_element(fit.sinceGradient.begin(), fit.sinceGradient.end());
+    EXPECT_EQ(fit.Error(), best);
   }
 }
 
