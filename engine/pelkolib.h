@@ -118,7 +118,9 @@ class PELKO_EXPORT Cfit {
   void SetCGParm(double increment, double tolerance);
   void GetCGParm(double *increment, double *tolerance);
 
-  int SAFit();  // kFitFinished or kFitStopped
+  // kFitFinished, kFitStopped, or kFitFailed when it ends at an error that
+  // is not a finite number. Ends at the best parameters it visited.
+  int SAFit();
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 

@@ -80,7 +80,8 @@ TEST(RunStop, ConjugateGradientsEndAtOnceAtTheBestPointOfTheLine) {
   }
 }
 
-TEST(RunStop, AnnealingFinishesTheSweepAndStops) {
+// Annealing stops between two moves: on large data a sweep takes long.
+TEST(RunStop, AnnealingStopsBetweenMoves) {
   for (int gate = 2; gate <= 11; ++gate) {
     SCOPED_TRACE(gate);
     GatedModel fit(gate);
@@ -91,10 +92,10 @@ TEST(RunStop, AnnealingFinishesTheSweepAndStops) {
     fit.SetStop();
     fit.release.set_value();
     EXPECT_EQ(run.get(), 1);
-    // Three moves per sweep after the starting evaluation.
-    const int sweeps = (gate - 1 + 2) / 3;
-    EXPECT_EQ(fit.GetCount(), sweeps);
-    EXPECT_EQ(fit.evaluations, 1 + 3 * sweeps);
+    // Three moves per sweep after the starting evaluation; the sweep the
+    // stop interrupts does not count.
+    EXPECT_EQ(fit.evaluations, gate);
+    EXPECT_EQ(fit.GetCount(), (gate - 1) / 3);
   }
 }
 
