@@ -1,7 +1,8 @@
 // The engine's inner loop: Error and DError of every built-in model beside
 // a plain loop of the same formula over the same arrays, in ns per
-// term-point, with their ratio printed at the end; and a conjugate-gradient
-// run to convergence on three Gaussians with 10,000 noisy points.
+// term-point, with their ratio printed at the end; a conjugate-gradient
+// run to convergence on three Gaussians with 10,000 noisy points; and the
+// growth of the parameter store.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -284,6 +285,16 @@ void BenchCGFit(benchmark::State &state, bool counting) {
   }
 }
 
+// Filling the parameter store of a fit with 100,000 three-parameter terms,
+// as loading such a document does.
+void BenchAddParm(benchmark::State &state) {
+  for (auto _ : state) {
+    std::unique_ptr<Cfit> fit(Cgauss::Create());
+    for (int i = 0; i < state.range(0); ++i) fit->AddParm(i, 0);
+    benchmark::DoNotOptimize(fit->parm);
+  }
+}
+
 // Prints Error and DError per term-point beside the reference loop, and
 // their ratio, once every run has been reported.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -353,6 +364,8 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("CGFit/Gauss3/10000/virtual_counting", BenchCGFit, true)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
+
+  benchmark::RegisterBenchmark("AddParm", BenchAddParm)->Arg(300000)->Unit(benchmark::kMillisecond);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

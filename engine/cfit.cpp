@@ -1,5 +1,6 @@
 // Cfit: the parameter and data stores, the model sum, the error, its
 // gradient and the correlation.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -64,13 +65,17 @@ Cfit::Cfit() {
 
 Cfit::~Cfit() { FreeArrays(); }
 
-void Cfit::FreeArrays() {
+void Cfit::FreeParmArrays() {
   delete[] parm;
   delete[] dparm;
   delete[] fix;
   delete[] lineStart;
   delete[] saveParm;
   delete[] scratch;
+}
+
+void Cfit::FreeArrays() {
+  FreeParmArrays();
   std::free(x);
   std::free(y);
   std::free(e1);
@@ -145,12 +150,26 @@ double Cfit::Correlation() {
 int Cfit::GrowParm() {
   if (parmCap > std::numeric_limits<int>::max() - parmStep) return 0;
   const int newCap = parmCap + parmStep;
-  double *p = Grown(parm, parmCap, newCap);
-  double *d = Grown(dparm, parmCap, newCap);
-  int *f = Grown(fix, parmCap, newCap);
-  double *l = Grown(lineStart, parmCap, newCap);
-  double *s = Grown(saveParm, parmCap, newCap);
-  double *sc = Grown(scratch, parmCap, newCap);
+  if (newCap > parmSlots) {
+    const int doubled = parmSlots > std::numeric_limits<int>::max() / 2
+                            ? std::numeric_limits<int>::max()
+                            : 2 * parmSlots;
+    if (!ReallocParm(std::max(doubled, newCap)) && (doubled <= newCap || !ReallocParm(newCap)))
+      return 0;
+  }
+  parmCap = newCap;
+  return 1;
+}
+
+// Moves the six parameter arrays to blocks of `slots` zeroed slots; on
+// failure they stay as they were.
+bool Cfit::ReallocParm(int slots) {
+  double *p = Grown(parm, parmSlots, slots);
+  double *d = Grown(dparm, parmSlots, slots);
+  int *f = Grown(fix, parmSlots, slots);
+  double *l = Grown(lineStart, parmSlots, slots);
+  double *s = Grown(saveParm, parmSlots, slots);
+  double *sc = Grown(scratch, parmSlots, slots);
   if (!p || !d || !f || !l || !s || !sc) {
     delete[] p;
     delete[] d;
@@ -158,22 +177,17 @@ int Cfit::GrowParm() {
     delete[] l;
     delete[] s;
     delete[] sc;
-    return 0;
+    return false;
   }
-  delete[] parm;
-  delete[] dparm;
-  delete[] fix;
-  delete[] lineStart;
-  delete[] saveParm;
-  delete[] scratch;
+  FreeParmArrays();
   parm = p;
   dparm = d;
   fix = f;
   lineStart = l;
   saveParm = s;
   scratch = sc;
-  parmCap = newCap;
-  return 1;
+  parmSlots = slots;
+  return true;
 }
 
 int Cfit::AddParm(double value, int fixed) {

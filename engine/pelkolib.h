@@ -18,7 +18,11 @@
 // Results of CGFit, SAFit and LMFit.
 inline constexpr int kFitFinished = 0;  // converged, or the step count reached
 inline constexpr int kFitStopped = 1;   // SetStop was called
-inline constexpr int kFitFailed = 2;  // the error is not a finite number, or no descent is possible
+// The run can go no further. If Error() is then not a finite number, that
+// is why; if it is finite, no descent is possible from where the run stands
+// (no free parameter or no data, or a gradient or Jacobian that is zero or
+// not finite).
+inline constexpr int kFitFailed = 2;
 
 // What GetLMErrorState says of the standard errors of the last LMFit.
 inline constexpr int kLMErrorsNone = 0;  // no run, or the fit changed since
@@ -42,7 +46,7 @@ class PELKO_EXPORT Cfit {
   double *dparm = nullptr;  // gradient after DError; CG search direction during a run
   int *fix = nullptr;
   int nParmTotal = 0;
-  int parmCap = 100;
+  int parmCap = 100;  // grows by 100, within parmSlots
   double *lineStart = nullptr;
   double *saveParm = nullptr;
 
@@ -141,10 +145,15 @@ class PELKO_EXPORT Cfit {
   // The engine's line search reaches Limit through it.
   friend struct CfitAccess;
 
-  double *scratch = nullptr;  // DError's per-point derivatives, parmCap slots
+  double *scratch = nullptr;  // DError's per-point derivatives
+  // Slots allocated in each parameter array: they double, so that adding
+  // many values copies each only a few times.
+  int parmSlots = 100;
 
   void FreeArrays();
+  void FreeParmArrays();
   int GrowParm();
+  bool ReallocParm(int slots);
   int GrowData();
 
  public:
@@ -199,6 +208,7 @@ class PELKO_EXPORT Cpelkolib {
  public:
   static constexpr int maxCreate = 100;
   static constexpr int maxFit = 20;
+  static constexpr int maxParm = 1000;  // parameters per term of a model type
 
   int nCreate = 0;
   CreateFunc create[maxCreate] = {};
@@ -223,7 +233,10 @@ class PELKO_EXPORT Cpelkolib {
   Cfit *GetFit(int index);
   Cfit *GetFit(const char *typeName);
 
-  int LoadDll(const char *path);  // 1 when a model type was registered
+  // 1 when a model type was registered. A type is refused when making an
+  // object of it, or its GetType or GetFormula, throws or gives null, or
+  // when its parameters per term are not 1 to maxParm.
+  int LoadDll(const char *path);
 
  private:
   int Register(CreateFunc creator);  // 1 when registered

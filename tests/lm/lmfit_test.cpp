@@ -251,6 +251,8 @@ TEST_F(LMFitTest, PluginModelIsFitted) {
   EXPECT_LT(se, 0.01);
 }
 
+// A failed run whose error is finite could find no descent; one whose error
+// is not finite failed for that.
 TEST_F(LMFitTest, RunOutcomes) {
   struct Case {
     const char *what;
@@ -258,13 +260,15 @@ TEST_F(LMFitTest, RunOutcomes) {
     std::vector<int> fixed;
     int points;
     int result;
+    bool finite;
   };
   const Case cases[] = {
-      {"every parameter fixed", {10, 5, 1.2}, {1, 1, 1}, 17, 2},
-      {"no data", {10, 5, 1.2}, {0, 0, 0}, 0, 2},
-      {"error not finite at the start", {10, 5, 0}, {0, 0, 0}, 17, 2},
-      {"no complete term", {10, 5}, {0, 0}, 17, 2},
-      {"converges", {12, 5.5, 1.0}, {0, 0, 0}, 17, 0},
+      {"every parameter fixed", {10, 5, 1.2}, {1, 1, 1}, 17, 2, true},
+      {"no data", {10, 5, 1.2}, {0, 0, 0}, 0, 2, true},
+      {"error not finite at the start", {10, 5, 0}, {0, 0, 0}, 17, 2, false},
+      {"no complete term", {10, 5}, {0, 0}, 17, 2, true},
+      {"a zero Jacobian: no free parameter moves the model", {0, 5, 1.2}, {1, 0, 0}, 17, 2, true},
+      {"converges", {12, 5.5, 1.0}, {0, 0, 0}, 17, 0, true},
   };
   for (const Case &c : cases) {
     Cpelkolib own;
@@ -272,6 +276,7 @@ TEST_F(LMFitTest, RunOutcomes) {
     AddGaussData(fit, {{10, 5, 1.2}}, c.points);
     AddParms(fit, c.parms, c.fixed);
     EXPECT_EQ(fit->LMFit(), c.result) << c.what;
+    EXPECT_EQ(std::isfinite(fit->Error()), c.finite) << c.what;
     EXPECT_EQ(fit->GetLMErrorState(), c.result == 0 ? 1 : 0) << c.what;
     int nFunc = -1, nJac = -1;
     fit->GetLMEvaluations(&nFunc, &nJac);
