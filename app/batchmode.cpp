@@ -199,7 +199,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
-  return result == kFitFailed ? statusNotFinite : statusDone;
+  return result == kFitFailed || result == kFitTooLarge ? statusNotFinite : statusDone;
 }
 
 int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/parallel.h"
 #include "engine/pelkolib.h"
 #include "engine/vectorstate.h"
 
@@ -99,20 +100,42 @@ void Cfit::Limit() {
 double Cfit::Func_i(double xv, int term) { return FuncTerm(xv, term, parm + term * nParm); }
 
 double Cfit::SumSquares() {
-  double e = 0.0;
-  for (int j = 0; j < nData; ++j) {
-    const double r = y[j] - Func(x[j]);
-    e += r * r;
-  }
-  return e;
+  const auto part = [this](int begin, int end) {
+    double e = 0.0;
+    for (int j = begin; j < end; ++j) {
+      const double r = y[j] - Func(x[j]);
+      e += r * r;
+    }
+    return e;
+  };
+  return threadSafeTerms ? ChunkSum(nData, part) : part(0, nData);
 }
 
 void Cfit::AccumulateGradient(double *d) {
   const int n = nExp * nParm;
-  for (int j = 0; j < nData; ++j) {
-    const double r2 = 2.0 * (y[j] - Func(x[j]));
-    DFunc(x[j], d);
-    for (int k = 0; k < n; ++k) dparm[k] -= r2 * d[k];
+  const auto part = [this, n](int begin, int end, double *grad, double *scratch) {
+    for (int j = begin; j < end; ++j) {
+      const double r2 = 2.0 * (y[j] - Func(x[j]));
+      DFunc(x[j], scratch);
+      for (int k = 0; k < n; ++k) grad[k] -= r2 * scratch[k];
+    }
+  };
+  if (threadSafeTerms) {
+    ChunkGradient(*this, d, part);
+  } else {
+    part(0, nData, dparm, d);
+  }
+}
+
+void Cfit::ResidualRows(int begin, int end, double *f) {
+  for (int j = begin; j < end; ++j) f[j - begin] = Func(x[j]) - y[j];
+}
+
+void Cfit::JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
+                        double *scratch) {
+  for (int j = begin; j < end; ++j) {
+    DFunc(x[j], scratch);
+    for (int c = 0; c < nCols; ++c) jac[(j - begin) + c * ld] = scratch[cols[c]];
   }
 }
 

@@ -23,6 +23,9 @@ inline constexpr int kFitStopped = 1;   // SetStop was called
 // (no free parameter or no data, or a gradient or Jacobian that is zero or
 // not finite).
 inline constexpr int kFitFailed = 2;
+// LMFit only: the problem is too large for it (more free parameters than
+// it takes on, or work beyond the memory it may use); nothing was changed.
+inline constexpr int kFitTooLarge = 3;
 
 // What GetLMErrorState says of the standard errors of the last LMFit.
 inline constexpr int kLMErrorsNone = 0;  // no run, or the fit changed since
@@ -92,6 +95,19 @@ class PELKO_EXPORT Cfit {
   // the built-in models replace them with loops that inline their term.
   virtual double SumSquares();
   virtual void AccumulateGradient(double *scratch);
+  // The rows of LMFit's problem: the residuals F(x_j) − y_j of the points
+  // begin <= j < end into f[j − begin], and their derivatives by the
+  // parameter slots cols[0 … nCols−1] into jac[(j − begin) + c·ld]
+  // (column-major); scratch holds N·P doubles. The defaults go through Func
+  // and DFunc.
+  virtual void ResidualRows(int begin, int end, double *f);
+  virtual void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
+                            double *scratch);
+
+  // The term operations and the four evaluations above may run on several
+  // threads at once over different points: large data is then split over
+  // the machine's cores. The built-in models set it; a plug-in may.
+  bool threadSafeTerms = false;
 
  public:
   double Func_i(double x, int term);
@@ -128,7 +144,9 @@ class PELKO_EXPORT Cfit {
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 
-  int LMFit();  // kFitFinished (also at the iteration limit), kFitStopped or kFitFailed
+  // kFitFinished (also at the iteration limit), kFitStopped, kFitFailed or
+  // kFitTooLarge.
+  int LMFit();
   void SetLMParm(int maxIterations, double tolerance);
   void GetLMParm(int *maxIterations, double *tolerance);
   // The uncertainties of the last LMFit, while its parameters and data stand:
@@ -176,20 +194,23 @@ class PELKO_EXPORT Cfit {
 
 // The built-in models. Each adds only its five term operations (and the
 // inlined evaluation loops); the creator makes a new object of the class.
-#define PELKO_DECLARE_MODEL(Class)                                     \
-  class PELKO_EXPORT Class final : public Cfit {                       \
-   public:                                                             \
-    Class();                                                           \
-    static Cfit *Create();                                             \
-    const char *GetType() override;                                    \
-    const char *GetFormula() override;                                 \
-    double FuncTerm(double x, int term, double *p) override;           \
-    void DFuncTerm(double x, int term, double *p, double *d) override; \
-                                                                       \
-   protected:                                                          \
-    void LimitTerm(double *p) override;                                \
-    double SumSquares() override;                                      \
-    void AccumulateGradient(double *scratch) override;                 \
+#define PELKO_DECLARE_MODEL(Class)                                                          \
+  class PELKO_EXPORT Class final : public Cfit {                                            \
+   public:                                                                                  \
+    Class();                                                                                \
+    static Cfit *Create();                                                                  \
+    const char *GetType() override;                                                         \
+    const char *GetFormula() override;                                                      \
+    double FuncTerm(double x, int term, double *p) override;                                \
+    void DFuncTerm(double x, int term, double *p, double *d) override;                      \
+                                                                                            \
+   protected:                                                                               \
+    void LimitTerm(double *p) override;                                                     \
+    double SumSquares() override;                                                           \
+    void AccumulateGradient(double *scratch) override;                                      \
+    void ResidualRows(int begin, int end, double *f) override;                              \
+    void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld, \
+                      double *scratch) override;                                            \
   };
 
 PELKO_DECLARE_MODEL(Cgauss)

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/lmsize.h"
+#include "engine/parallel.h"
 #include "engine/pelkolib.h"
 
 namespace {
@@ -449,6 +451,149 @@ TEST_F(LMFitTest, ConvergesWithAParameterHeldAtItsLimit) {
     }
   }
   EXPECT_NEAR(error[2], error[1], 1e-9 * error[1]);
+}
+
+// A straight line a + b·x, through the virtual path, on 40,000 points: its
+// Jacobian goes in five blocks of rows, its residuals in five chunks. Row
+// call number `gate` of the residuals or of the Jacobian holds the run until
+// the test releases it.
+class CGatedRows : public Cfit {
+ public:
+  CGatedRows(bool gateJacobian, int gate) : gateJacobian_(gateJacobian), gate_(gate) {
+    nParm = 2;
+    for (int j = 0; j < 40000; ++j) AddData(j * 1e-3, 2 + 0.5 * j * 1e-3 + Noise(j));
+    AddParm(0, 0);
+    AddParm(0, 0);
+  }
+  const char *GetType() override { return "GatedRows"; }
+  const char *GetFormula() override { return "a + b*x\r\n"; }
+  double FuncTerm(double x, int, double *p) override { return p[0] + p[1] * x; }
+  void DFuncTerm(double x, int, double *, double *d) override {
+    d[0] = 1;
+    d[1] = x;
+  }
+
+  std::atomic<int> residualCalls{0}, jacobianCalls{0};
+  std::atomic<bool> reached{false}, release{false};
+
+ protected:
+  void LimitTerm(double *) override {}
+  void ResidualRows(int begin, int end, double *f) override {
+    Hold(++residualCalls, !gateJacobian_);
+    Cfit::ResidualRows(begin, end, f);
+  }
+  void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
+                    double *scratch) override {
+    Hold(++jacobianCalls, gateJacobian_);
+    Cfit::JacobianRows(begin, end, cols, nCols, jac, ld, scratch);
+  }
+
+ private:
+  void Hold(int call, bool gated) {
+    if (!gated || call != gate_) return;
+    reached = true;
+    while (!release) std::this_thread::yield();
+  }
+  const bool gateJacobian_;
+  const int gate_;
+};
+
+// A stop request inside the Jacobian or the residuals of a trial step ends
+// the run before another block or chunk of rows, at the last accepted point
+// (here the start).
+TEST_F(LMFitTest, StopOnLargeDataEndsBeforeTheNextRows) {
+  const struct {
+    const char *what;
+    bool gateJacobian;
+    int gate;
+    int residualCalls, jacobianCalls;
+  } cases[] = {
+      {"second block of the first Jacobian", true, 2, 5, 2},
+      {"second chunk of the first trial step", false, 7, 7, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    CGatedRows line(c.gateJacobian, c.gate);
+    int result = -1;
+    std::thread worker([&] { result = line.LMFit(); });
+    while (!line.reached) std::this_thread::yield();
+    line.SetStop();
+    line.release = true;
+    worker.join();
+    EXPECT_EQ(result, kFitStopped);
+    EXPECT_EQ(line.residualCalls, c.residualCalls);
+    EXPECT_EQ(line.jacobianCalls, c.jacobianCalls);
+    EXPECT_EQ(Parm(&line, 0), 0);
+    EXPECT_EQ(Parm(&line, 1), 0);
+    EXPECT_EQ(line.GetCount(), 0);
+  }
+}
+
+// On large data the Jacobian goes in blocks over the machine's cores: the
+// same numbers on any number of threads, and a stationary end.
+TEST_F(LMFitTest, LargeDataGivesTheSameFitOnAnyNumberOfThreads) {
+  const std::vector<Gauss> terms = {{3, 3, 0.6}, {5, 5, 0.9}, {2, 7, 0.5}};
+  std::vector<double> first;
+  for (int threads : {1, 2, 0}) {
+    SCOPED_TRACE(threads);
+    SetWorkerLimit(threads);
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", "Gauss");
+    for (int j = 0; j < 60000; ++j) {
+      const double x = j / 6000.0;
+      double y = Noise(j);
+      for (const Gauss &g : terms) y += g.Value(x);
+      fit->AddData(x, y);
+    }
+    AddParms(fit, {3.45, 3.3, 0.51, 4.25, 4.5, 1.08, 2.4, 7.7, 0.575}, {});
+    ASSERT_EQ(fit->LMFit(), kFitFinished);
+    EXPECT_EQ(fit->GetLMErrorState(), kLMErrorsAvailable);
+    const std::vector<double> got(fit->parm, fit->parm + 9);
+    if (first.empty()) first = got;
+    EXPECT_EQ(got, first);
+
+    // J^T r vanishes to rounding, in each parameter's own scale.
+    fit->DError();
+    double ssr = fit->Error();
+    for (int k = 0; k < 9; ++k) {
+      const Gauss g{got[k / 3 * 3], got[k / 3 * 3 + 1], got[k / 3 * 3 + 2]};
+      double colNorm = 0;
+      for (int j = 0; j < fit->nData; ++j) {
+        double d[3];
+        g.Derivs(fit->x[j], d);
+        colNorm += d[k % 3] * d[k % 3];
+      }
+      EXPECT_LT(std::abs(fit->dparm[k]), 1e-6 * std::sqrt(ssr * colNorm)) << "slot " << k;
+    }
+  }
+  SetWorkerLimit(0);
+  EXPECT_NEAR(first[1], 3, 0.01);
+}
+
+// More free parameters than LM takes on, or work beyond the memory it may
+// use: refused, with nothing changed.
+TEST_F(LMFitTest, RefusesProblemsTooLargeForIt) {
+  for (int fixedSlots : {0, 1}) {
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", "Gauss");
+    AddGaussData(fit, {{10, 5, 1.2}}, 1000);
+    for (int t = 0; t < 167; ++t)
+      for (double p : {0.1, 1 + 0.1 * t, 1.0}) fit->AddParm(p, t == 0 && fixedSlots && p == 0.1);
+    fit->SetLMParm(0, 1e-10);  // no step: only whether it is taken on
+    const std::vector<double> before(fit->parm, fit->parm + 501);
+    EXPECT_EQ(fit->LMFit(), fixedSlots ? kFitFinished : kFitTooLarge) << 501 - fixedSlots;
+    EXPECT_EQ(std::vector<double>(fit->parm, fit->parm + 501), before);
+  }
+  const struct {
+    int points, free;
+    bool refused;
+  } sizes[] = {
+      {1000, 9, false},          {1000000, 60, false},
+      {1000, kLMMaxFree, false}, {1000, kLMMaxFree + 1, true},
+      {2147483647, 1, true},
+  };
+  for (const auto &s : sizes)
+    EXPECT_EQ(LMTooLarge(s.points, s.free), s.refused) << s.points << " " << s.free;
 }
 
 }  // namespace
