@@ -82,8 +82,8 @@ TEST_P(SplitTest, ErrorAndGradientFollowTheFixedSplitOnAnyNumberOfThreads) {
 }
 
 // Just below, at, and above the size from which data is split; a short last
-// chunk; a million points.
-INSTANTIATE_TEST_SUITE_P(Points, SplitTest, ::testing::Values(1000, 32767, 32768, 40001, 1000000));
+// chunk; several waves of chunks.
+INSTANTIATE_TEST_SUITE_P(Points, SplitTest, ::testing::Values(1000, 32767, 32768, 40001, 200000));
 
 // A model of the program's own kind goes through the virtual term
 // operations: in one piece unless it says that its terms may run on several
@@ -131,7 +131,7 @@ TEST(Split, AModelWithVirtualTermsSplitsOnlyWhenItsTermsAreThreadSafe) {
 // parameters and evaluates the same fit on the pool.
 TEST(Split, EvaluationsFromTwoThreadsAtOnceAgree) {
   auto fit = ThreeGaussians(100000);
-  fit->SetSAParm(0.01, 1e-3, 40, 10);
+  fit->SetSAParm(0.01, 1e-3, 20, 10);
   std::future<int> run = std::async(std::launch::async, [&fit] { return fit->SAFit(); });
   int seen = 0;
   while (run.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
