@@ -120,11 +120,7 @@ void Cfit::AccumulateGradient(double *d) {
       for (int k = 0; k < n; ++k) grad[k] -= r2 * scratch[k];
     }
   };
-  if (threadSafeTerms) {
-    ChunkGradient(*this, d, part);
-  } else {
-    part(0, nData, dparm, d);
-  }
+  DataVectorSum(nData, threadSafeTerms, n, dparm, d, n, part);
 }
 
 void Cfit::ResidualRows(int begin, int end, double *f) {
@@ -154,20 +150,26 @@ void Cfit::DError() {
 double Cfit::Correlation() {
   ClearUpperVectorState();
   const double n = nData;
-  double sy = 0.0, sf = 0.0;
-  for (int j = 0; j < nData; ++j) {
-    sy += y[j];
-    sf += Func(x[j]);
-  }
-  const double my = sy / n, mf = sf / n;
-  double syy = 0.0, sff = 0.0, syf = 0.0;
-  for (int j = 0; j < nData; ++j) {
-    const double dy = y[j] - my, df = Func(x[j]) - mf;
-    syy += dy * dy;
-    sff += df * df;
-    syf += dy * df;
-  }
-  return syf / std::sqrt(syy * sff);
+  double s[2] = {0.0, 0.0};  // Σ y, Σ F
+  DataVectorSum(nData, threadSafeTerms, 2, s, nullptr, 0,
+                [this](int begin, int end, double *sum, double *) {
+                  for (int j = begin; j < end; ++j) {
+                    sum[0] += y[j];
+                    sum[1] += Func(x[j]);
+                  }
+                });
+  const double my = s[0] / n, mf = s[1] / n;
+  double c[3] = {0.0, 0.0, 0.0};  // Syy, Sff, Syf
+  DataVectorSum(nData, threadSafeTerms, 3, c, nullptr, 0,
+                [this, my, mf](int begin, int end, double *sum, double *) {
+                  for (int j = begin; j < end; ++j) {
+                    const double dy = y[j] - my, df = Func(x[j]) - mf;
+                    sum[0] += dy * dy;
+                    sum[1] += df * df;
+                    sum[2] += dy * df;
+                  }
+                });
+  return c[2] / std::sqrt(c[0] * c[1]);
 }
 
 int Cfit::GrowParm() {

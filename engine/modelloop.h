@@ -90,9 +90,10 @@ void ModelJacobian(const Cfit &fit, int begin, int end, const int *cols, int nCo
     return ChunkSum(nData, [this](int b, int e) { return ModelSumSquares<Term>(*this, b, e); }); \
   }                                                                                              \
   void Class::AccumulateGradient(double *d) {                                                    \
-    ChunkGradient(*this, d, [this](int b, int e, double *g, double *s) {                         \
-      ModelGradient<Term>(*this, b, e, g, s);                                                    \
-    });                                                                                          \
+    const int slots = nExp * Term::P;                                                            \
+    DataVectorSum(                                                                               \
+        nData, true, slots, dparm, d, slots,                                                     \
+        [this](int b, int e, double *g, double *s) { ModelGradient<Term>(*this, b, e, g, s); }); \
   }                                                                                              \
   void Class::ResidualRows(int begin, int end, double *f) {                                      \
     ModelResiduals<Term>(*this, begin, end, f);                                                  \

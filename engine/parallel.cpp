@@ -124,6 +124,15 @@ class CPool {
   std::atomic<int> limit_{1};
 };
 
+// The partial vectors held at once take at most about this many doubles.
+constexpr size_t kPartialDoubles = 1 << 20;
+
+// Doubles in a stretch of m that leaves at least a cache line to the next.
+size_t Padded(int m) {
+  constexpr size_t line = 64 / sizeof(double);
+  return (static_cast<size_t>(m) + line - 1) / line * line + line;
+}
+
 }  // namespace
 
 int ChunkCount(int n) { return n < kSplitPoints ? 1 : (n - 1) / kChunkPoints + 1; }
@@ -150,32 +159,34 @@ void ChunkVectorSum(int n, int m, double *sum, int scratchSize,
                     const std::function<void(int, int, double *, double *)> &part) {
   const int chunks = ChunkCount(n);
   const int workers = WorkerCount();
-  // Partial vectors for a few chunks per thread at a time: the memory
-  // stays small for long vectors, and the order of the sum stays fixed.
-  const int wave = std::min(chunks, 4 * workers);
-  std::vector<double> outs(static_cast<size_t>(wave) * m);
-  std::vector<double> scratch(static_cast<size_t>(workers) * scratchSize);
+  // Every point writes its thread's vectors: a cache line apart, threads do
+  // not write into each other's lines.
+  const size_t outStride = Padded(m), scratchStride = Padded(scratchSize);
+  // Partial vectors of all chunks at once, or of a few per thread at a time
+  // where they would take much memory; the order of the sum stays fixed.
+  const int wave = static_cast<int>(
+      std::min<size_t>(chunks, std::max<size_t>(4 * workers, kPartialDoubles / outStride)));
+  std::vector<double> outs(wave * outStride);
+  std::vector<double> scratch(workers * scratchStride);
   for (int first = 0; first < chunks; first += wave) {
     const int count = std::min(wave, chunks - first);
     std::fill(outs.begin(), outs.end(), 0.0);
     ParallelFor(count, [&](int i, int worker) {
       const int c = first + i;
-      part(c * kChunkPoints, std::min(n, (c + 1) * kChunkPoints),
-           outs.data() + static_cast<size_t>(i) * m,
-           scratch.data() + static_cast<size_t>(worker) * scratchSize);
+      part(c * kChunkPoints, std::min(n, (c + 1) * kChunkPoints), outs.data() + i * outStride,
+           scratch.data() + worker * scratchStride);
     });
     for (int i = 0; i < count; ++i)
-      for (int k = 0; k < m; ++k) sum[k] += outs[static_cast<size_t>(i) * m + k];
+      for (int k = 0; k < m; ++k) sum[k] += outs[i * outStride + k];
   }
 }
 
-void ChunkGradient(Cfit &fit, double *scratch,
+void DataVectorSum(int n, bool threadSafe, int m, double *sum, double *scratch, int scratchSize,
                    const std::function<void(int, int, double *, double *)> &part) {
-  const int n = fit.nExp * fit.nParm;
-  if (ChunkCount(fit.nData) == 1) {
-    part(0, fit.nData, fit.dparm, scratch);
+  if (!threadSafe || ChunkCount(n) == 1) {
+    part(0, n, sum, scratch);
   } else {
-    ChunkVectorSum(fit.nData, n, fit.dparm, n, part);
+    ChunkVectorSum(n, m, sum, scratchSize, part);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "engine/internalexport.h"
-#include "engine/pelkolib.h"
 
 // Data of fewer points is evaluated in one piece, in data order, as it
 // always was; from this size on, in chunks of kChunkPoints (the last one
@@ -37,13 +36,13 @@ void ChunkVectorSum(
     int n, int m, double *sum, int scratchSize,
     const std::function<void(int begin, int end, double *out, double *scratch)> &part);
 
-// Adds the gradient of the fit's error into dparm (zeroed): over the whole
-// data in one piece, into dparm itself, below kSplitPoints; from there on
-// chunk by chunk. part(begin, end, grad, scratch) subtracts 2·r·∂F/∂p of
-// the points [begin, end) from grad, with N·P doubles of scratch.
-void ChunkGradient(
-    Cfit &fit, double *scratch,
-    const std::function<void(int begin, int end, double *grad, double *scratch)> &part);
+// Adds to sum[0 … m−1] what part(begin, end, out, scratch) accumulates into
+// out over n points: in one piece, into sum itself with the given scratch,
+// below kSplitPoints or when the evaluation may not run on several threads
+// at once (threadSafe false); else chunk by chunk as ChunkVectorSum does.
+void DataVectorSum(
+    int n, bool threadSafe, int m, double *sum, double *scratch, int scratchSize,
+    const std::function<void(int begin, int end, double *out, double *scratch)> &part);
 
 // Lets ParallelFor use at most n threads (0: one per core); benchmarks
 // compare thread counts with it.

@@ -1,10 +1,12 @@
-// Error and DError over large data: split into chunks fixed by the number of
+// Error, DError and Correlation over large data: split into chunks fixed by the number of
 // points, summed in chunk order on any number of threads, and safe to call
 // from two threads at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -36,29 +38,63 @@ std::unique_ptr<Cfit> ThreeGaussians(int n) {
 struct Sums {
   double error;
   std::vector<double> grad;
+  double correlation;
 };
+
+// Adds, over the chunks in order, what add(begin, end, partial) sums from
+// zero over each.
+template <size_t M>
+std::array<double, M> InChunks(int points, const std::function<void(int, int, double *)> &add) {
+  const int size = points < 32768 ? points : 8192;
+  std::array<double, M> total{};
+  for (int begin = 0; begin < points; begin += size) {
+    std::array<double, M> part{};
+    add(begin, std::min(points, begin + size), part.data());
+    if (size == points) return part;
+    for (size_t k = 0; k < M; ++k) total[k] += part[k];
+  }
+  return total;
+}
 
 Sums ChunkedSums(Cfit &fit) {
   const int n = fit.nExp * fit.nParm, points = fit.nData;
-  const int size = points < 32768 ? points : 8192;
-  Sums total{0.0, std::vector<double>(n, 0.0)};
+  const auto model = [&fit](int j) {
+    double f = 0;
+    for (int i = 0; i < fit.nExp; ++i) f += fit.FuncTerm(fit.x[j], i, fit.parm + i * fit.nParm);
+    return f;
+  };
+  Sums total{0.0, std::vector<double>(n, 0.0), 0.0};
   std::vector<double> d(n);
+  const int size = points < 32768 ? points : 8192;
   for (int begin = 0; begin < points; begin += size) {
     double error = 0.0;
     std::vector<double> grad(n, 0.0);
     for (int j = begin; j < std::min(points, begin + size); ++j) {
-      double f = 0;
-      for (int i = 0; i < fit.nExp; ++i) f += fit.FuncTerm(fit.x[j], i, fit.parm + i * fit.nParm);
-      const double r = fit.y[j] - f;
+      const double r = fit.y[j] - model(j);
       error += r * r;
       for (int i = 0; i < fit.nExp; ++i)
         fit.DFuncTerm(fit.x[j], i, fit.parm + i * fit.nParm, d.data() + i * fit.nParm);
       for (int k = 0; k < n; ++k) grad[k] -= 2 * r * d[k];
     }
-    if (size == points) return {error, grad};
-    total.error += error;
-    for (int k = 0; k < n; ++k) total.grad[k] += grad[k];
+    total.error = size == points ? error : total.error + error;
+    for (int k = 0; k < n; ++k) total.grad[k] = size == points ? grad[k] : total.grad[k] + grad[k];
   }
+  const auto means = InChunks<2>(points, [&](int b, int e, double *s) {
+    for (int j = b; j < e; ++j) {
+      s[0] += fit.y[j];
+      s[1] += model(j);
+    }
+  });
+  const double my = means[0] / points, mf = means[1] / points;
+  const auto c = InChunks<3>(points, [&](int b, int e, double *s) {
+    for (int j = b; j < e; ++j) {
+      const double dy = fit.y[j] - my, df = model(j) - mf;
+      s[0] += dy * dy;
+      s[1] += df * df;
+      s[2] += dy * df;
+    }
+  });
+  total.correlation = c[2] / std::sqrt(c[0] * c[1]);
   return total;
 }
 
@@ -67,7 +103,7 @@ class SplitTest : public ::testing::TestWithParam<int> {
   void TearDown() override { SetWorkerLimit(0); }
 };
 
-TEST_P(SplitTest, ErrorAndGradientFollowTheFixedSplitOnAnyNumberOfThreads) {
+TEST_P(SplitTest, ErrorGradientAndCorrelationFollowTheFixedSplitOnAnyNumberOfThreads) {
   auto fit = ThreeGaussians(GetParam());
   const Sums want = ChunkedSums(*fit);
   for (int threads : {1, 2, 3, 0}) {
@@ -77,6 +113,7 @@ TEST_P(SplitTest, ErrorAndGradientFollowTheFixedSplitOnAnyNumberOfThreads) {
       EXPECT_EQ(fit->Error(), want.error);
       fit->DError();
       for (int k = 0; k < 9; ++k) ASSERT_EQ(fit->dparm[k], want.grad[k]) << "slot " << k;
+      EXPECT_EQ(fit->Correlation(), want.correlation);
     }
   }
 }
