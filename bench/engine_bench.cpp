@@ -1,7 +1,9 @@
 // The engine's inner loop: Error and DError of every built-in model beside
 // a plain loop of the same formula over the same arrays, in ns per
-// term-point, with their ratio printed at the end; and a conjugate-gradient
-// run to convergence on three Gaussians with 10,000 noisy points.
+// term-point, with their ratio printed at the end; a conjugate-gradient
+// run to convergence on three Gaussians with 10,000 noisy points; Error and
+// DError on a million points on one thread and on two; and the growth of
+// the parameter store.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/gammafunctions.h"
+#include "engine/parallel.h"
 #include "pelko/pelkolib.h"
 #include "tests/support/testdata.h"
 
@@ -279,6 +282,33 @@ void BenchCGFit(benchmark::State &state, bool counting) {
   }
 }
 
+// Error and DError of three Gaussians on a million points on one thread
+// and on two: the gain of the fixed split.
+void BenchThreads(benchmark::State &state, bool gradient) {
+  SetWorkerLimit(static_cast<int>(state.range(1)));
+  auto fit = MakeFit(Models().front(), static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (gradient) {
+      fit->DError();
+      benchmark::DoNotOptimize(fit->dparm);
+    } else {
+      benchmark::DoNotOptimize(fit->Error());
+    }
+    benchmark::ClobberMemory();
+  }
+  SetWorkerLimit(0);
+}
+
+// Filling the parameter store of a fit with 100,000 three-parameter terms,
+// as loading such a document does.
+void BenchAddParm(benchmark::State &state) {
+  for (auto _ : state) {
+    std::unique_ptr<Cfit> fit(Cgauss::Create());
+    for (int i = 0; i < state.range(0); ++i) fit->AddParm(i, 0);
+    benchmark::DoNotOptimize(fit->parm);
+  }
+}
+
 // Prints Error and DError per term-point beside the reference loop, and
 // their ratio, once every run has been reported.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -348,6 +378,16 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("CGFit/Gauss3/10000/virtual_counting", BenchCGFit, true)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
+
+  for (bool gradient : {false, true})
+    benchmark::RegisterBenchmark(gradient ? "ThreadsDError/Gauss" : "ThreadsError/Gauss",
+                                 BenchThreads, gradient)
+        ->ArgNames({"points", "threads"})
+        ->Args({1000000, 1})
+        ->Args({1000000, 2})
+        ->MinTime(0.5)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("AddParm", BenchAddParm)->Arg(300000)->Unit(benchmark::kMillisecond);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -193,7 +193,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
-  return result == kFitFailed ? statusNotFinite : statusDone;
+  return result == kFitFailed || result == kFitTooLarge ? statusNotFinite : statusDone;
 }
 
 // Every file asked for is tried; each failure is one line.

@@ -1,11 +1,14 @@
 // Cfit: the parameter and data stores, the model sum, the error, its
 // gradient and the correlation.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "engine/parallel.h"
+#include "pelko/pelkolib.h"
 #include "engine/vectorstate.h"
 #include "pelko/pelkolib.h"
 
@@ -64,13 +67,17 @@ Cfit::Cfit() {
 
 Cfit::~Cfit() { FreeArrays(); }
 
-void Cfit::FreeArrays() {
+void Cfit::FreeParmArrays() {
   delete[] parm;
   delete[] dparm;
   delete[] fix;
   delete[] lineStart;
   delete[] saveParm;
   delete[] scratch;
+}
+
+void Cfit::FreeArrays() {
+  FreeParmArrays();
   std::free(x);
   std::free(y);
   std::free(e1);
@@ -94,20 +101,38 @@ void Cfit::Limit() {
 double Cfit::Func_i(double xv, int term) { return FuncTerm(xv, term, parm + term * nParm); }
 
 double Cfit::SumSquares() {
-  double e = 0.0;
-  for (int j = 0; j < nData; ++j) {
-    const double r = y[j] - Func(x[j]);
-    e += r * r;
-  }
-  return e;
+  const auto part = [this](int begin, int end) {
+    double e = 0.0;
+    for (int j = begin; j < end; ++j) {
+      const double r = y[j] - Func(x[j]);
+      e += r * r;
+    }
+    return e;
+  };
+  return threadSafeTerms ? ChunkSum(nData, part) : part(0, nData);
 }
 
 void Cfit::AccumulateGradient(double *d) {
   const int n = nExp * nParm;
-  for (int j = 0; j < nData; ++j) {
-    const double r2 = 2.0 * (y[j] - Func(x[j]));
-    DFunc(x[j], d);
-    for (int k = 0; k < n; ++k) dparm[k] -= r2 * d[k];
+  const auto part = [this, n](int begin, int end, double *grad, double *scratch) {
+    for (int j = begin; j < end; ++j) {
+      const double r2 = 2.0 * (y[j] - Func(x[j]));
+      DFunc(x[j], scratch);
+      for (int k = 0; k < n; ++k) grad[k] -= r2 * scratch[k];
+    }
+  };
+  DataVectorSum(nData, threadSafeTerms, n, dparm, d, n, part);
+}
+
+void Cfit::ResidualRows(int begin, int end, double *f) {
+  for (int j = begin; j < end; ++j) f[j - begin] = Func(x[j]) - y[j];
+}
+
+void Cfit::JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
+                        double *scratch) {
+  for (int j = begin; j < end; ++j) {
+    DFunc(x[j], scratch);
+    for (int c = 0; c < nCols; ++c) jac[(j - begin) + c * ld] = scratch[cols[c]];
   }
 }
 
@@ -126,31 +151,51 @@ void Cfit::DError() {
 double Cfit::Correlation() {
   ClearUpperVectorState();
   const double n = nData;
-  double sy = 0.0, sf = 0.0;
-  for (int j = 0; j < nData; ++j) {
-    sy += y[j];
-    sf += Func(x[j]);
-  }
-  const double my = sy / n, mf = sf / n;
-  double syy = 0.0, sff = 0.0, syf = 0.0;
-  for (int j = 0; j < nData; ++j) {
-    const double dy = y[j] - my, df = Func(x[j]) - mf;
-    syy += dy * dy;
-    sff += df * df;
-    syf += dy * df;
-  }
-  return syf / std::sqrt(syy * sff);
+  double s[2] = {0.0, 0.0};  // Σ y, Σ F
+  DataVectorSum(nData, threadSafeTerms, 2, s, nullptr, 0,
+                [this](int begin, int end, double *sum, double *) {
+                  for (int j = begin; j < end; ++j) {
+                    sum[0] += y[j];
+                    sum[1] += Func(x[j]);
+                  }
+                });
+  const double my = s[0] / n, mf = s[1] / n;
+  double c[3] = {0.0, 0.0, 0.0};  // Syy, Sff, Syf
+  DataVectorSum(nData, threadSafeTerms, 3, c, nullptr, 0,
+                [this, my, mf](int begin, int end, double *sum, double *) {
+                  for (int j = begin; j < end; ++j) {
+                    const double dy = y[j] - my, df = Func(x[j]) - mf;
+                    sum[0] += dy * dy;
+                    sum[1] += df * df;
+                    sum[2] += dy * df;
+                  }
+                });
+  return c[2] / std::sqrt(c[0] * c[1]);
 }
 
 int Cfit::GrowParm() {
   if (parmCap > std::numeric_limits<int>::max() - parmStep) return 0;
   const int newCap = parmCap + parmStep;
-  double *p = Grown(parm, parmCap, newCap);
-  double *d = Grown(dparm, parmCap, newCap);
-  int *f = Grown(fix, parmCap, newCap);
-  double *l = Grown(lineStart, parmCap, newCap);
-  double *s = Grown(saveParm, parmCap, newCap);
-  double *sc = Grown(scratch, parmCap, newCap);
+  if (newCap > parmSlots) {
+    const int doubled = parmSlots > std::numeric_limits<int>::max() / 2
+                            ? std::numeric_limits<int>::max()
+                            : 2 * parmSlots;
+    if (!ReallocParm(std::max(doubled, newCap)) && (doubled <= newCap || !ReallocParm(newCap)))
+      return 0;
+  }
+  parmCap = newCap;
+  return 1;
+}
+
+// Moves the six parameter arrays to blocks of `slots` zeroed slots; on
+// failure they stay as they were.
+bool Cfit::ReallocParm(int slots) {
+  double *p = Grown(parm, parmSlots, slots);
+  double *d = Grown(dparm, parmSlots, slots);
+  int *f = Grown(fix, parmSlots, slots);
+  double *l = Grown(lineStart, parmSlots, slots);
+  double *s = Grown(saveParm, parmSlots, slots);
+  double *sc = Grown(scratch, parmSlots, slots);
   if (!p || !d || !f || !l || !s || !sc) {
     delete[] p;
     delete[] d;
@@ -158,22 +203,17 @@ int Cfit::GrowParm() {
     delete[] l;
     delete[] s;
     delete[] sc;
-    return 0;
+    return false;
   }
-  delete[] parm;
-  delete[] dparm;
-  delete[] fix;
-  delete[] lineStart;
-  delete[] saveParm;
-  delete[] scratch;
+  FreeParmArrays();
   parm = p;
   dparm = d;
   fix = f;
   lineStart = l;
   saveParm = s;
   scratch = sc;
-  parmCap = newCap;
-  return 1;
+  parmSlots = slots;
+  return true;
 }
 
 int Cfit::AddParm(double value, int fixed) {

@@ -1,42 +1,13 @@
 // Conjugate-gradient fitting (Polak–Ribière) with a bracketing and
 // golden-section line search along dparm.
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <utility>
 
+#include "engine/linesearch.h"
 #include "pelko/pelkolib.h"
 
 namespace {
-
-// Spots a line search that has come back to a state it was in before: its
-// steps are deterministic, so it would go round that cycle for ever. Brent's
-// method: one saved state, refreshed at steps 1, 2, 4, 8, …, catches a cycle
-// of any length.
-template <int N>
-class CycleWatch {
- public:
-  bool Repeats(const double (&state)[N]) {
-    if (saved_ && std::memcmp(state, last_, sizeof last_) == 0) return true;
-    if (++steps_ >= window_) {
-      std::memcpy(last_, state, sizeof last_);
-      saved_ = true;
-      steps_ = 0;
-      window_ *= 2;
-    }
-    return false;
-  }
-
- private:
-  double last_[N] = {};
-  bool saved_ = false;
-  long long steps_ = 0, window_ = 1;
-};
-
-// A finite error beats any other; a lower error beats a higher one.
-bool Better(double e, double best) { return e < best || (std::isnan(best) && !std::isnan(e)); }
 
 // A gradient that is not finite at a free slot gives no direction to search:
 // every point of the line would make that parameter a NaN.
@@ -45,6 +16,9 @@ bool FiniteOnFreeSlots(const double *v, const int *fix, int n) {
     if (!fix[k] && !std::isfinite(v[k])) return false;
   return true;
 }
+
+// The shortest first step of a line searched again, relative to cgInc.
+constexpr double kShortestStep = 1e-10;
 
 }  // namespace
 
@@ -56,165 +30,6 @@ void Cfit::SetCGParm(double increment, double tolerance) {
 void Cfit::GetCGParm(double *increment, double *tolerance) {
   *increment = cgInc;
   *tolerance = cgTol;
-}
-
-void Cfit::SetLineStart() {
-  const int n = nExp * nParm;
-  for (int k = 0; k < n; ++k) lineStart[k] = parm[k];
-}
-
-double Cfit::LineError(double t) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    const int n = nExp * nParm;
-    for (int k = 0; k < n; ++k)
-      if (!fix[k]) parm[k] = t * dparm[k] + lineStart[k];
-    Limit();
-  }
-  return Error();
-}
-
-void Cfit::Section(double a[3], double f[3]) {
-  const double gold = 1 + (std::sqrt(5.0) - 1) / 2;
-  double bestT = a[0];
-  double bestF = LineError(a[0]);
-  f[0] = bestF;
-  // Where no progress is possible, the bracket shrinks to the best point
-  // seen on the line: the direction moves no free parameter, a step has
-  // overflowed, or the search has come back to an earlier state.
-  const auto collapse = [&] {
-    a[0] = a[1] = a[2] = bestT;
-    f[0] = f[1] = f[2] = bestF;
-  };
-  const auto eval = [&](double t, double &ft) {
-    if (!std::isfinite(t)) return false;
-    ft = LineError(t);
-    if (Better(ft, bestF)) {
-      bestT = t;
-      bestF = ft;
-    }
-    return true;
-  };
-
-  const int n = nExp * nParm;
-  bool moves = false;
-  for (int k = 0; k < n && !moves; ++k) moves = !fix[k] && dparm[k] != 0;
-  if (!moves || !eval(a[1], f[1])) return collapse();
-  if (f[1] > f[0]) {
-    std::swap(a[0], a[1]);
-    std::swap(f[0], f[1]);
-  }
-  a[2] = a[1] + (a[1] - a[0]) * gold;
-  if (!eval(a[2], f[2])) return collapse();
-
-  double ax = a[0], bx = a[1], cx = a[2];
-  double fa = f[0], fb = f[1], fc = f[2];
-  CycleWatch<3> watch;
-  // The body runs once even when the first triple already brackets.
-  for (bool more = !stop; more;) {
-    double r = (bx - ax) * (fb - fc);
-    double q = (bx - cx) * (fb - fa);
-    double d = r - q;
-    if (d == 0) d = 1e-32;
-    double u = bx - 0.5 * ((bx - ax) * r - (bx - cx) * q) / d;
-    const double ulim = cx + 100 * (cx - bx);
-    double fu;
-    if ((ax - u) * (u - bx) > 0) {
-      if (!eval(u, fu)) return collapse();
-      if (fu < fb) {
-        cx = bx;
-        fc = fb;
-        bx = u;
-        fb = fu;
-        break;
-      }
-      u = cx + gold * (cx - bx);
-      if (!eval(u, fu)) return collapse();
-    } else if ((bx - u) * (u - cx) > 0) {
-      if (!eval(u, fu)) return collapse();
-      if (fu < fc) {
-        ax = bx;
-        fa = fb;
-        bx = u;
-        fb = fu;
-        break;
-      }
-      u = cx + gold * (cx - bx);
-      if (!eval(u, fu)) return collapse();
-    } else if ((cx - u) * (u - ulim) > 0) {
-      if (!eval(u, fu)) return collapse();
-      if (fu < fc) {
-        bx = cx;
-        cx = u;
-        u = cx + gold * (cx - bx);
-        fb = fc;
-        fc = fu;
-        if (!eval(u, fu)) return collapse();
-      }
-    } else if ((u - ulim) * (ulim - cx) >= 0) {
-      u = ulim;
-      if (!eval(u, fu)) return collapse();
-    } else {
-      u = cx + gold * (cx - bx);
-      if (!eval(u, fu)) return collapse();
-    }
-    ax = bx;
-    bx = cx;
-    cx = u;
-    fa = fb;
-    fb = fc;
-    fc = fu;
-    more = !(fc > fb) && !stop;
-    if (more && watch.Repeats({ax, bx, cx})) return collapse();
-  }
-  if (cx < ax) {
-    std::swap(ax, cx);
-    std::swap(fa, fc);
-  }
-  a[0] = ax;
-  a[1] = bx;
-  a[2] = cx;
-  f[0] = fa;
-  f[1] = fb;
-  f[2] = fc;
-}
-
-double Cfit::Golden(double lo, double hi, double tol) {
-  const double r = (std::sqrt(5.0) - 1) / 2;
-  const double c = 1 - r;
-  double x1 = hi - r * (hi - lo);
-  double x2 = lo + r * (hi - lo);
-  double f1 = LineError(x1);
-  double f2 = LineError(x2);
-  // An interval that can no longer shrink brings the search back to an
-  // earlier state; it then ends where it would have ended at that point.
-  CycleWatch<4> watch;
-  for (;;) {
-    const bool done = std::fabs(f2 - f1) < tol || stop || watch.Repeats({lo, hi, x1, x2});
-    if (f1 < f2) {
-      if (done) return x1;
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = lo + c * (hi - lo);
-      f1 = LineError(x1);
-    } else {
-      if (done) return x2;
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = hi - c * (hi - lo);
-      f2 = LineError(x2);
-    }
-  }
-}
-
-double Cfit::LineMinimize(double step, double tol) {
-  SetLineStart();
-  double a[3] = {0, step, 0};
-  double f[3];
-  Section(a, f);
-  return LineError(Golden(a[0], a[2], tol));
 }
 
 int Cfit::CGFit() {
@@ -229,8 +44,30 @@ int Cfit::CGFit() {
   count = 0;
   stop = 0;
   if (!FiniteOnFreeSlots(dparm, fix, n)) return kFitFailed;
+  // Set once a line search has been mended: the run has left the path of
+  // the plain rules, and any line that then makes no progress is searched
+  // again too.
+  bool strayed = false;
   for (;;) {
-    const double fnew = LineMinimize(cgInc, cgTol);
+    bool mended = false;
+    double fnew = LineMinimize(*this, cgInc, cgTol, &mended);
+    strayed = strayed || mended;
+    // Nothing below the line's origin: the first step went past a narrow
+    // valley and the bracket was sought on the far side. Search again with
+    // first steps a tenth as long each time, along the steepest descent if
+    // the direction does not go downhill.
+    for (double step = cgInc;
+         strayed && !(fnew < fp) && !stop && std::fabs(step) > std::fabs(cgInc) * kShortestStep;) {
+      double slope = 0;
+      for (int k = 0; k < n; ++k)
+        if (!fix[k]) slope -= g[k] * h[k];
+      if (slope < 0) {
+        step *= 0.1;
+      } else {
+        for (int k = 0; k < n; ++k) h[k] = dparm[k] = g[k];
+      }
+      fnew = LineMinimize(*this, step, cgTol);
+    }
     if (stop) return kFitStopped;
     if (!std::isfinite(fnew)) return kFitFailed;
     if (std::fabs(fnew - fp) <= cgTol) return kFitFinished;

@@ -55,13 +55,20 @@ int Cpelkolib::Register(CreateFunc creator) {
   if (!creator || nCreate >= maxCreate) return 0;
   Cfit *probe = MakeFit(creator);
   if (!probe) return 0;
-  const char *type = probe->GetType();
-  if (!type) {
-    delete probe;
-    return 0;
+  // What a plug-in's probe object says about its type may fail as its
+  // creator may: an exception or a null text refuses the type.
+  bool valid = false;
+  try {
+    const char *type = probe->GetType();
+    const char *formula = probe->GetFormula();
+    const int parms = probe->GetnParm();
+    valid = type && formula && parms >= 1 && parms <= maxParm;
+    if (valid) CopyCut(typeCreate[nCreate], type, maxTypeName);
+  } catch (...) {
+    valid = false;
   }
-  CopyCut(typeCreate[nCreate], type, maxTypeName);
   delete probe;
+  if (!valid) return 0;
   create[nCreate] = creator;
   ++nCreate;
   return 1;

@@ -22,19 +22,16 @@ void Cfit::GetLMParm(int *maxIterations, double *tolerance) {
 }
 
 int Cfit::LMFit() {
-  ClearUpperVectorState();  // the residual loops below call Func directly
   count = 0;
   stop = 0;
   lmState = kLMErrorsNone;
   lmNFunc = lmNJac = 0;
 
-  // The model as the solver sees it: residuals Func - y over the free slots.
-  // Func and DFunc are called through the object, so a model's own versions
-  // serve; parameters change only here, under the lock.
+  // The model as the solver sees it: residuals Func - y over the free slots,
+  // from the model's row hooks; parameters change only here, under the lock.
   class Problem final : public CLMProblem {
    public:
-    Problem(Cfit &fit, const std::vector<int> &free)
-        : fit_(fit), free_(free), d_(fit.nExp * fit.nParm) {}
+    Problem(Cfit &fit, const std::vector<int> &free) : fit_(fit), free_(free) {}
 
     void Move(Eigen::VectorXd &v) override {
       std::lock_guard<std::recursive_mutex> guard(fit_.lock);
@@ -42,22 +39,22 @@ int Cfit::LMFit() {
       fit_.Limit();
       for (size_t k = 0; k < free_.size(); ++k) v[k] = fit_.parm[free_[k]];
     }
-    void Residuals(Eigen::Ref<Eigen::VectorXd> f) override {
-      for (int j = 0; j < fit_.nData; ++j) f[j] = fit_.Func(fit_.x[j]) - fit_.y[j];
+    void Residuals(int begin, int end, double *f) override {
+      ClearUpperVectorState();  // on a thread of the pool, or the run's own
+      fit_.ResidualRows(begin, end, f);
     }
-    void Jacobian(Eigen::Ref<Eigen::MatrixXd> jac) override {
-      for (int j = 0; j < fit_.nData; ++j) {
-        fit_.DFunc(fit_.x[j], d_.data());
-        for (size_t k = 0; k < free_.size(); ++k) jac(j, k) = d_[free_[k]];
-      }
+    void Jacobian(int begin, int end, double *jac, long ld, double *scratch) override {
+      ClearUpperVectorState();
+      fit_.JacobianRows(begin, end, free_.data(), static_cast<int>(free_.size()), jac, ld, scratch);
     }
+    int ScratchSize() override { return fit_.nExp * fit_.nParm; }
+    bool Parallel() override { return fit_.threadSafeTerms; }
     bool Stopped() override { return fit_.stop != 0; }
     void Progress(int iterations) override { fit_.count = iterations; }
 
    private:
     Cfit &fit_;
     const std::vector<int> &free_;
-    std::vector<double> d_;
   };
 
   const int n = nExp * nParm;
@@ -65,6 +62,7 @@ int Cfit::LMFit() {
   for (int k = 0; k < n; ++k)
     if (!fix[k]) freeSlots.push_back(k);
   if (freeSlots.empty() || nData == 0) return kFitFailed;
+  if (LMTooLarge(nData, static_cast<int>(freeSlots.size()))) return kFitTooLarge;
 
   Eigen::VectorXd v(freeSlots.size());
   for (size_t k = 0; k < freeSlots.size(); ++k) v[k] = parm[freeSlots[k]];
@@ -74,10 +72,10 @@ int Cfit::LMFit() {
   try {
     out = LMMinimize(problem, v, rFactor, nData, lmMaxIter, lmTol);
   } catch (const std::bad_alloc &) {
-    // No room for the Jacobian of this data set: end at the last accepted
-    // point rather than let the exception end the program.
+    // No room for the work after all: end at the last accepted point
+    // rather than let the exception end the program.
     problem.Move(v);
-    return kFitFailed;
+    return kFitTooLarge;
   }
   lmNFunc = out.nFunc;
   lmNJac = out.nJac;

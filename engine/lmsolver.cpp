@@ -2,8 +2,13 @@
 
 #include <Eigen/QR>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
+
+#include "engine/parallel.h"
 
 namespace {
 
@@ -20,13 +25,17 @@ constexpr double kAccept = 1e-4;
 // Columns of the scaled Jacobian whose pivot falls below this share of the
 // largest are taken as dependent on the others.
 constexpr double kSingular = 1e-13;
+// Steps rejected in a row at one point before the run ends there: the trust
+// radius has then shrunk by a factor of 2^60 or more.
+constexpr int kMaxRejections = 60;
 
 // The damped step in the pivoted frame: z solves R z = qtf together with
 // sqrt(par) dp z = 0 in the least-squares sense, par >= 0 chosen so that the
 // scaled length |dp z| is within 10% of delta, or 0 when the Gauss-Newton step
-// is already shorter. The step in the parameters is -P z.
+// is already shorter. The step in the parameters is -P z. A stop request
+// ends the search for par early; the caller then discards the step.
 VectorXd DampedStep(const MatrixXd &r, const VectorXd &qtf, const VectorXd &dp, double delta,
-                    double &par) {
+                    double &par, CLMProblem &problem) {
   const int n = static_cast<int>(r.cols());
   // The Gauss-Newton step; when J is rank-deficient, the one of least scaled
   // length, which leaves alone the directions J cannot see (two identical
@@ -71,7 +80,8 @@ VectorXd DampedStep(const MatrixXd &r, const VectorXd &qtf, const VectorXd &dp, 
     dxnorm = dz.norm();
     double previous = fp;
     fp = dxnorm - delta;
-    if (std::abs(fp) <= 0.1 * delta || (parl == 0 && fp <= previous && previous < 0) || iter == 10)
+    if (std::abs(fp) <= 0.1 * delta || (parl == 0 && fp <= previous && previous < 0) ||
+        iter == 10 || problem.Stopped())
       return z;
     MatrixXd s = qr.matrixQR().topRows(n).triangularView<Eigen::Upper>();
     VectorXd w = s.transpose().triangularView<Eigen::Lower>().solve(dp.cwiseProduct(dz) / dxnorm);
@@ -82,21 +92,187 @@ VectorXd DampedStep(const MatrixXd &r, const VectorXd &qtf, const VectorXd &dp, 
   }
 }
 
-// Evaluates the Jacobian J at the problem's point into jac (rows beyond
-// `points` zero) and reduces it in place to its triangular factor: J = Q R
-// with r = R (n x n) and qf = the first n components of Q^T f. False when J
-// is not finite.
-bool ReduceJacobian(CLMProblem &problem, MatrixXd &jac, int points, const VectorXd &f, MatrixXd &r,
-                    VectorXd &qf) {
-  const int n = static_cast<int>(jac.cols());
-  problem.Jacobian(jac.topRows(points));
-  jac.bottomRows(jac.rows() - points).setZero();
-  if (!jac.allFinite()) return false;
-  Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(jac);
-  r = qr.matrixQR().topRows(n).triangularView<Eigen::Upper>();
-  qf = (qr.householderQ().adjoint() * f).head(n);
-  return true;
+// The residuals at the problem's point into f[0 … points−1], chunk by
+// chunk (on several threads when the problem allows); false when a stop
+// request cut them short.
+bool EvaluateResiduals(CLMProblem &problem, VectorXd &f, int points) {
+  const int chunks = (points + kChunkPoints - 1) / kChunkPoints;
+  std::atomic<bool> cut{false};
+  const auto chunk = [&](int c, int) {
+    if (cut || problem.Stopped()) {
+      cut = true;
+      return;
+    }
+    const int begin = c * kChunkPoints;
+    problem.Residuals(begin, std::min(points, begin + kChunkPoints), f.data() + begin);
+  };
+  if (problem.Parallel() && ChunkCount(points) > 1) {
+    ParallelFor(chunks, chunk);
+  } else {
+    for (int c = 0; c < chunks; ++c) chunk(c, 0);
+  }
+  return !cut;
 }
+
+enum class Reduced { kDone, kNotFinite, kStopped };
+
+// Reduces the Jacobian J at the problem's point to its triangular factor:
+// J = Q R with r = R (n x n) and qf = the first n components of Q^T f.
+// Small problems go in one block, J evaluated whole and reduced by one
+// Householder QR. Larger ones go block by block: each block of rows is
+// reduced by its own QR to an n x n triangle, on several threads when the
+// problem allows, and the triangles are folded into R in block order.
+class CJacobianReducer {
+ public:
+  CJacobianReducer(CLMProblem &problem, int points, int n)
+      : problem_(problem), layout_(LMLayout(points, n)), points_(points), n_(n) {
+    const int workers = layout_.oneBlock || !problem.Parallel() ? 1 : WorkerCount();
+    scratch_.resize(static_cast<size_t>(workers) * problem.ScratchSize());
+    if (layout_.oneBlock) {
+      jac_.resize(std::max(points, n), n);
+      return;
+    }
+    const int ld = std::max(layout_.blockRows, n);
+    blockJ_.assign(workers, MatrixXd(ld, n));
+    blockF_.assign(workers, VectorXd(ld));
+    wave_ = std::min(layout_.blocks, 2 * workers);
+    slotR_.assign(wave_, MatrixXd(n, n));
+    slotQf_.assign(wave_, VectorXd(n));
+    stacked_.resize(2 * n, n);
+    stackedF_.resize(2 * n);
+  }
+
+  bool OneBlock() const { return layout_.oneBlock; }
+
+  // f holds the residuals at the point (points values, then zeros).
+  Reduced Reduce(const VectorXd &f, MatrixXd &r, VectorXd &qf) {
+    return layout_.oneBlock ? ReduceWhole(f, r, qf) : ReduceBlocks(f, r, qf);
+  }
+
+ private:
+  Reduced ReduceWhole(const VectorXd &f, MatrixXd &r, VectorXd &qf) {
+    problem_.Jacobian(0, points_, jac_.data(), jac_.rows(), scratch_.data());
+    jac_.bottomRows(jac_.rows() - points_).setZero();
+    if (!jac_.allFinite()) return Reduced::kNotFinite;
+    Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(jac_);
+    r = qr.matrixQR().topRows(n_).triangularView<Eigen::Upper>();
+    qf = (qr.householderQ().adjoint() * f).head(n_);
+    return Reduced::kDone;
+  }
+
+  Reduced ReduceBlocks(const VectorXd &f, MatrixXd &r, VectorXd &qf) {
+    std::atomic<bool> stopped{false}, notFinite{false};
+    for (int first = 0; first < layout_.blocks; first += wave_) {
+      const int count = std::min(wave_, layout_.blocks - first);
+      const auto block = [&](int i, int worker) {
+        if (stopped || notFinite) return;
+        if (problem_.Stopped()) {
+          stopped = true;
+          return;
+        }
+        const int begin = (first + i) * layout_.blockRows;
+        const int end = std::min(points_, begin + layout_.blockRows);
+        // A short last block gets zero rows, so that its R is square.
+        const int rows = std::max(end - begin, n_);
+        MatrixXd &jac = blockJ_[worker];
+        VectorXd &fb = blockF_[worker];
+        problem_.Jacobian(begin, end, jac.data(), jac.rows(),
+                          scratch_.data() + static_cast<size_t>(worker) * problem_.ScratchSize());
+        jac.middleRows(end - begin, rows - (end - begin)).setZero();
+        fb.head(end - begin) = f.segment(begin, end - begin);
+        fb.segment(end - begin, rows - (end - begin)).setZero();
+        Eigen::Ref<MatrixXd> part = jac.topRows(rows);
+        if (!part.allFinite()) {
+          notFinite = true;
+          return;
+        }
+        Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(part);
+        slotR_[i] = qr.matrixQR().topRows(n_).triangularView<Eigen::Upper>();
+        slotQf_[i] = (qr.householderQ().adjoint() * fb.head(rows)).head(n_);
+      };
+      if (problem_.Parallel()) {
+        ParallelFor(count, block);
+      } else {
+        for (int i = 0; i < count; ++i) block(i, 0);
+      }
+      if (stopped) return Reduced::kStopped;
+      if (notFinite) return Reduced::kNotFinite;
+      for (int i = 0; i < count; ++i) Fold(first + i == 0, slotR_[i], slotQf_[i], r, qf);
+    }
+    return Reduced::kDone;
+  }
+
+  // R of [r; rb] into r, and the matching part of Q^T [qf; qfb] into qf.
+  void Fold(bool first, const MatrixXd &rb, const VectorXd &qfb, MatrixXd &r, VectorXd &qf) {
+    if (first) {
+      r = rb;
+      qf = qfb;
+      return;
+    }
+    stacked_.topRows(n_) = r;
+    stacked_.bottomRows(n_) = rb;
+    stackedF_.head(n_) = qf;
+    stackedF_.tail(n_) = qfb;
+    foldQr_.compute(stacked_);
+    r = foldQr_.matrixQR().topRows(n_).triangularView<Eigen::Upper>();
+    qf = (foldQr_.householderQ().adjoint() * stackedF_).head(n_);
+  }
+
+  CLMProblem &problem_;
+  const CLMLayout layout_;
+  const int points_, n_;
+  int wave_ = 1;
+  std::vector<double> scratch_;   // the problem's scratch of each thread
+  MatrixXd jac_;                  // the whole Jacobian, in one block
+  std::vector<MatrixXd> blockJ_;  // each thread's block of rows
+  std::vector<VectorXd> blockF_;
+  std::vector<MatrixXd> slotR_;  // the triangles of a wave of blocks
+  std::vector<VectorXd> slotQf_;
+  MatrixXd stacked_;
+  VectorXd stackedF_;
+  Eigen::HouseholderQR<MatrixXd> foldQr_;
+};
+
+// J's columns that a step may move, factored from J = Q1 r1 (q1f = Q1^T f):
+// r1 restricted to them is Q2 R P^T, and qtf = Q2^T q1f.
+struct ActiveFactor {
+  Eigen::ColPivHouseholderQR<MatrixXd> qr;
+  Permutation perm;
+  MatrixXd r;
+  VectorXd qtf;
+  VectorXd dp;            // the scaling of the active columns, pivoted
+  std::vector<int> cols;  // the active columns
+
+  void Compute(const MatrixXd &r1, const VectorXd &q1f, const std::vector<int> &active,
+               const VectorXd &diag) {
+    cols = active;
+    const int m = static_cast<int>(active.size());
+    if (m == r1.cols()) {
+      qr.compute(r1);
+    } else {
+      MatrixXd sub(r1.rows(), m);
+      for (int a = 0; a < m; ++a) sub.col(a) = r1.col(active[a]);
+      qr.compute(sub);
+    }
+    perm = qr.colsPermutation();
+    r = qr.matrixQR().topRows(m).triangularView<Eigen::Upper>();
+    qtf = (qr.householderQ().adjoint() * q1f).head(m);
+    VectorXd d(m);
+    for (int a = 0; a < m; ++a) d[a] = diag[active[a]];
+    dp = perm.transpose() * d;
+  }
+
+  // Converged when f is orthogonal to every active column of J to rounding.
+  bool Converged(const VectorXd &colNorm, double fnorm) const {
+    VectorXd grad = perm * (r.transpose() * qtf);
+    double cosine = 0;
+    for (size_t a = 0; a < cols.size(); ++a) {
+      const double c = colNorm[cols[a]];
+      if (c != 0) cosine = std::max(cosine, std::abs(grad[a]) / (fnorm * c));
+    }
+    return cosine <= kEps;
+  }
+};
 
 }  // namespace
 
@@ -110,13 +286,16 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   VectorXd trialF = VectorXd::Zero(rows);
 
   problem.Move(x);
-  problem.Residuals(f.head(points));
+  if (!EvaluateResiduals(problem, f, points)) {
+    out.result = kFitStopped;
+    return out;
+  }
   ++out.nFunc;
   double fnorm = f.norm();
   out.error = fnorm * fnorm;
   if (n == 0 || !std::isfinite(fnorm)) return out;
 
-  MatrixXd jac(rows, n);
+  CJacobianReducer reducer(problem, points, n);
   MatrixXd r1;
   VectorXd q1f;
   VectorXd diag(n);
@@ -125,7 +304,6 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   double par = 0;
   bool jacCurrent = false;
   int result = -1;
-  Eigen::ColPivHouseholderQR<MatrixXd> qr(n, n);
   while (result < 0) {
     if (problem.Stopped()) {
       result = kFitStopped;
@@ -136,7 +314,12 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       break;
     }
     ++out.nJac;
-    jacCurrent = ReduceJacobian(problem, jac, points, f, r1, q1f);
+    const Reduced reduced = reducer.Reduce(f, r1, q1f);
+    if (reduced == Reduced::kStopped) {
+      result = kFitStopped;
+      break;
+    }
+    jacCurrent = reduced == Reduced::kDone;
     if (!jacCurrent) {
       result = kFitFailed;
       break;
@@ -152,29 +335,45 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       delta = xnorm == 0 ? kFactor : kFactor * xnorm;
     }
 
-    // J P = Q R from the small factor: R1 P = Q2 R.
-    qr.compute(r1);
-    const Permutation &perm = qr.colsPermutation();
-    MatrixXd r = qr.matrixQR().triangularView<Eigen::Upper>();
-    VectorXd qtf = qr.householderQ().adjoint() * q1f;
-
-    // Converged when f is orthogonal to every column of J to rounding.
-    VectorXd grad = perm * (r.transpose() * qtf);
-    double cosine = 0;
-    for (int j = 0; j < n; ++j)
-      if (colNorm[j] != 0) cosine = std::max(cosine, std::abs(grad[j]) / (fnorm * colNorm[j]));
-    if (cosine <= kEps) {
+    // More's scaling: each parameter by the largest norm its column has had.
+    diag = diag.cwiseMax(colNorm);
+    // Every parameter may move until a step pushes one that sits at a limit
+    // further out; from then on, for this Jacobian, it is held there.
+    std::vector<int> active(n);
+    std::iota(active.begin(), active.end(), 0);
+    ActiveFactor factor;
+    factor.Compute(r1, q1f, active, diag);
+    if (factor.Converged(colNorm, fnorm)) {
       result = kFitFinished;
       break;
     }
 
-    // More's scaling: each parameter by the largest norm its column has had.
-    diag = diag.cwiseMax(colNorm);
-    VectorXd dp = perm.transpose() * diag;
-
-    for (;;) {
-      VectorXd trial = x - perm * DampedStep(r, qtf, dp, delta, par);
+    for (int rejected = 0;;) {
+      const VectorXd z =
+          factor.perm * DampedStep(factor.r, factor.qtf, factor.dp, delta, par, problem);
+      if (problem.Stopped()) {
+        result = kFitStopped;
+        break;
+      }
+      VectorXd trial = x;
+      for (size_t a = 0; a < active.size(); ++a) trial[active[a]] -= z[a];
+      const VectorXd requested = trial;
       problem.Move(trial);
+      const size_t before = active.size();
+      std::erase_if(active, [&](int k) { return trial[k] != requested[k] && trial[k] == x[k]; });
+      if (active.size() != before) {
+        problem.Move(x);
+        if (active.empty()) {
+          result = kFitFinished;  // every parameter that could move is held
+          break;
+        }
+        factor.Compute(r1, q1f, active, diag);
+        if (factor.Converged(colNorm, fnorm)) {
+          result = kFitFinished;  // stationary with the held parameters at their limits
+          break;
+        }
+        continue;
+      }
       VectorXd step = trial - x;
       double pnorm = diag.cwiseProduct(step).norm();
       if (out.nJac == 1) delta = std::min(delta, pnorm);
@@ -186,11 +385,17 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
 
       // Reductions of |f|^2 relative to its value, actual and predicted by
       // the linear model f + J step, and the directional derivative.
-      VectorXd rs = r * (perm.transpose() * step);
+      VectorXd activeStep(active.size());
+      for (size_t a = 0; a < active.size(); ++a) activeStep[a] = step[active[a]];
+      VectorXd rs = factor.r * (factor.perm.transpose() * activeStep);
       double fnorm2 = fnorm * fnorm;
-      double dirder = qtf.dot(rs) / fnorm2;
-      double prered = -(2 * qtf + rs).dot(rs) / fnorm2;
-      problem.Residuals(trialF.head(points));
+      double dirder = factor.qtf.dot(rs) / fnorm2;
+      double prered = -(2 * factor.qtf + rs).dot(rs) / fnorm2;
+      if (!EvaluateResiduals(problem, trialF, points)) {
+        problem.Move(x);
+        result = kFitStopped;
+        break;
+      }
       ++out.nFunc;
       double trialNorm = trialF.norm();
       bool decreased = std::isfinite(trialNorm) && 0.1 * trialNorm < fnorm;
@@ -198,8 +403,12 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       double ratio = prered > 0 ? actred / prered : 0;
 
       if (ratio <= 0.25) {
+        // More's factor lies in (0, 0.5) for a step downhill. A step cut
+        // short by Limit may point uphill, where the factor can reach 1 or
+        // more and the same step would be tried for ever.
         double shrink = actred >= 0 ? 0.5 : 0.5 * dirder / (dirder + 0.5 * actred);
-        if (!decreased || !(shrink >= 0.1)) shrink = 0.1;
+        if (!decreased || !(shrink >= 0.1) || !(dirder < 0)) shrink = 0.1;
+        shrink = std::min(shrink, 0.5);
         delta = shrink * std::min(delta, pnorm / 0.1);
         par /= shrink;
       } else if (par == 0 || ratio >= 0.75) {
@@ -221,7 +430,7 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
 
       const double small = tol > kEps ? tol : kEps;  // also for a tolerance that is not a number
       if ((std::abs(actred) <= small && prered <= small && 0.5 * ratio <= 1) ||
-          delta <= small * xnorm) {
+          delta <= small * xnorm || (!accepted && ++rejected == kMaxRejections)) {
         result = kFitFinished;
         break;
       }
@@ -235,9 +444,11 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
 
   out.result = result;
   out.error = fnorm * fnorm;
-  if (result != kFitFailed && !jacCurrent) {
+  // The factor of the final point, for the standard errors. A stopped run
+  // must end at once: it evaluates a new Jacobian only in one small block.
+  if (result != kFitFailed && !jacCurrent && (result != kFitStopped || reducer.OneBlock())) {
     ++out.nJac;
-    jacCurrent = ReduceJacobian(problem, jac, points, f, r1, q1f);
+    jacCurrent = reducer.Reduce(f, r1, q1f) == Reduced::kDone;
   }
   out.haveFactor = result != kFitFailed && jacCurrent;
   if (out.haveFactor) rFactor = r1;

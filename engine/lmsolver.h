@@ -5,19 +5,25 @@
 
 #include <Eigen/Core>
 
+#include "engine/lmsize.h"
 #include "pelko/pelkolib.h"
 
 // The problem seen by the solver: residuals f(x) = model(x) - data over the
-// free parameters x, and their Jacobian.
+// free parameters x, and their Jacobian, by ranges of points.
 class CLMProblem {
  public:
   virtual ~CLMProblem() = default;
   // Moves the model to x; may clamp x into the model's domain in place.
   virtual void Move(Eigen::VectorXd &x) = 0;
-  // The residuals at the point last moved to.
-  virtual void Residuals(Eigen::Ref<Eigen::VectorXd> f) = 0;
-  // The Jacobian at the point last moved to, one column per parameter.
-  virtual void Jacobian(Eigen::Ref<Eigen::MatrixXd> jac) = 0;
+  // The residuals of the points begin … end−1 at the point last moved to,
+  // into f[0 … end−begin−1].
+  virtual void Residuals(int begin, int end, double *f) = 0;
+  // Their Jacobian, one column per parameter, column-major with leading
+  // dimension ld; scratch holds ScratchSize() doubles.
+  virtual void Jacobian(int begin, int end, double *jac, long ld, double *scratch) = 0;
+  virtual int ScratchSize() = 0;
+  // Whether Residuals and Jacobian may run on several threads at once.
+  virtual bool Parallel() = 0;
   virtual bool Stopped() = 0;
   // Called after every accepted step with the number of steps so far.
   virtual void Progress(int iterations) = 0;
@@ -36,7 +42,8 @@ struct CLMOutcome {
 // components; leaves x and the problem at the final point and, as the
 // outcome says, rFactor = R (n x n) of J = Q R at that point, J^T J = R^T R.
 // The run ends when a step changes the error, or the scaled parameters, by
-// a relative amount below tol, or after maxIter accepted steps.
+// a relative amount below tol, or after maxIter accepted steps. A stopped
+// run ends at the last accepted point.
 CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &rFactor, int points,
                       int maxIter, double tol);
 

@@ -3,10 +3,13 @@
 //   Value(x, term, p)             the term's value;
 //   ValueAndDerivs(x, term, p, d)  the value, and ∂/∂p[j] into d[j];
 //   Limit(p)                       the clamp into the term's domain.
-// The loops inline them, so Error and DError cost no virtual call per term
-// and point; the sums run in the same order as Func, DFunc and DError.
+// The loops inline them, so Error, DError and the Levenberg-Marquardt rows
+// cost no virtual call per term and point; over a range of points the sums
+// run in the same order as Func, DFunc and DError, and large data is split
+// into chunks as parallel.h describes.
 #pragma once
 
+#include "engine/parallel.h"
 #include "pelko/pelkolib.h"
 
 // √(2π): the square root of 6.283185307179586, correctly rounded.
@@ -20,29 +23,30 @@ inline double ModelValue(double x, const double *parm, int nExp) {
 }
 
 template <class Term>
-double ModelSumSquares(const Cfit &fit) {
+double ModelSumSquares(const Cfit &fit, int begin, int end) {
   const double *__restrict x = fit.x;
   const double *__restrict y = fit.y;
   const double *__restrict parm = fit.parm;
-  const int nData = fit.nData, nExp = fit.nExp;
+  const int nExp = fit.nExp;
   double e = 0.0;
-  for (int j = 0; j < nData; ++j) {
+  for (int j = begin; j < end; ++j) {
     const double r = y[j] - ModelValue<Term>(x[j], parm, nExp);
     e += r * r;
   }
   return e;
 }
 
-// Subtracts 2·r·∂F/∂p from dparm for every point; value and derivatives of a
-// term come from one evaluation, which shares their costly parts.
+// Subtracts 2·r·∂F/∂p from grad for every point of [begin, end); value and
+// derivatives of a term come from one evaluation, which shares their costly
+// parts.
 template <class Term>
-void ModelGradient(Cfit &fit, double *__restrict d) {
+void ModelGradient(const Cfit &fit, int begin, int end, double *__restrict grad,
+                   double *__restrict d) {
   const double *__restrict x = fit.x;
   const double *__restrict y = fit.y;
   const double *__restrict parm = fit.parm;
-  double *__restrict grad = fit.dparm;
-  const int nData = fit.nData, nExp = fit.nExp, n = nExp * Term::P;
-  for (int j = 0; j < nData; ++j) {
+  const int nExp = fit.nExp, n = nExp * Term::P;
+  for (int j = begin; j < end; ++j) {
     double f = 0.0;
     for (int i = 0; i < nExp; ++i)
       f += Term::ValueAndDerivs(x[j], i, parm + i * Term::P, d + i * Term::P);
@@ -51,16 +55,50 @@ void ModelGradient(Cfit &fit, double *__restrict d) {
   }
 }
 
+template <class Term>
+void ModelResiduals(const Cfit &fit, int begin, int end, double *__restrict f) {
+  for (int j = begin; j < end; ++j)
+    f[j - begin] = ModelValue<Term>(fit.x[j], fit.parm, fit.nExp) - fit.y[j];
+}
+
+template <class Term>
+void ModelJacobian(const Cfit &fit, int begin, int end, const int *cols, int nCols,
+                   double *__restrict jac, long ld, double *__restrict d) {
+  const int nExp = fit.nExp;
+  for (int j = begin; j < end; ++j) {
+    for (int i = 0; i < nExp; ++i)
+      Term::ValueAndDerivs(fit.x[j], i, fit.parm + i * Term::P, d + i * Term::P);
+    for (int c = 0; c < nCols; ++c) jac[(j - begin) + c * ld] = d[cols[c]];
+  }
+}
+
 // The members of a built-in model class, all served by its term struct.
-#define PELKO_DEFINE_MODEL(Class, Term, type, formula)                                      \
-  Class::Class() { nParm = Term::P; }                                                       \
-  Cfit *Class::Create() { return new Class; }                                               \
-  const char *Class::GetType() { return type; }                                             \
-  const char *Class::GetFormula() { return formula; }                                       \
-  double Class::FuncTerm(double x, int term, double *p) { return Term::Value(x, term, p); } \
-  void Class::DFuncTerm(double x, int term, double *p, double *d) {                         \
-    Term::ValueAndDerivs(x, term, p, d);                                                    \
-  }                                                                                         \
-  void Class::LimitTerm(double *p) { Term::Limit(p); }                                      \
-  double Class::SumSquares() { return ModelSumSquares<Term>(*this); }                       \
-  void Class::AccumulateGradient(double *d) { ModelGradient<Term>(*this, d); }
+#define PELKO_DEFINE_MODEL(Class, Term, type, formula)                                           \
+  Class::Class() {                                                                               \
+    nParm = Term::P;                                                                             \
+    threadSafeTerms = true;                                                                      \
+  }                                                                                              \
+  Cfit *Class::Create() { return new Class; }                                                    \
+  const char *Class::GetType() { return type; }                                                  \
+  const char *Class::GetFormula() { return formula; }                                            \
+  double Class::FuncTerm(double x, int term, double *p) { return Term::Value(x, term, p); }      \
+  void Class::DFuncTerm(double x, int term, double *p, double *d) {                              \
+    Term::ValueAndDerivs(x, term, p, d);                                                         \
+  }                                                                                              \
+  void Class::LimitTerm(double *p) { Term::Limit(p); }                                           \
+  double Class::SumSquares() {                                                                   \
+    return ChunkSum(nData, [this](int b, int e) { return ModelSumSquares<Term>(*this, b, e); }); \
+  }                                                                                              \
+  void Class::AccumulateGradient(double *d) {                                                    \
+    const int slots = nExp * Term::P;                                                            \
+    DataVectorSum(                                                                               \
+        nData, true, slots, dparm, d, slots,                                                     \
+        [this](int b, int e, double *g, double *s) { ModelGradient<Term>(*this, b, e, g, s); }); \
+  }                                                                                              \
+  void Class::ResidualRows(int begin, int end, double *f) {                                      \
+    ModelResiduals<Term>(*this, begin, end, f);                                                  \
+  }                                                                                              \
+  void Class::JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld, \
+                           double *scratch) {                                                    \
+    ModelJacobian<Term>(*this, begin, end, cols, nCols, jac, ld, scratch);                       \
+  }

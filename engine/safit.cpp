@@ -1,8 +1,11 @@
 // Simulated annealing: single-parameter Metropolis moves, one sweep over
 // the free parameters at a time, cooling by 0.9 every saCool sweeps.
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <random>
 
 #include "pelko/pelkolib.h"
@@ -38,15 +41,30 @@ void Cfit::GetSAParm(double *variation, double *temperature, int *totalSteps, in
 
 int Cfit::SAFit() {
   Rand15 rand(static_cast<unsigned>(std::time(nullptr)));
+  const int n = nExp * nParm;
+  // The best parameters visited. The walk goes on from the last accepted
+  // ones, which the graph follows while the run goes on, but a run that
+  // ends (or is stopped while hot) must not leave the fit worse than the
+  // best it has seen.
+  std::unique_ptr<double[]> best(new (std::nothrow) double[n]);
+  if (!best) return kFitFailed;
+  std::copy(parm, parm + n, best.get());
   double e = Error();
+  double bestE = e;
   count = 0;
   stop = 0;
+  int result;
   for (;;) {
+    bool stopped = false;
     {
       std::lock_guard<std::recursive_mutex> guard(lock);
-      const int n = nExp * nParm;
       for (int k = 0; k < n; ++k) {
         if (fix[k]) continue;
+        // Checked between moves: a move on large data takes long.
+        if (stop) {
+          stopped = true;
+          break;
+        }
         const double old = parm[k];
         parm[k] = (1 - 2.0 * rand() / 32767) * saVar + parm[k];
         const double en = Error();
@@ -56,18 +74,40 @@ int Cfit::SAFit() {
           e = en;
         } else {
           parm[k] = old;
+          continue;
+        }
+        if (e < bestE || (std::isnan(bestE) && !std::isnan(e))) {
+          bestE = e;
+          std::copy(parm, parm + n, best.get());
         }
       }
       Limit();
     }
+    if (stopped) {
+      result = kFitStopped;
+      break;
+    }
     const int sweeps = ++count;
-    if (sweeps == saTotal) return kFitFinished;
+    if (sweeps == saTotal) {
+      result = kFitFinished;
+      break;
+    }
     // A remainder by 0 is not a number: then the temperature stays.
     if (std::fmod(static_cast<double>(sweeps), static_cast<double>(saCool)) == 0) {
       // The window thread reads the temperature under the lock.
       std::lock_guard<std::recursive_mutex> guard(lock);
       saTemp = saTemp * 0.9;
     }
-    if (stop) return kFitStopped;
+    if (stop) {
+      result = kFitStopped;
+      break;
+    }
   }
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::copy(best.get(), best.get() + n, parm);
+    Limit();
+  }
+  if (result == kFitFinished && !std::isfinite(Error())) return kFitFailed;
+  return result;
 }

@@ -8,6 +8,8 @@ const char *RunStateText(int result) {
       return "Fitting is finished.";
     case kFitFailed:
       return "Infinity or nonnumeric is appeard.";
+    case kFitTooLarge:
+      return "The fit is too large for LM Fit.";
     default:
       return "";
   }

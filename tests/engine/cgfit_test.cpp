@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/linesearch.h"
 #include "pelko/pelkolib.h"
 #include "tests/support/testdata.h"
 #include "tests/engine/linemodel.h"
@@ -22,7 +23,7 @@ TEST(Section, BracketsByParabolicStepAndGoldenExtension) {
   ConstModel line;
   line.MakeLine(3);
   double a[3] = {0, 0.1, 0}, f[3];
-  line.Section(a, f);
+  Section(line, a, f);
   EXPECT_EQ(line.evaluations, 5);
   EXPECT_NEAR(a[0], 0.2618034, 1e-7);
   EXPECT_NEAR(a[1], 3.0, 1e-12);
@@ -36,7 +37,7 @@ TEST(Section, StepsOnceFromAFirstTripleThatAlreadyBrackets) {
   ConstModel line;
   line.MakeLine(0.03);  // the first step overshoots the minimum
   double a[3] = {0, 0.1, 0}, f[3];
-  line.Section(a, f);
+  Section(line, a, f);
   // One parabolic step (case A) lands on the minimum of the quadratic.
   EXPECT_EQ(line.evaluations, 4);
   EXPECT_EQ(a[0], 0.0);
@@ -45,34 +46,80 @@ TEST(Section, StepsOnceFromAFirstTripleThatAlreadyBrackets) {
   EXPECT_NEAR(f[1], 0.0, 1e-20);
 }
 
-TEST(Section, StopEndsItAfterTheFirstTriple) {
+// A stop request ends the search without a further evaluation: on large
+// data one evaluation takes long.
+TEST(Section, StopEndsItWithoutAnotherEvaluation) {
   ConstModel line;
   line.MakeLine(3);
   line.stop = 1;
   double a[3] = {0, 0.1, 0}, f[3];
-  line.Section(a, f);
-  EXPECT_EQ(line.evaluations, 3);
+  Section(line, a, f);
+  EXPECT_EQ(line.evaluations, 0);
   EXPECT_LE(a[0], a[2]);
+  EXPECT_EQ(line.parm[0], 0);
 }
 
 TEST(Golden, FindsTheMinimumOfTheBracket) {
   ConstModel line;
   line.MakeLine(3);
-  EXPECT_NEAR(line.Golden(0.2618034, 7.4304952, 1e-6), 3.0, 1e-7);
+  EXPECT_NEAR(Golden(line, 0.2618034, 7.4304952, 1e-6), 3.0, 1e-7);
 }
 
 TEST(Golden, EndsWhenTheIntervalCanShrinkNoMore) {
   ConstModel line;
   line.MakeLine(3);
-  for (double tol : {0.0, -1.0}) EXPECT_NEAR(line.Golden(0, 7, tol), 3.0, 1e-7);
+  for (double tol : {0.0, -1.0}) EXPECT_NEAR(Golden(line, 0, 7, tol), 3.0, 1e-7);
 }
 
 TEST(LineMinimize, LeavesTheParametersAtThePointFound) {
   ConstModel line;
   line.MakeLine(3);
-  const double e = line.LineMinimize(0.1, 1e-12);
+  bool mended = false;
+  const double e = LineMinimize(line, 0.1, 1e-12, &mended);
   EXPECT_NEAR(line.parm[0], 3.0, 1e-5);
   EXPECT_EQ(e, line.Error());
+  EXPECT_FALSE(mended);
+}
+
+// Along p = t the error falls as 1 − t up to t = 0.5 and then stands on a
+// plateau at 2: the bracket reaches far onto the plateau, where the first
+// two golden-section points tie and end that search at once.
+class PlateauLine : public Cfit {
+ public:
+  PlateauLine() {
+    nParm = 1;
+    AddParm(0, 0);
+    AddData(0, 0);
+    dparm[0] = 1;
+    SetLineStart(*this);
+    stop = 0;
+  }
+  const char *GetType() override { return "Plateau"; }
+  const char *GetFormula() override { return "\r\n"; }
+  double FuncTerm(double, int, double *p) override {
+    return p[0] <= 0.5 ? std::sqrt(1 - p[0]) : std::sqrt(2.0);
+  }
+  void DFuncTerm(double, int, double *, double *d) override { d[0] = 0; }
+
+ protected:
+  void LimitTerm(double *) override {}
+};
+
+TEST(LineMinimize, NeverEndsAboveTheLineOrigin) {
+  PlateauLine plain;
+  double a[3] = {0, 0.1, 0}, f[3];
+  Section(plain, a, f);
+  EXPECT_GT(LineError(plain, Golden(plain, a[0], a[2], 1e-12)), 1.5);
+
+  PlateauLine line;
+  bool mended = false;
+  const double e = LineMinimize(line, 0.1, 1e-12, &mended);
+  EXPECT_TRUE(mended);
+  // The best point evaluated: the first golden extension of the bracket.
+  const double t = 0.1 + 0.1 * (1 + (std::sqrt(5.0) - 1) / 2);
+  EXPECT_EQ(line.parm[0], t);
+  EXPECT_EQ(e, 1 - t);
+  EXPECT_EQ(line.Error(), e);
 }
 
 // A Gaussian with known parameters, sampled without noise.
@@ -218,5 +265,114 @@ TEST(CGFit, ReachesTheReferenceOptimumOfThreeGaussians) {
                          1.9883979244637882, 7.004265072037752,  0.4982810431787194};
   for (int k = 0; k < 9; ++k) EXPECT_NEAR(fit->parm[k], best[k], 1e-5) << "slot " << k;
 }
+
+// Two Gaussians on 400 points, and the run of the plain rules built from the
+// line search's parts: each line ends where Golden ends it, even above the
+// line's origin.
+class TwoGaussians : public ::testing::TestWithParam<double> {
+ protected:
+  static std::unique_ptr<Cfit> Make(const std::vector<double> &start, double inc) {
+    std::unique_ptr<Cfit> fit(Cgauss::Create());
+    const double rootTwoPi = std::sqrt(6.283185307179586);
+    for (int j = 0; j < 400; ++j) {
+      const double x = j / 20.0, a = x - 7, b = x - 13;
+      fit->AddData(x, 30 / (1.5 * rootTwoPi) * std::exp(-a * a / (2 * 1.5 * 1.5)) +
+                          20 / rootTwoPi * std::exp(-b * b / 2) + 0.3 * std::sin(13.0 * j));
+    }
+    for (double p : start) fit->AddParm(p, 0);
+    fit->SetCGParm(inc, 1e-20);
+    return fit;
+  }
+
+  struct Plain {
+    int result;
+    bool uphill;  // some line ended above its origin
+  };
+
+  static Plain RunPlain(Cfit &fit) {
+    const int n = fit.nExp * fit.nParm;
+    std::vector<double> g(n), h(n);
+    double fp = fit.Error();
+    fit.DError();
+    for (int k = 0; k < n; ++k) g[k] = h[k] = fit.dparm[k] = -fit.dparm[k];
+    fit.count = 0;
+    fit.stop = 0;
+    bool uphill = false;
+    for (;;) {
+      SetLineStart(fit);
+      const double origin = LineError(fit, 0);
+      double a[3] = {0, fit.cgInc, 0}, f[3];
+      Section(fit, a, f);
+      const double fnew = LineError(fit, Golden(fit, a[0], a[2], fit.cgTol));
+      uphill = uphill || fnew > origin;
+      if (!std::isfinite(fnew)) return {2, uphill};
+      if (std::fabs(fnew - fp) <= fit.cgTol) return {0, uphill};
+      fp = fnew;
+      fit.DError();
+      double gg = 0, dgg = 0;
+      for (int k = 0; k < n; ++k) {
+        gg += g[k] * g[k];
+        dgg += (fit.dparm[k] + g[k]) * fit.dparm[k];
+      }
+      if (gg == 0) return {2, uphill};
+      for (int k = 0; k < n; ++k) {
+        g[k] = -fit.dparm[k];
+        h[k] = g[k] + dgg / gg * h[k];
+        fit.dparm[k] = h[k];
+      }
+      ++fit.count;
+    }
+  }
+};
+
+TEST_P(TwoGaussians, NeverEndsAboveItsStartAndReachesTheSameMinimum) {
+  const std::vector<std::vector<double>> starts = {
+      // at Increment 0.1 the plain rules end these near 2,630, far above
+      {28.33974647289142, 6.7573186219669878, 1.5069490040419622, 18.222748343832791,
+       13.131823781738058, 0.96172335720621049},
+      {30.292881013825536, 7.1299824629444624, 1.5645568094914779, 21.377062976360321,
+       13.267184762982652, 1.0715891239698976},
+      {29.61596941575408, 6.5591149140615022, 1.3577778683742507, 21.726163454353809,
+       13.129122437443584, 1.0895461221691221},
+      {25.01923941867426, 6.2719558659009635, 1.5208470121258868, 14.668245031498373,
+       13.395471345214172, 0.88517007161863148},
+      {32.240576420444995, 6.3155602132901549, 1.6405621994985269, 18.957758286036551,
+       13.959905800269917, 0.97550339521840213},
+      {34.883771576453, 6.1547968656290317, 1.0686767519451679, 19.935079139657319,
+       14.042456206679343, 0.96580896764062341},
+      {36.547679720912129, 8.2622231773566455, 1.3064153688959776, 18.157989016734064,
+       9.6713997743092488, 1.2820511993020773},
+      {30.250980110373348, 8.7719524409621954, 1.7458485449664296, 21.909018697217107,
+       15.889335940079764, 0.91976944110356273},
+  };
+  auto optimum = Make({30, 7, 1.5, 20, 13, 1}, 0);
+  ASSERT_EQ(optimum->LMFit(), kFitFinished);
+  const double best = optimum->Error();
+  int uphillRuns = 0, flatRuns = 0;
+  for (const std::vector<double> &start : starts) {
+    SCOPED_TRACE(testing::PrintToString(start));
+    auto plain = Make(start, GetParam()), fit = Make(start, GetParam());
+    const double before = fit->Error();
+    const Plain ref = RunPlain(*plain);
+    const int result = fit->CGFit();
+    EXPECT_LE(fit->Error(), before);
+    if (!ref.uphill) {
+      ++flatRuns;
+      EXPECT_EQ(result, ref.result);
+      EXPECT_EQ(fit->GetCount(), plain->GetCount());
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(fit->parm[k], plain->parm[k]) << "slot " << k;
+    } else {
+      ++uphillRuns;
+      EXPECT_EQ(result, kFitFinished);
+      if (ref.result == 0 && plain->Error() < best * (1 + 1e-9)) {
+        EXPECT_NEAR(fit->Error(), best, 1e-9 * best);
+      }
+    }
+  }
+  EXPECT_GT(uphillRuns, 0);
+  EXPECT_GT(flatRuns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Increments, TwoGaussians, ::testing::Values(0.1, 1e-3, 1e-4));
 
 }  // namespace

@@ -63,6 +63,32 @@ TEST(FitStore, StoresGrowInStepsAndKeepTheirValues) {
   }
 }
 
+// The arrays behind the parameter store grow geometrically, but the
+// capacity seen through parmCap and GetParm still grows by 100.
+TEST(FitStore, ManyParametersKeepTheirValuesAndTheCapacityStep) {
+  for (int n : {100001, 300000}) {
+    auto fit = NewFit(Cgauss::Create);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(fit->AddParm(i * 0.25, i % 3 == 0), 1);
+    EXPECT_EQ(fit->GetnExp(), n / 3);
+    EXPECT_EQ(fit->parmCap, (n + 99) / 100 * 100);
+    for (int i = 0; i < fit->parmCap; ++i) {
+      double v = -1, g = -1;
+      int f = -1;
+      fit->GetParm(0, i, &v, &g, &f);
+      ASSERT_EQ(v, i < n ? i * 0.25 : 0) << i;
+      ASSERT_EQ(f, i < n ? i % 3 == 0 : 0) << i;
+    }
+    double v = -1, g = -1;
+    int f = -1;
+    fit->GetParm(0, fit->parmCap, &v, &g, &f);
+    EXPECT_EQ(v, -1);
+    fit->ClearParm();
+    EXPECT_EQ(fit->parmCap, (n + 99) / 100 * 100);
+    fit->GetParm(0, n - 1, &v, &g, &f);
+    EXPECT_EQ(v, 0);
+  }
+}
+
 TEST(FitStore, ClearKeepsCapacityAndZeroesEverySlot) {
   auto fit = NewFit(Cpoly::Create);
   for (int i = 0; i < 250; ++i) fit->AddParm(i + 1.0, 1);

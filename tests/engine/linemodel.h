@@ -1,6 +1,7 @@
-// Small models of the engine tests that reach the protected line search.
+// Small models of the engine tests that drive the line search.
 #pragma once
 
+#include "engine/linesearch.h"
 #include "pelko/pelkolib.h"
 
 // A sum of constants, one parameter per term: F = Σ p_i. With one term,
@@ -8,11 +9,6 @@
 // (t − target)².
 class ConstModel : public Cfit {
  public:
-  using Cfit::Golden;
-  using Cfit::LineMinimize;
-  using Cfit::Section;
-  using Cfit::SetLineStart;
-
   ConstModel() { nParm = 1; }
 
   // Sets up the line p = t through one point (0, target).
@@ -22,7 +18,7 @@ class ConstModel : public Cfit {
     AddParm(0, 0);
     AddData(0, target);
     dparm[0] = 1;
-    SetLineStart();
+    SetLineStart(*this);
     stop = 0;
   }
 

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/lmsize.h"
+#include "engine/parallel.h"
 #include "pelko/pelkolib.h"
 
 namespace {
@@ -248,6 +253,8 @@ TEST_F(LMFitTest, PluginModelIsFitted) {
   EXPECT_LT(se, 0.01);
 }
 
+// A failed run whose error is finite could find no descent; one whose error
+// is not finite failed for that.
 TEST_F(LMFitTest, RunOutcomes) {
   struct Case {
     const char *what;
@@ -255,13 +262,15 @@ TEST_F(LMFitTest, RunOutcomes) {
     std::vector<int> fixed;
     int points;
     int result;
+    bool finite;
   };
   const Case cases[] = {
-      {"every parameter fixed", {10, 5, 1.2}, {1, 1, 1}, 17, 2},
-      {"no data", {10, 5, 1.2}, {0, 0, 0}, 0, 2},
-      {"error not finite at the start", {10, 5, 0}, {0, 0, 0}, 17, 2},
-      {"no complete term", {10, 5}, {0, 0}, 17, 2},
-      {"converges", {12, 5.5, 1.0}, {0, 0, 0}, 17, 0},
+      {"every parameter fixed", {10, 5, 1.2}, {1, 1, 1}, 17, 2, true},
+      {"no data", {10, 5, 1.2}, {0, 0, 0}, 0, 2, true},
+      {"error not finite at the start", {10, 5, 0}, {0, 0, 0}, 17, 2, false},
+      {"no complete term", {10, 5}, {0, 0}, 17, 2, true},
+      {"a zero Jacobian: no free parameter moves the model", {0, 5, 1.2}, {1, 0, 0}, 17, 2, true},
+      {"converges", {12, 5.5, 1.0}, {0, 0, 0}, 17, 0, true},
   };
   for (const Case &c : cases) {
     Cpelkolib own;
@@ -269,6 +278,7 @@ TEST_F(LMFitTest, RunOutcomes) {
     AddGaussData(fit, {{10, 5, 1.2}}, c.points);
     AddParms(fit, c.parms, c.fixed);
     EXPECT_EQ(fit->LMFit(), c.result) << c.what;
+    EXPECT_EQ(std::isfinite(fit->Error()), c.finite) << c.what;
     EXPECT_EQ(fit->GetLMErrorState(), c.result == 0 ? 1 : 0) << c.what;
     int nFunc = -1, nJac = -1;
     fit->GetLMEvaluations(&nFunc, &nJac);
@@ -347,6 +357,243 @@ TEST_F(LMFitTest, UncertaintiesBelongToTheFittedParametersAndData) {
   exact->LMFit();
   EXPECT_EQ(exact->GetLMErrorState(), 3);
   EXPECT_EQ(exact->GetLMError(0, 0, &se), 0);
+}
+
+// Runs LMFit on a worker thread and stops it if it has not ended after a
+// generous time; true when the run ended by itself.
+bool EndsByItself(Cfit &fit, int &result) {
+  std::future<int> run = std::async(std::launch::async, [&fit] { return fit.LMFit(); });
+  const bool ended = run.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!ended) fit.SetStop();
+  result = run.get();
+  return ended;
+}
+
+// Starts from which a step cut short by Limit went uphill and was retried
+// for ever: three Gaussians on three peaks (an amplitude driven towards 0),
+// and sines whose phase is held in [0, π/2].
+TEST_F(LMFitTest, RunsFromStartsAtTheLimitsEndByThemselves) {
+  struct Case {
+    const char *type;
+    std::vector<double> start;
+  };
+  const Case cases[] = {
+      {"Gauss", {3.79288, 5.92845, 1.53038, 5.56559, 6.02763, 1.81589, 3.7693, 8.47252, 0.94731}},
+      {"Gauss", {6.30218, 9.00621, 1.19446, 1.53617, 9.72684, 1.81124, 4.7889, 6.09036, 1.49546}},
+      {"Gauss", {6.16698, 1.39226, 1.0282, 3.64451, 1.92795, 1.61265, 3.99137, 3.09672, 1.34017}},
+      {"Gauss",
+       {3.46761, 1.29175, 0.556166, 0.94626, 2.55474, 1.31988, 2.87798, 0.214362, 0.85463}},
+      {"Gauss", {4.92653, 7.73476, 0.779909, 5.99585, 4.6809, 1.77702, 3.04363, 2.72301, 1.23664}},
+      {"Gauss",
+       {5.23308, 2.18122, 0.492784, 1.9907, 1.55231, 0.450041, 3.33846, 8.12934, 0.664829}},
+      {"Sin", {1.59372, 0.0444578, 1.54967}},
+      {"Sin", {0.0784066, 0.516698, 0.364933}},
+      {"Sin", {0.204114, 0.849721, 1.09651}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.start));
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", c.type);
+    const bool gauss = std::string(c.type) == "Gauss";
+    for (int j = 0; j < (gauss ? 300 : 200); ++j) {
+      double x, y = Noise(j);
+      if (gauss) {
+        x = j / 30.0;
+        for (const Gauss &g : {Gauss{3, 3, 0.6}, Gauss{5, 5, 0.9}, Gauss{2, 7, 0.5}})
+          y += g.Value(x);
+      } else {
+        x = 0.05 * j;
+        y += 2 * std::sin(1.3 * x + 1.2) + 0.7 * std::sin(3.1 * x + 0.2);
+      }
+      fit->AddData(x, y);
+    }
+    AddParms(fit, c.start, {});
+    const double before = fit->Error();
+
+    int result = -1;
+    ASSERT_TRUE(EndsByItself(*fit, result));
+    EXPECT_EQ(result, kFitFinished);
+    EXPECT_LE(fit->Error(), before);
+    for (int t = 0; t < fit->GetnExp(); ++t) {
+      const double *p = fit->parm + 3 * t;
+      if (gauss) {
+        EXPECT_GE(p[0], 0) << "term " << t;
+      } else {
+        EXPECT_GE(p[2], 0) << "term " << t;
+        EXPECT_LE(p[2], std::numbers::pi / 2) << "term " << t;
+      }
+    }
+  }
+}
+
+// A dip that a second Gaussian could follow only with a negative amplitude:
+// the run must end at the optimum with that amplitude held at 0, which is
+// the optimum of the first term alone.
+TEST_F(LMFitTest, ConvergesWithAParameterHeldAtItsLimit) {
+  const std::vector<double> start = {4, 5.2, 1.1, 1, 2.2, 0.6};
+  double error[3] = {};
+  for (int terms : {2, 1}) {
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", "Gauss");
+    for (int j = 0; j < 200; ++j) {
+      const double x = 0.05 * j;
+      fit->AddData(x, Gauss{5, 5, 1}.Value(x) - Gauss{0.5, 2, 0.5}.Value(x) + 0.4 * Noise(j));
+    }
+    AddParms(fit, std::vector<double>(start.begin(), start.begin() + 3 * terms), {});
+    int result = -1;
+    ASSERT_TRUE(EndsByItself(*fit, result));
+    EXPECT_EQ(result, kFitFinished);
+    error[terms] = fit->Error();
+    if (terms == 2) {
+      EXPECT_EQ(Parm(fit, 3), 0);
+      fit->DError();
+      EXPECT_GT(fit->dparm[3], 0) << "the error falls only towards negative amplitudes";
+    }
+  }
+  EXPECT_NEAR(error[2], error[1], 1e-9 * error[1]);
+}
+
+// A straight line a + b·x, through the virtual path, on 40,000 points: its
+// Jacobian goes in five blocks of rows, its residuals in five chunks. Row
+// call number `gate` of the residuals or of the Jacobian holds the run until
+// the test releases it.
+class CGatedRows : public Cfit {
+ public:
+  CGatedRows(bool gateJacobian, int gate) : gateJacobian_(gateJacobian), gate_(gate) {
+    nParm = 2;
+    for (int j = 0; j < 40000; ++j) AddData(j * 1e-3, 2 + 0.5 * j * 1e-3 + Noise(j));
+    AddParm(0, 0);
+    AddParm(0, 0);
+  }
+  const char *GetType() override { return "GatedRows"; }
+  const char *GetFormula() override { return "a + b*x\r\n"; }
+  double FuncTerm(double x, int, double *p) override { return p[0] + p[1] * x; }
+  void DFuncTerm(double x, int, double *, double *d) override {
+    d[0] = 1;
+    d[1] = x;
+  }
+
+  std::atomic<int> residualCalls{0}, jacobianCalls{0};
+  std::atomic<bool> reached{false}, release{false};
+
+ protected:
+  void LimitTerm(double *) override {}
+  void ResidualRows(int begin, int end, double *f) override {
+    Hold(++residualCalls, !gateJacobian_);
+    Cfit::ResidualRows(begin, end, f);
+  }
+  void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
+                    double *scratch) override {
+    Hold(++jacobianCalls, gateJacobian_);
+    Cfit::JacobianRows(begin, end, cols, nCols, jac, ld, scratch);
+  }
+
+ private:
+  void Hold(int call, bool gated) {
+    if (!gated || call != gate_) return;
+    reached = true;
+    while (!release) std::this_thread::yield();
+  }
+  const bool gateJacobian_;
+  const int gate_;
+};
+
+// A stop request inside the Jacobian or the residuals of a trial step ends
+// the run before another block or chunk of rows, at the last accepted point
+// (here the start).
+TEST_F(LMFitTest, StopOnLargeDataEndsBeforeTheNextRows) {
+  const struct {
+    const char *what;
+    bool gateJacobian;
+    int gate;
+    int residualCalls, jacobianCalls;
+  } cases[] = {
+      {"second block of the first Jacobian", true, 2, 5, 2},
+      {"second chunk of the first trial step", false, 7, 7, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    CGatedRows line(c.gateJacobian, c.gate);
+    int result = -1;
+    std::thread worker([&] { result = line.LMFit(); });
+    while (!line.reached) std::this_thread::yield();
+    line.SetStop();
+    line.release = true;
+    worker.join();
+    EXPECT_EQ(result, kFitStopped);
+    EXPECT_EQ(line.residualCalls, c.residualCalls);
+    EXPECT_EQ(line.jacobianCalls, c.jacobianCalls);
+    EXPECT_EQ(Parm(&line, 0), 0);
+    EXPECT_EQ(Parm(&line, 1), 0);
+    EXPECT_EQ(line.GetCount(), 0);
+  }
+}
+
+// On large data the Jacobian goes in blocks over the machine's cores: the
+// same numbers on any number of threads, and a stationary end.
+TEST_F(LMFitTest, LargeDataGivesTheSameFitOnAnyNumberOfThreads) {
+  const std::vector<Gauss> terms = {{3, 3, 0.6}, {5, 5, 0.9}, {2, 7, 0.5}};
+  std::vector<double> first;
+  for (int threads : {1, 2, 0}) {
+    SCOPED_TRACE(threads);
+    SetWorkerLimit(threads);
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", "Gauss");
+    for (int j = 0; j < 60000; ++j) {
+      const double x = j / 6000.0;
+      double y = Noise(j);
+      for (const Gauss &g : terms) y += g.Value(x);
+      fit->AddData(x, y);
+    }
+    AddParms(fit, {3.45, 3.3, 0.51, 4.25, 4.5, 1.08, 2.4, 7.7, 0.575}, {});
+    ASSERT_EQ(fit->LMFit(), kFitFinished);
+    EXPECT_EQ(fit->GetLMErrorState(), kLMErrorsAvailable);
+    const std::vector<double> got(fit->parm, fit->parm + 9);
+    if (first.empty()) first = got;
+    EXPECT_EQ(got, first);
+
+    // J^T r vanishes to rounding, in each parameter's own scale.
+    fit->DError();
+    double ssr = fit->Error();
+    for (int k = 0; k < 9; ++k) {
+      const Gauss g{got[k / 3 * 3], got[k / 3 * 3 + 1], got[k / 3 * 3 + 2]};
+      double colNorm = 0;
+      for (int j = 0; j < fit->nData; ++j) {
+        double d[3];
+        g.Derivs(fit->x[j], d);
+        colNorm += d[k % 3] * d[k % 3];
+      }
+      EXPECT_LT(std::abs(fit->dparm[k]), 1e-6 * std::sqrt(ssr * colNorm)) << "slot " << k;
+    }
+  }
+  SetWorkerLimit(0);
+  EXPECT_NEAR(first[1], 3, 0.01);
+}
+
+// More free parameters than LM takes on, or work beyond the memory it may
+// use: refused, with nothing changed.
+TEST_F(LMFitTest, RefusesProblemsTooLargeForIt) {
+  for (int fixedSlots : {0, 1}) {
+    Cpelkolib own;
+    Cfit *fit = own.AddFit("fit", "Gauss");
+    AddGaussData(fit, {{10, 5, 1.2}}, 1000);
+    for (int t = 0; t < 167; ++t)
+      for (double p : {0.1, 1 + 0.1 * t, 1.0}) fit->AddParm(p, t == 0 && fixedSlots && p == 0.1);
+    fit->SetLMParm(0, 1e-10);  // no step: only whether it is taken on
+    const std::vector<double> before(fit->parm, fit->parm + 501);
+    EXPECT_EQ(fit->LMFit(), fixedSlots ? kFitFinished : kFitTooLarge) << 501 - fixedSlots;
+    EXPECT_EQ(std::vector<double>(fit->parm, fit->parm + 501), before);
+  }
+  const struct {
+    int points, free;
+    bool refused;
+  } sizes[] = {
+      {1000, 9, false},          {1000000, 60, false},
+      {1000, kLMMaxFree, false}, {1000, kLMMaxFree + 1, true},
+      {2147483647, 1, true},
+  };
+  for (const auto &s : sizes)
+    EXPECT_EQ(LMTooLarge(s.points, s.free), s.refused) << s.points << " " << s.free;
 }
 
 }  // namespace

@@ -170,13 +170,15 @@ INSTANTIATE_TEST_SUITE_P(Builtin, ModelTest, ::testing::ValuesIn(models),
                          [](const auto &info) { return std::string(info.param.type); });
 
 // Limit applies through a run: with every parameter fixed, one annealing
-// sweep does nothing but clamp.
+// sweep does nothing but clamp. (A run that ends at an error that is not
+// finite says so.)
 std::vector<double> Clamped(CreateFunc create, std::vector<double> parm) {
   std::unique_ptr<Cfit> fit(create());
   for (double p : parm) fit->AddParm(p, 1);
   fit->AddData(1, 1);
   fit->SetSAParm(0.1, 1, 1, 1);
-  EXPECT_EQ(fit->SAFit(), 0);
+  const int result = fit->SAFit();
+  EXPECT_EQ(result, std::isfinite(fit->Error()) ? kFitFinished : kFitFailed);
   return std::vector<double>(fit->parm, fit->parm + parm.size());
 }
 

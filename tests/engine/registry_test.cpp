@@ -191,6 +191,29 @@ TEST(LoadDll, RefusesWhatIsNoPlugin) {
   std::remove(notALibrary.c_str());
 }
 
+// Plug-ins whose type cannot be read, or whose terms have no parameter or
+// more than a thousand, are refused; the registry stays as it was.
+TEST(LoadDll, RefusesTypesThatFailOrHaveNoSensibleParameterCount) {
+  const struct {
+    const char *module;
+    int loaded;
+  } cases[] = {
+      {"typethrows", 0}, {"typenull", 0},      {"formulathrows", 0}, {"formulanull", 0},
+      {"noparms", 0},    {"negativeparms", 0}, {"toomanyparms", 0},  {"mostparms", 1},
+  };
+  for (const auto &c : cases) {
+    Cpelkolib lib;
+    const std::string path = std::string(TESTMODULE_DIR) + "/" + c.module + ".so";
+    EXPECT_EQ(lib.LoadDll(path.c_str()), c.loaded) << c.module;
+    EXPECT_EQ(lib.GetnCreate(), 7 + c.loaded) << c.module;
+    if (c.loaded) {
+      Cfit *fit = lib.AddFit("f", "Faulty");
+      ASSERT_NE(fit, nullptr);
+      EXPECT_EQ(fit->GetnParm(), Cpelkolib::maxParm);
+    }
+  }
+}
+
 // A bare file name is a path in the working folder, never a search of the
 // library path (which the test environment points at the plug-in's folder).
 TEST(LoadDll, BareNameIsAFileInTheWorkingFolder) {

@@ -2,11 +2,13 @@
 // that take the lock while a run writes parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "pelko/pelkolib.h"
 #include "tests/engine/linemodel.h"
@@ -30,6 +32,7 @@ class GatedModel : public ConstModel {
   std::promise<void> reached, release;
   int gate;
   int afterGate = 0;
+  std::vector<double> sinceGradient;  // errors evaluated since the last gradient
 
  protected:
   double SumSquares() override {
@@ -40,7 +43,12 @@ class GatedModel : public ConstModel {
     } else if (n > gate) {
       ++afterGate;
     }
-    return Cfit::SumSquares();
+    sinceGradient.push_back(Cfit::SumSquares());
+    return sinceGradient.back();
+  }
+  void AccumulateGradient(double *d) override {
+    sinceGradient.clear();
+    Cfit::AccumulateGradient(d);
   }
 };
 
@@ -50,8 +58,9 @@ void Fill(GatedModel &fit, int terms) {
 }
 
 // Evaluation 1 is the run's starting error, before the run clears the
-// flag; every later one may meet the stop request.
-TEST(RunStop, ConjugateGradientsEndWithinSixEvaluations) {
+// flag; every later one may meet the stop request. The run evaluates
+// nothing after it and ends at the best point evaluated on its last line.
+TEST(RunStop, ConjugateGradientsEndAtOnceAtTheBestPointOfTheLine) {
   for (int gate = 2; gate <= 40; ++gate) {
     SCOPED_TRACE(gate);
     GatedModel fit(gate);
@@ -63,12 +72,16 @@ TEST(RunStop, ConjugateGradientsEndWithinSixEvaluations) {
     fit.release.set_value();
     EXPECT_EQ(run.get(), 1);
     EXPECT_GE(fit.evaluations, gate);
-    EXPECT_LE(fit.afterGate, 6);
+    EXPECT_EQ(fit.afterGate, 0);
     EXPECT_EQ(fit.stop.load(), 1);
+    ASSERT_FALSE(fit.sinceGradient.empty());
+    const double best = *std::min_element(fit.sinceGradient.begin(), fit.sinceGradient.end());
+    EXPECT_EQ(fit.Error(), best);
   }
 }
 
-TEST(RunStop, AnnealingFinishesTheSweepAndStops) {
+// Annealing stops between two moves: on large data a sweep takes long.
+TEST(RunStop, AnnealingStopsBetweenMoves) {
   for (int gate = 2; gate <= 11; ++gate) {
     SCOPED_TRACE(gate);
     GatedModel fit(gate);
@@ -79,10 +92,10 @@ TEST(RunStop, AnnealingFinishesTheSweepAndStops) {
     fit.SetStop();
     fit.release.set_value();
     EXPECT_EQ(run.get(), 1);
-    // Three moves per sweep after the starting evaluation.
-    const int sweeps = (gate - 1 + 2) / 3;
-    EXPECT_EQ(fit.GetCount(), sweeps);
-    EXPECT_EQ(fit.evaluations, 1 + 3 * sweeps);
+    // Three moves per sweep after the starting evaluation; the sweep the
+    // stop interrupts does not count.
+    EXPECT_EQ(fit.evaluations, gate);
+    EXPECT_EQ(fit.GetCount(), (gate - 1) / 3);
   }
 }
 

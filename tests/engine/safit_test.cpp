@@ -1,8 +1,11 @@
 // Simulated annealing: step counting, cooling, move sizes and clamping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "pelko/pelkolib.h"
@@ -77,12 +80,13 @@ TEST(SAFit, AllFixedOnlyCountsSweeps) {
   EXPECT_EQ(fit->parm[2], 1.5);
 }
 
-// A run whose error is not a number never accepts a move and still ends.
+// A run whose error is not a number never accepts a move, still ends, and
+// says that its error is not finite.
 TEST(SAFit, NotANumberErrorRejectsEveryMove) {
   auto fit = NoisyGauss();
   fit->parm[0] = std::nan("");
   fit->SetSAParm(0.1, 10, 20, 5);
-  EXPECT_EQ(fit->SAFit(), 0);
+  EXPECT_EQ(fit->SAFit(), kFitFailed);
   EXPECT_TRUE(std::isnan(fit->parm[0]));
   EXPECT_EQ(fit->parm[1], 0.0);
   EXPECT_EQ(fit->parm[2], 1.5);
@@ -102,6 +106,51 @@ TEST(SAFit, RunsInTheSameSecondRepeat) {
     return;
   }
   GTEST_SKIP() << "every attempt crossed a second boundary";
+}
+
+// A constant model that records every error it evaluates: each is the error
+// of a point the walk visited (accepted) or tried (rejected, never lower
+// than the current one), so the lowest of them is the best point visited.
+class RecordingModel : public ConstModel {
+ public:
+  std::vector<double> errors;
+
+ protected:
+  double SumSquares() override {
+    errors.push_back(ConstModel::SumSquares());
+    return errors.back();
+  }
+};
+
+// Hot runs wander away from a good start; finished or stopped, a run ends
+// at the best point it visited, and a cold run (which only improves) there
+// too.
+TEST(SAFit, EndsAtTheBestParametersVisited) {
+  struct Case {
+    const char *what;
+    double temperature;
+    int total;
+  } cases[] = {{"hot, finished", 1e6, 40}, {"cold, finished", 0, 40}, {"hot, stopped", 1e6, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingModel fit;
+    for (int j = 0; j < 20; ++j) fit.AddData(j, 3 + 0.01 * j);
+    for (double p : {1.0, 1.1, 1.0}) fit.AddParm(p, 0);
+    fit.SetSAParm(0.05, c.temperature, c.total, 10);
+    int result;
+    if (c.total > 0) {
+      result = fit.SAFit();
+    } else {
+      std::future<int> run = std::async(std::launch::async, [&fit] { return fit.SAFit(); });
+      while (fit.GetCount() < 30) std::this_thread::yield();
+      fit.SetStop();
+      result = run.get();
+    }
+    EXPECT_EQ(result, c.total > 0 ? kFitFinished : kFitStopped);
+    const double best = *std::min_element(fit.errors.begin(), fit.errors.end());
+    EXPECT_EQ(fit.Error(), best);
+    EXPECT_LE(best, fit.errors.front());
+  }
 }
 
 }  // namespace

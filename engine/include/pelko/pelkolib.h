@@ -18,7 +18,14 @@
 // Results of CGFit, SAFit and LMFit.
 inline constexpr int kFitFinished = 0;  // converged, or the step count reached
 inline constexpr int kFitStopped = 1;   // SetStop was called
-inline constexpr int kFitFailed = 2;  // the error is not a finite number, or no descent is possible
+// The run can go no further. If Error() is then not a finite number, that
+// is why; if it is finite, no descent is possible from where the run stands
+// (no free parameter or no data, or a gradient or Jacobian that is zero or
+// not finite).
+inline constexpr int kFitFailed = 2;
+// LMFit only: the problem is too large for it (more free parameters than
+// it takes on, or work beyond the memory it may use); nothing was changed.
+inline constexpr int kFitTooLarge = 3;
 
 // What GetLMErrorState says of the standard errors of the last LMFit.
 inline constexpr int kLMErrorsNone = 0;  // no run, or the fit changed since
@@ -42,7 +49,7 @@ class PELKO_EXPORT Cfit {
   double *dparm = nullptr;  // gradient after DError; CG search direction during a run
   int *fix = nullptr;
   int nParmTotal = 0;
-  int parmCap = 100;
+  int parmCap = 100;  // grows by 100, within parmSlots
   double *lineStart = nullptr;
   double *saveParm = nullptr;
 
@@ -88,6 +95,19 @@ class PELKO_EXPORT Cfit {
   // the built-in models replace them with loops that inline their term.
   virtual double SumSquares();
   virtual void AccumulateGradient(double *scratch);
+  // The rows of LMFit's problem: the residuals F(x_j) − y_j of the points
+  // begin <= j < end into f[j − begin], and their derivatives by the
+  // parameter slots cols[0 … nCols−1] into jac[(j − begin) + c·ld]
+  // (column-major); scratch holds N·P doubles. The defaults go through Func
+  // and DFunc.
+  virtual void ResidualRows(int begin, int end, double *f);
+  virtual void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
+                            double *scratch);
+
+  // The term operations and the four evaluations above may run on several
+  // threads at once over different points: large data is then split over
+  // the machine's cores. The built-in models set it; a plug-in may.
+  bool threadSafeTerms = false;
 
  public:
   double Func_i(double x, int term);
@@ -118,11 +138,15 @@ class PELKO_EXPORT Cfit {
   void SetCGParm(double increment, double tolerance);
   void GetCGParm(double *increment, double *tolerance);
 
-  int SAFit();  // kFitFinished or kFitStopped
+  // kFitFinished, kFitStopped, or kFitFailed when it ends at an error that
+  // is not a finite number. Ends at the best parameters it visited.
+  int SAFit();
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 
-  int LMFit();  // kFitFinished (also at the iteration limit), kFitStopped or kFitFailed
+  // kFitFinished (also at the iteration limit), kFitStopped, kFitFailed or
+  // kFitTooLarge.
+  int LMFit();
   void SetLMParm(int maxIterations, double tolerance);
   void GetLMParm(int *maxIterations, double *tolerance);
   // The uncertainties of the last LMFit, while its parameters and data stand:
@@ -135,20 +159,19 @@ class PELKO_EXPORT Cfit {
   // Residual and Jacobian evaluations of the last LMFit.
   void GetLMEvaluations(int *nFunc, int *nJac);
 
- protected:
-  // The line search of CGFit; protected so that tests can drive it on a
-  // model of their own.
-  void SetLineStart();
-  double LineError(double t);
-  void Section(double a[3], double f[3]);
-  double Golden(double lo, double hi, double tol);
-  double LineMinimize(double step, double tol);
-
  private:
-  double *scratch = nullptr;  // DError's per-point derivatives, parmCap slots
+  // The engine's line search reaches Limit through it.
+  friend struct CfitAccess;
+
+  double *scratch = nullptr;  // DError's per-point derivatives
+  // Slots allocated in each parameter array: they double, so that adding
+  // many values copies each only a few times.
+  int parmSlots = 100;
 
   void FreeArrays();
+  void FreeParmArrays();
   int GrowParm();
+  bool ReallocParm(int slots);
   int GrowData();
 
  public:
@@ -171,20 +194,23 @@ class PELKO_EXPORT Cfit {
 
 // The built-in models. Each adds only its five term operations (and the
 // inlined evaluation loops); the creator makes a new object of the class.
-#define PELKO_DECLARE_MODEL(Class)                                     \
-  class PELKO_EXPORT Class final : public Cfit {                       \
-   public:                                                             \
-    Class();                                                           \
-    static Cfit *Create();                                             \
-    const char *GetType() override;                                    \
-    const char *GetFormula() override;                                 \
-    double FuncTerm(double x, int term, double *p) override;           \
-    void DFuncTerm(double x, int term, double *p, double *d) override; \
-                                                                       \
-   protected:                                                          \
-    void LimitTerm(double *p) override;                                \
-    double SumSquares() override;                                      \
-    void AccumulateGradient(double *scratch) override;                 \
+#define PELKO_DECLARE_MODEL(Class)                                                          \
+  class PELKO_EXPORT Class final : public Cfit {                                            \
+   public:                                                                                  \
+    Class();                                                                                \
+    static Cfit *Create();                                                                  \
+    const char *GetType() override;                                                         \
+    const char *GetFormula() override;                                                      \
+    double FuncTerm(double x, int term, double *p) override;                                \
+    void DFuncTerm(double x, int term, double *p, double *d) override;                      \
+                                                                                            \
+   protected:                                                                               \
+    void LimitTerm(double *p) override;                                                     \
+    double SumSquares() override;                                                           \
+    void AccumulateGradient(double *scratch) override;                                      \
+    void ResidualRows(int begin, int end, double *f) override;                              \
+    void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld, \
+                      double *scratch) override;                                            \
   };
 
 PELKO_DECLARE_MODEL(Cgauss)
@@ -203,6 +229,7 @@ class PELKO_EXPORT Cpelkolib {
  public:
   static constexpr int maxCreate = 100;
   static constexpr int maxFit = 20;
+  static constexpr int maxParm = 1000;  // parameters per term of a model type
 
   int nCreate = 0;
   CreateFunc create[maxCreate] = {};
@@ -227,7 +254,10 @@ class PELKO_EXPORT Cpelkolib {
   Cfit *GetFit(int index);
   Cfit *GetFit(const char *typeName);
 
-  int LoadDll(const char *path);  // 1 when a model type was registered
+  // 1 when a model type was registered. A type is refused when making an
+  // object of it, or its GetType or GetFormula, throws or gives null, or
+  // when its parameters per term are not 1 to maxParm.
+  int LoadDll(const char *path);
 
  private:
   int Register(CreateFunc creator);  // 1 when registered
