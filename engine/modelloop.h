@@ -51,6 +51,13 @@ void ModelGradient(Cfit &fit, double *__restrict d) {
   }
 }
 
+// A term struct may also have Constrain(p, fixed), which forces values and
+// fixed flags of a complete term as it is entered (Cfit::ConstrainTerm).
+template <class Term>
+void ModelConstrain(double *p, int *fixed) {
+  if constexpr (requires { Term::Constrain(p, fixed); }) Term::Constrain(p, fixed);
+}
+
 // The members of a built-in model class, all served by its term struct.
 #define PELKO_DEFINE_MODEL(Class, Term, type, formula)                                      \
   Class::Class() { nParm = Term::P; }                                                       \
@@ -63,4 +70,5 @@ void ModelGradient(Cfit &fit, double *__restrict d) {
   }                                                                                         \
   void Class::LimitTerm(double *p) { Term::Limit(p); }                                      \
   double Class::SumSquares() { return ModelSumSquares<Term>(*this); }                       \
-  void Class::AccumulateGradient(double *d) { ModelGradient<Term>(*this, d); }
+  void Class::AccumulateGradient(double *d) { ModelGradient<Term>(*this, d); }              \
+  void Class::ConstrainTerm(double *p, int *f) { ModelConstrain<Term>(p, f); }
