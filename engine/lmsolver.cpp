@@ -199,7 +199,10 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
 
       if (ratio <= 0.25) {
         double shrink = actred >= 0 ? 0.5 : 0.5 * dirder / (dirder + 0.5 * actred);
-        if (!decreased || !(shrink >= 0.1)) shrink = 0.1;
+        // A step that the domain has clamped need not point downhill; then
+        // the interpolation above can ask to grow the region, and two such
+        // steps can take turns for ever.
+        if (!decreased || !(shrink >= 0.1 && shrink <= 0.5)) shrink = 0.1;
         delta = shrink * std::min(delta, pnorm / 0.1);
         par /= shrink;
       } else if (par == 0 || ratio >= 0.75) {
