@@ -148,25 +148,15 @@ struct PeaksLorentz {
   }
 };
 
-std::complex<double> Faddeeva(std::complex<double> z) {
-  double _Complex c;
-  __real__ c = z.real();
-  __imag__ c = z.imag();
-  const double _Complex w = w_of_z(c);
-  return {__real__ w, __imag__ w};
-}
-
+// libcerf's own Voigt function, and Faddeeva's w for the derivatives.
 struct PeaksVoigt {
   static double Value(double x, int, const double *p) {
-    const double s = p[3] / (2 * std::sqrt(2 * std::log(2.0)));
-    const std::complex<double> z((x - p[2]) / (s * std::sqrt(2.0)),
-                                 0.5 * p[4] / (s * std::sqrt(2.0)));
-    return p[1] * Faddeeva(z).real() / (s * sqrtTwoPi);
+    return p[1] * voigt(x - p[2], p[3] / (2 * std::sqrt(2 * std::log(2.0))), 0.5 * p[4]);
   }
   static void Derivs(double x, int, const double *p, double *d) {
     const double s = p[3] / (2 * std::sqrt(2 * std::log(2.0))), s2 = s * std::sqrt(2.0);
     const std::complex<double> z((x - p[2]) / s2, 0.5 * p[4] / s2);
-    const std::complex<double> w = Faddeeva(z);
+    const std::complex<double> w(re_w_of_z(z.real(), z.imag()), im_w_of_z(z.real(), z.imag()));
     const std::complex<double> dw =
         -2.0 * z * w + std::complex<double>(0, 2 / std::sqrt(3.141592653589793));
     const double norm = 1 / (s * sqrtTwoPi);

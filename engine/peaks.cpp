@@ -74,6 +74,17 @@ struct Voigt {
   }
 };
 
+// `area` times a unit profile of one width, and its derivatives by the
+// area, the centre and the width.
+template <class Profile>
+double Scaled(const Profile &f, double area, double *d) {
+  d[1] = f.v;
+  d[2] = area * f.dc;
+  d[3] = area * f.dw;
+  d[4] = 0;
+  return area * f.v;
+}
+
 struct PeaksTerm {
   static constexpr int P = kPeaksParms;
 
@@ -105,22 +116,10 @@ struct PeaksTerm {
     const double a = p[1], b = p[2], c = p[3], e = p[4];
     d[0] = 0;
     switch (PeakShapeOf(p[0])) {
-      case kShapeGauss: {
-        const Gauss g(x - b, c);
-        d[1] = g.v;
-        d[2] = a * g.dc;
-        d[3] = a * g.dw;
-        d[4] = 0;
-        return a * g.v;
-      }
-      case kShapeLorentz: {
-        const Lorentz l(x - b, c);
-        d[1] = l.v;
-        d[2] = a * l.dc;
-        d[3] = a * l.dw;
-        d[4] = 0;
-        return a * l.v;
-      }
+      case kShapeGauss:
+        return Scaled(Gauss(x - b, c), a, d);
+      case kShapeLorentz:
+        return Scaled(Lorentz(x - b, c), a, d);
       case kShapePseudoVoigt: {
         const Gauss g(x - b, c);
         const Lorentz l(x - b, c);
