@@ -11,7 +11,8 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
-constexpr int oversampling = 8;  // frequency steps per periodogram peak width
+constexpr int oversampling = 8;          // frequency steps per periodogram peak width
+constexpr int periodogramPoints = 4096;  // at most, for the search over the grid
 
 // The share of r that s·sin(ωx) + c·cos(ωx) explains, from the sums of a
 // 2 × 2 least-squares problem.
@@ -39,18 +40,24 @@ double Power(const Series &s, const std::vector<double> &r, double omega) {
 }
 
 // The frequency of the highest point of the periodogram of r on the grid
-// k·step, k = 1 … count; each point's phase turns by one fixed rotation a
-// step, which saves the sines and cosines.
-double StrongestOnGrid(const Series &s, const std::vector<double> &r, double step, int count) {
-  const int n = s.size();
-  std::vector<std::complex<double>> turn(n), at(n);
-  for (int i = 0; i < n; ++i) turn[i] = at[i] = std::polar(1.0, step * s.x[i]);
+// k·step up to the Nyquist frequency of the mean point spacing. Each point's
+// phase turns by one fixed rotation a step, which saves the sines and
+// cosines; of many points every so many serve, which keeps the cost within
+// bounds (and the grid below their own Nyquist frequency).
+double StrongestOnGrid(const Series &s, const std::vector<double> &r, double step) {
+  const int stride = (s.size() + periodogramPoints - 1) / periodogramPoints;
+  std::vector<int> used;
+  for (int i = 0; i < s.size(); i += stride) used.push_back(i);
+  const int count = oversampling * static_cast<int>(used.size()) / 2;
+  std::vector<std::complex<double>> turn, at;
+  for (int i : used) turn.push_back(std::polar(1.0, step * s.x[i]));
+  at = turn;
   double best = 0, bestOmega = 0;
   for (int k = 1; k <= count; ++k) {
     Sums sums;
-    for (int i = 0; i < n; ++i) {
-      sums.Add(r[i], at[i].imag(), at[i].real());
-      at[i] *= turn[i];
+    for (size_t j = 0; j < used.size(); ++j) {
+      sums.Add(r[used[j]], at[j].imag(), at[j].real());
+      at[j] *= turn[j];
     }
     if (sums.Explained() > best) {
       best = sums.Explained();
@@ -125,11 +132,8 @@ GuessResult GuessSines(const Series &s, int count) {
     result.error = TooFewPoints(count, needed, s.size());
     return result;
   }
-  // From a fraction of a cycle over the data up to the mean point spacing's
-  // Nyquist frequency.
-  const double span = s.x.back() - s.x.front();
-  const double step = 2 * pi / (oversampling * span);
-  const int grid = oversampling * s.size() / 2;
+  // From a fraction of a cycle over the data.
+  const double step = 2 * pi / (oversampling * (s.x.back() - s.x.front()));
   const double mean = std::accumulate(s.y.begin(), s.y.end(), 0.0) / s.size();
   std::vector<double> centred(s.size()), rest(s.size());
   for (int i = 0; i < s.size(); ++i) rest[i] = centred[i] = s.y[i] - mean;
@@ -137,7 +141,7 @@ GuessResult GuessSines(const Series &s, int count) {
   for (double v : centred) total += v * v;
   std::vector<double> omegas;
   for (int k = 0; k < count; ++k) {
-    const double peak = StrongestOnGrid(s, rest, step, grid);
+    const double peak = StrongestOnGrid(s, rest, step);
     if (peak == 0 || !(Power(s, rest, peak) > 1e-20 * total)) {
       result.error = k == 0 ? "The data do not oscillate: there is nothing to guess from."
                             : "The data hold " + std::to_string(k) + " frequencies, not " +

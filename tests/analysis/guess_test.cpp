@@ -257,6 +257,22 @@ TEST(GuessSines, FindsFrequenciesInUnevenlySpacedData) {
   for (double x : {0.3, 5.0, 17.5}) EXPECT_NEAR(fitted(x), model(x), 0.05) << x;
 }
 
+// Many points: the frequency search takes every so many, the fit all.
+TEST(GuessSines, ManyPoints) {
+  const std::vector<double> truth = {1.5, 7.3, 0.9};
+  const GuessResult g = GuessOf("Sin", Sample("Sin", truth, 0, 30, 20000, 0.1), "1");
+  ASSERT_TRUE(g.Ok()) << g.error;
+  ExpectNearAll(g.parm, truth, 0.01);
+}
+
+// A shape list of backgrounds alone: the background, exact for exact data.
+TEST(GuessPeaks, BackgroundAlone) {
+  const std::vector<double> line = {kShapeLinear, 3, -0.25, 0, 0};
+  const GuessResult g = GuessOf("Peaks", Sample("Peaks", line, -5, 5, 50), "Linear");
+  ASSERT_TRUE(g.Ok()) << g.error;
+  ExpectNearAll(g.parm, line, 1e-12, 1e-13);
+}
+
 // Data that cannot give an answer, and texts that cannot be read, give a
 // message and no parameters.
 TEST(Guess, RefusesWithAMessage) {
