@@ -12,7 +12,6 @@ namespace {
 
 constexpr double fwhmPerSigma = 2.3548200450309493;      // 2·√(2·ln 2)
 constexpr double halfWidthInSigma = 1.1774100225154747;  // √(2·ln 2)
-constexpr double sqrtTwoPi = 2.5066282746310002;
 
 // The height of a term of unit amplitude, by which a found height divides.
 double UnitHeight(std::string_view type, std::vector<double> p, int amplitudeSlot) {
@@ -47,10 +46,11 @@ std::vector<double> PeakTypeTerm(std::string_view type, const FoundPeak &peak) {
   } else {
     // A Poisson term is about as wide as a Gaussian of σ = √a; its maximum
     // then fixes b, which may not be negative.
-    double a = std::pow(peak.fwhm / fwhmPerSigma, 2);
+    double a = std::max(std::pow(peak.fwhm / fwhmPerSigma, 2), 1e-6);
     const double probe[] = {1, a, 0};
-    double b = peak.x - TermPeakProperties("Poisson", probe)->center;
-    if (b < 0) {
+    const auto unit = TermPeakProperties("Poisson", probe);
+    double b = unit ? peak.x - unit->center : 0;
+    if (b <= 0) {
       b = 0;
       a = std::max(peak.x + 0.5, 0.1);
     }
