@@ -7,7 +7,11 @@
 // within a tenth of its FWHM and its area within 5%. Then the same spectra
 // with the peak count "auto". Prints the shares and the time per guess.
 //
-//   guess_bench [spectra]     (default 60)
+//   guess_bench [spectra [noise [separation]]]
+//
+// spectra: how many (60); noise: its standard deviation as a share of the
+// smallest peak's height (0.02); separation: the least distance of two
+// centres in units of the wider FWHM (1.2).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,12 +57,18 @@ std::vector<double> RandomPeak(std::mt19937_64 &rng, int shape, double centre, d
 
 double Fwhm(const double *p) { return TermPeakProperties("Peaks", p)->fwhm; }
 
-Spectrum Generate(std::mt19937_64 &rng, int index) {
+struct Settings {
+  int spectra = 60;
+  double noise = 0.02;
+  double separation = 1.2;
+};
+
+Spectrum Generate(std::mt19937_64 &rng, int index, const Settings &settings) {
   Spectrum s;
   s.shape = index % 4;  // Gauss, Lorentz, PseudoVoigt, Voigt in turn
   s.background = index / 4 % 2 ? kShapeExponential : kShapeLinear;
   s.peaks = 2 + static_cast<int>(Uniform(rng, 0, 3));
-  // Centres apart by at least 1.2 times the wider FWHM of any two: peaks
+  // Centres apart by a least multiple of the wider FWHM of any two: peaks
   // that overlap but that the data can tell apart.
   for (;;) {
     s.parm.clear();
@@ -69,8 +79,9 @@ Spectrum Generate(std::mt19937_64 &rng, int index) {
     bool apart = true;
     for (int a = 0; a < s.peaks; ++a)
       for (int b = 0; b < a; ++b)
-        apart = apart && std::fabs(s.parm[a * 5 + 2] - s.parm[b * 5 + 2]) >=
-                             1.2 * std::max(Fwhm(&s.parm[a * 5]), Fwhm(&s.parm[b * 5]));
+        apart =
+            apart && std::fabs(s.parm[a * 5 + 2] - s.parm[b * 5 + 2]) >=
+                         settings.separation * std::max(Fwhm(&s.parm[a * 5]), Fwhm(&s.parm[b * 5]));
     if (apart) break;
   }
   if (s.background == kShapeLinear) {
@@ -85,7 +96,7 @@ Spectrum Generate(std::mt19937_64 &rng, int index) {
   double smallest = INFINITY;
   for (int k = 0; k < s.peaks; ++k)
     smallest = std::min(smallest, TermPeakProperties("Peaks", &s.parm[k * 5])->height);
-  std::normal_distribution<double> noise(0, 0.02 * smallest);
+  std::normal_distribution<double> noise(0, settings.noise * smallest);
   for (int j = 0; j < points; ++j) {
     const double x = xLo + (xHi - xLo) * j / (points - 1);
     s.x.push_back(x);
@@ -150,14 +161,18 @@ double Seconds(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const int spectra = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  Settings settings;
+  if (argc > 1) settings.spectra = std::max(1, std::atoi(argv[1]));
+  if (argc > 2) settings.noise = std::atof(argv[2]);
+  if (argc > 3) settings.separation = std::atof(argv[3]);
+  const int spectra = settings.spectra;
   std::mt19937_64 rng(20240617);
-  int guessed = 0, random = 0, truth = 0, autoRight = 0, autoFits = 0, failures = 0;
+  int guessed = 0, random = 0, truth = 0, both = 0, autoRight = 0, autoFits = 0, failures = 0;
   double guessTime = 0, autoTime = 0;
   std::printf("%-4s %-12s %-11s %5s  %-6s %-6s %-6s  %s\n", "#", "shape", "background", "peaks",
               "guess", "random", "truth", "auto: count, fits");
   for (int i = 0; i < spectra; ++i) {
-    const Spectrum s = Generate(rng, i);
+    const Spectrum s = Generate(rng, i, settings);
     const auto t0 = std::chrono::steady_clock::now();
     const GuessResult g =
         Guess("Peaks", s.x.data(), s.y.data(), points, ShapeList(s, std::to_string(s.peaks)));
@@ -172,6 +187,7 @@ int main(int argc, char **argv) {
     guessed += okGuess;
     random += okRandom;
     truth += okTruth;
+    both += okTruth && okGuess;
     autoRight += a.Ok() && a.count == s.peaks;
     autoFits += okAuto;
     failures += !g.Ok();
@@ -182,10 +198,15 @@ int main(int argc, char **argv) {
                 g.note.empty() ? "" : ("  note: " + g.note).c_str());
   }
   const auto share = [&](int k) { return 100.0 * k / spectra; };
-  std::printf("\n%d spectra, %d points each\n", spectra, points);
+  std::printf(
+      "\n%d spectra, %d points each, noise %.3g of the smallest height, centres %.3g FWHM apart or "
+      "more\n",
+      spectra, points, settings.noise, settings.separation);
   std::printf("Guess + LM finds the peaks:        %5.1f%%  (%d)\n", share(guessed), guessed);
   std::printf("random start + LM finds them:      %5.1f%%  (%d)\n", share(random), random);
   std::printf("true start + LM (the best there is): %3.1f%%  (%d)\n", share(truth), truth);
+  std::printf("Guess + LM where the true start succeeds: %.1f%%  (%d of %d)\n",
+              truth ? 100.0 * both / truth : 0.0, both, truth);
   std::printf(
       "\"auto\" picks the true count:       %5.1f%%  (%d), and its fit finds the peaks: %.1f%%\n",
       share(autoRight), autoRight, share(autoFits));
