@@ -86,12 +86,6 @@ GuessResult GuessPeakTerms(std::string_view type, const Series &all,
     result.error = TooFewPoints(terms, std::max(needed, 3), s.size(), type == "Lognormal");
     return result;
   }
-  const auto [lo, hi] = std::minmax_element(s.y.begin(), s.y.end());
-  if (*lo == *hi) {
-    result.error = "The data are flat: there is nothing to guess from.";
-    return result;
-  }
-
   std::vector<int> backgrounds;
   int peaks = 0;
   for (const SpecItem &item : items) {
@@ -100,6 +94,11 @@ GuessResult GuessPeakTerms(std::string_view type, const Series &all,
     } else {
       peaks += item.count;
     }
+  }
+  const auto [lo, hi] = std::minmax_element(s.y.begin(), s.y.end());
+  if (peaks > 0 && *lo == *hi) {
+    result.error = "The data are flat: there is nothing to guess from.";
+    return result;
   }
   const double noise = NoiseLevel(s);
   const Baseline baseline = FitBaseline(s, backgrounds, noise);

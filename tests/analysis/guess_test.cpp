@@ -271,6 +271,10 @@ TEST(GuessPeaks, BackgroundAlone) {
   const GuessResult g = GuessOf("Peaks", Sample("Peaks", line, -5, 5, 50), "Linear");
   ASSERT_TRUE(g.Ok()) << g.error;
   ExpectNearAll(g.parm, line, 1e-12, 1e-13);
+  // Flat data are no peaks, but a constant all the same.
+  const GuessResult flat = GuessOf("Peaks", {{1, 2, 3, 4}, {7, 7, 7, 7}}, "Constant");
+  ASSERT_TRUE(flat.Ok()) << flat.error;
+  ExpectNearAll(flat.parm, {kShapeConstant, 7, 0, 0, 0}, 1e-15);
 }
 
 // Data that cannot give an answer, and texts that cannot be read, give a
