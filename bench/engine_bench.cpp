@@ -1,12 +1,14 @@
-// The engine's inner loop: Error and DError of every built-in model beside
-// a plain loop of the same formula over the same arrays, in ns per
-// term-point, with their ratio printed at the end; a conjugate-gradient
-// run to convergence on three Gaussians with 10,000 noisy points; Error and
-// DError on a million points on one thread and on two; and the growth of
-// the parameter store.
+// The engine's inner loop: Error and DError of every built-in model (Peaks
+// with terms of one shape each time) beside a plain loop of the same formula
+// over the same arrays, in ns per term-point, with their ratio printed at
+// the end; a conjugate-gradient run to convergence on three Gaussians with
+// 10,000 noisy points; Error and DError on a million points on one thread
+// and on two; and the growth of the parameter store.
 #include <benchmark/benchmark.h>
+#include <cerf.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -113,6 +115,61 @@ struct Sin {
   }
 };
 
+// Peaks terms of one shape (area, centre, widths after the unread code).
+const double fourLn2 = 4 * std::log(2.0);
+
+struct PeaksGauss {
+  static double Value(double x, int, const double *p) {
+    const double u = (x - p[2]) / p[3];
+    return p[1] * std::sqrt(fourLn2 / 3.141592653589793) / p[3] * std::exp(-fourLn2 * u * u);
+  }
+  static void Derivs(double x, int, const double *p, double *d) {
+    const double u = (x - p[2]) / p[3];
+    const double g = std::sqrt(fourLn2 / 3.141592653589793) / p[3] * std::exp(-fourLn2 * u * u);
+    d[0] = 0;
+    d[1] = g;
+    d[2] = p[1] * g * 2 * fourLn2 * u / p[3];
+    d[3] = p[1] * g * (2 * fourLn2 * u * u - 1) / p[3];
+    d[4] = 0;
+  }
+};
+
+struct PeaksLorentz {
+  static double Value(double x, int, const double *p) {
+    const double u = x - p[2], g = 0.5 * p[3];
+    return p[1] / 3.141592653589793 * g / (u * u + g * g);
+  }
+  static void Derivs(double x, int, const double *p, double *d) {
+    const double u = x - p[2], g = 0.5 * p[3], den = u * u + g * g;
+    const double l = g / (3.141592653589793 * den);
+    d[0] = 0;
+    d[1] = l;
+    d[2] = p[1] * 2 * u * l / den;
+    d[3] = p[1] * 0.5 * (u * u - g * g) / (3.141592653589793 * den * den);
+    d[4] = 0;
+  }
+};
+
+// libcerf's own Voigt function, and Faddeeva's w for the derivatives.
+struct PeaksVoigt {
+  static double Value(double x, int, const double *p) {
+    return p[1] * voigt(x - p[2], p[3] / (2 * std::sqrt(2 * std::log(2.0))), 0.5 * p[4]);
+  }
+  static void Derivs(double x, int, const double *p, double *d) {
+    const double s = p[3] / (2 * std::sqrt(2 * std::log(2.0))), s2 = s * std::sqrt(2.0);
+    const std::complex<double> z((x - p[2]) / s2, 0.5 * p[4] / s2);
+    const std::complex<double> w(re_w_of_z(z.real(), z.imag()), im_w_of_z(z.real(), z.imag()));
+    const std::complex<double> dw =
+        -2.0 * z * w + std::complex<double>(0, 2 / std::sqrt(3.141592653589793));
+    const double norm = 1 / (s * sqrtTwoPi);
+    d[0] = 0;
+    d[1] = norm * w.real();
+    d[2] = -p[1] * norm * dw.real() / s2;
+    d[3] = p[1] * norm / s * (-(dw * z).real() - w.real()) / (2 * std::sqrt(2 * std::log(2.0)));
+    d[4] = -0.5 * p[1] * norm * dw.imag() / s2;
+  }
+};
+
 // The reference loops: the sum of squared residuals, and the gradient with
 // one scratch array per call, as plain code over the fit's own arrays.
 template <class Term>
@@ -167,6 +224,12 @@ const std::vector<ModelBench> &Models() {
       Make<Exp>("Exponential", Cexp::Create, {1.2, -0.8, 0.4, 0.3, 0.8, -2}, 0, 3),
       Make<Power>("Power", Cpower::Create, {1.2, 0.6, -0.4, 1.7, 0.3, -0.5}, 0.01, 10),
       Make<Sin>("Sin", Csin::Create, {1.3, 2.1, 0.4, -0.6, 0.7, 1.2, 0.5, 5, 0.3}, 0, 10),
+      Make<PeaksGauss>("PeaksGauss", Cpeaks::Create,
+                       {0, 3, 3, 1.4, 0, 0, 5, 5, 2.1, 0, 0, 2, 7, 1.2, 0}, 0, 10),
+      Make<PeaksLorentz>("PeaksLorentz", Cpeaks::Create,
+                         {1, 3, 3, 1.4, 0, 1, 5, 5, 2.1, 0, 1, 2, 7, 1.2, 0}, 0, 10),
+      Make<PeaksVoigt>("PeaksVoigt", Cpeaks::Create,
+                       {3, 3, 3, 1.4, 0.5, 3, 5, 5, 2.1, 0.8, 3, 2, 7, 1.2, 0.3}, 0, 10),
   };
   return models;
 }

@@ -112,6 +112,8 @@ double Cfit::SumSquares() {
   return threadSafeTerms ? ChunkSum(nData, part) : part(0, nData);
 }
 
+void Cfit::ConstrainTerm(double *, int *) {}
+
 void Cfit::AccumulateGradient(double *d) {
   const int n = nExp * nParm;
   const auto part = [this, n](int begin, int end, double *grad, double *scratch) {
@@ -222,7 +224,10 @@ int Cfit::AddParm(double value, int fixed) {
   fix[nParmTotal] = fixed;
   ++nParmTotal;
   // With P = 0 the remainder is not a number and no term is ever complete.
-  if (std::fmod(static_cast<double>(nParmTotal), static_cast<double>(nParm)) == 0.0) ++nExp;
+  if (std::fmod(static_cast<double>(nParmTotal), static_cast<double>(nParm)) == 0.0) {
+    ++nExp;
+    ConstrainTerm(parm + (nParmTotal - nParm), fix + (nParmTotal - nParm));
+  }
   return 1;
 }
 
@@ -239,6 +244,10 @@ void Cfit::UpdateParm(int term, int index, double value, int fixed) {
   if (k < 0 || k >= parmCap) return;
   parm[k] = value;
   fix[k] = fixed;
+  if (nParm > 0 && k < static_cast<long long>(nExp) * nParm) {
+    const long long first = k - k % nParm;
+    ConstrainTerm(parm + first, fix + first);
+  }
 }
 
 void Cfit::ClearParm() {

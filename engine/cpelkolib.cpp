@@ -47,6 +47,7 @@ Cpelkolib::Cpelkolib() {
   AddCreate(Cexp::Create);
   AddCreate(Cpower::Create);
   AddCreate(Csin::Create);
+  AddCreate(Cpeaks::Create);
 }
 
 Cpelkolib::~Cpelkolib() { ClearFit(); }

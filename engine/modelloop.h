@@ -72,6 +72,13 @@ void ModelJacobian(const Cfit &fit, int begin, int end, const int *cols, int nCo
   }
 }
 
+// A term struct may also have Constrain(p, fixed), which forces values and
+// fixed flags of a complete term as it is entered (Cfit::ConstrainTerm).
+template <class Term>
+void ModelConstrain(double *p, int *fixed) {
+  if constexpr (requires { Term::Constrain(p, fixed); }) Term::Constrain(p, fixed);
+}
+
 // The members of a built-in model class, all served by its term struct.
 #define PELKO_DEFINE_MODEL(Class, Term, type, formula)                                           \
   Class::Class() {                                                                               \
@@ -101,4 +108,5 @@ void ModelJacobian(const Cfit &fit, int begin, int end, const int *cols, int nCo
   void Class::JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld, \
                            double *scratch) {                                                    \
     ModelJacobian<Term>(*this, begin, end, cols, nCols, jac, ld, scratch);                       \
-  }
+  }                                                                                              \
+  void Class::ConstrainTerm(double *p, int *f) { ModelConstrain<Term>(p, f); }

@@ -250,6 +250,63 @@ TEST(DocumentFile, EverythingRoundTripsBitForBit) {
   EXPECT_FALSE(back.IsModified());
 }
 
+// A Peaks fit is stored by its type name like any fit: a Voigt and a
+// pseudo-Voigt on a line, with the codes and unused slots the engine fixed.
+TEST(DocumentFile, PeaksFitRoundTripsByteForByte) {
+  CpelkoDoc doc;
+  Cfit *fit = doc.fitlib->AddFit("Spectrum", "Peaks");
+  ASSERT_NE(fit, nullptr);
+  const double parm[] = {kShapeVoigt,       120.5, 41.2,  3.9, 0.75,
+                         kShapePseudoVoigt, 60.25, 47.0,  2.5, 0.3,
+                         kShapeLinear,      1.5,   -0.01, 0,   0};
+  for (double p : parm) fit->AddParm(p, 0);
+  fit->UpdateParm(1, 4, 0.3, 1);  // a fixed eta
+  for (int k = 0; k < 50; ++k) fit->AddData(30 + 0.5 * k, fit->Func(30 + 0.5 * k), 0.1, 0.2);
+  const std::string bytes = Saved(doc);
+
+  Bytes record;
+  record.Str("Spectrum").Str("Peaks").I32(3).I32(kPeaksParms);
+  const int fixed[] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1};
+  for (int k = 0; k < 15; ++k) record.F64(parm[k]).I32(fixed[k]);
+  EXPECT_EQ(bytes.substr(187 - 8 + 4, record.data.size()), record.data);
+
+  CpelkoDoc back;
+  const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  EXPECT_EQ(Saved(back), bytes);
+  EXPECT_STREQ(back.fitlib->GetFit(0)->GetType(), "Peaks");
+}
+
+// A file written by hand with a free code still loads it fixed.
+TEST(DocumentFile, PeaksCodeLoadsFixed) {
+  const Bytes file = Header()
+                         .I32(1)
+                         .Str("P")
+                         .Str("Peaks")
+                         .I32(1)
+                         .I32(5)
+                         .F64(kShapeQuadratic)
+                         .I32(0)
+                         .F64(1)
+                         .I32(0)
+                         .F64(2)
+                         .I32(0)
+                         .F64(3)
+                         .I32(0)
+                         .F64(4)
+                         .I32(0)
+                         .I32(0)
+                         .Append(FitTail(0))
+                         .I32(0);
+  CpelkoDoc doc;
+  ASSERT_TRUE(doc.LoadFromBuffer(file.data.data(), file.data.size()).ok);
+  Cfit *fit = doc.fitlib->GetFit(0);
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(std::vector<int>(fit->fix, fit->fix + 5), (std::vector<int>{1, 0, 0, 0, 1}));
+  EXPECT_EQ(fit->parm[4], 0);
+}
+
 TEST(DocumentFile, AnyIdentificationStringLoadsTheSame) {
   CpelkoDoc doc;
   FillSample(doc);

@@ -331,6 +331,39 @@ TEST_F(LMFitTest, AnySettingsEndTheRun) {
   }
 }
 
+// Two Voigt peaks on a decay from a poor start: Limit clamps the widths of
+// the first steps, which then point uphill; the run must still end by
+// itself, after a sensible number of evaluations (a watchdog stops it
+// otherwise, and the test fails).
+TEST_F(LMFitTest, ClampedStepsDoNotKeepTheRunGoing) {
+  Cfit *fit = NewFit("Peaks");
+  for (int j = 0; j < 60; ++j) {
+    const double x = j;
+    fit->AddData(x, 40 * std::exp(-0.5 * (x - 30) * (x - 30) / 9.0) +
+                        30 * std::exp(-0.5 * (x - 42) * (x - 42) / 4.0) + 20 * std::exp(-x / 40) +
+                        0.5 * std::sin(j * 12.9898));
+  }
+  AddParms(
+      fit,
+      {kShapeVoigt, 13.417979046698179, 33.370733947342799, 8.3965196950648355, 2.7163367399339631,
+       kShapeVoigt, 62.800279403843547, 14.986675405002568, 3.4186466052722251, 8.5323632216729042,
+       kShapeExponential, 23.729690284278178, 30.644252895150647, 0, 0},
+      {});
+  std::atomic<bool> done = false;
+  std::thread watchdog([&] {
+    for (int k = 0; k < 600 && !done; ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fit->SetStop();
+  });
+  const int result = fit->LMFit();
+  done = true;
+  watchdog.join();
+  EXPECT_NE(result, kFitStopped);
+  int nFunc = 0, nJac = 0;
+  fit->GetLMEvaluations(&nFunc, &nJac);
+  EXPECT_LT(nFunc, 2000);
+}
+
 TEST_F(LMFitTest, UncertaintiesBelongToTheFittedParametersAndData) {
   Cfit *fit = NewFit("Gauss");
   AddGaussData(fit, {{10, 5, 1.2}}, 17);

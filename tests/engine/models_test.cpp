@@ -1,5 +1,5 @@
-// The seven built-in models: texts, values, derivatives, clamps, and the
-// inlined error and gradient loops against the term operations.
+// The built-in models: texts, values, derivatives, clamps, and the inlined
+// error and gradient loops against the term operations.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +28,48 @@ void PrintTo(const ModelCase &c, std::ostream *os) { *os << c.type; }
 
 const std::vector<double> somePoints = {-2.5, -1, -0.3, 0, 0.4, 1, 1.7, 2.2, 3.9};
 const std::vector<double> positivePoints = {0.05, 0.3, 0.8, 1, 1.6, 2.5, 4, 7.5};
+
+// A unit-area Gaussian of standard deviation s and a unit-area Lorentzian
+// of half width g, at offset u from the centre.
+double UnitGauss(double u, double s) {
+  return std::exp(-u * u / (2 * s * s)) / (s * std::sqrt(2 * pi));
+}
+double UnitLorentz(double u, double g) { return g / (pi * (u * u + g * g)); }
+
+// The Voigt profile as the convolution it is: the trapezoidal rule, exact
+// to rounding for a Gaussian weight sampled this finely.
+double UnitVoigt(double u, double s, double g) {
+  const double h = s / 16;
+  double sum = 0;
+  for (int k = -16 * 14; k <= 16 * 14; ++k) sum += UnitGauss(k * h, s) * UnitLorentz(u - k * h, g);
+  return sum * h;
+}
+
+// A Peaks term written from its shape's definition, FWHM = 2√(2 ln 2)·σ
+// for the Gaussian and 2γ for the Lorentzian.
+double PeaksTermValue(double x, const double *p) {
+  const double a = p[1], b = p[2], c = p[3], d = p[4], u = x - b;
+  const double sigma = c / (2 * std::sqrt(2 * std::log(2.0)));
+  switch (static_cast<int>(p[0])) {
+    case 0:
+      return a * UnitGauss(u, sigma);
+    case 1:
+      return a * UnitLorentz(u, c / 2);
+    case 2:
+      return a * (d * UnitLorentz(u, c / 2) + (1 - d) * UnitGauss(u, sigma));
+    case 3:
+      return a * UnitVoigt(u, sigma, d / 2);
+    case 4:
+      return a;
+    case 5:
+      return a + b * x;
+    case 6:
+      return a + b * x + c * x * x;
+    case 7:
+      return a * std::exp(-x / b);
+  }
+  return std::nan("");
+}
 
 const ModelCase models[] = {
     {"Gauss",
@@ -91,6 +133,21 @@ const ModelCase models[] = {
      {1.3, 2.1, 0.4, -0.6, 0.7, 1.2},
      somePoints,
      [](double x, int, const double *p) { return p[0] * std::sin(p[1] * x + p[2]); }},
+    // One term of every shape.
+    {"Peaks",
+     Cpeaks::Create,
+     5,
+     "Formula : Sum(i=0,N-1) shape_i(x; a_i, b_i, c_i, d_i)\r\n"
+     "Parameters : shape_i (always fixed), then by shape (unused ones fixed at 0):\r\n"
+     "  0 Gauss, 1 Lorentz : area(>=0), centre, FWHM(>=0)\r\n"
+     "  2 PseudoVoigt : area(>=0), centre, FWHM(>=0), eta(0<=eta<=1)\r\n"
+     "  3 Voigt : area(>=0), centre, Gaussian FWHM(>=0), Lorentzian FWHM(>=0)\r\n"
+     "  4 Constant : a;  5 Linear : a + b*x;  6 Quadratic : a + b*x + c*x^2\r\n"
+     "  7 Exponential : a*exp(-x/tau) with a, tau\r\n",
+     {0, 2.0, 0.3, 1.1, 0, 1, 1.5, -1.2, 0.9, 0, 2, 1.2,  0.8,  1.4,  0.35, 3, 2.2, 0.1, 1.3, 0.8,
+      4, 0.4, 0,   0,   0, 5, 0.3, -0.2, 0,   0, 6, -0.1, 0.25, 0.05, 0,    7, 0.7, 2.5, 0,   0},
+     somePoints,
+     [](double x, int, const double *p) { return PeaksTermValue(x, p); }},
 };
 
 class ModelTest : public ::testing::TestWithParam<ModelCase> {
@@ -130,7 +187,7 @@ TEST_P(ModelTest, DerivativesMatchFiniteDifferences) {
   for (double x : GetParam().xs) {
     for (int i = 0; i < nExp; ++i) {
       double *p = fit->parm + i * nParm;
-      double d[3];
+      double d[kPeaksParms];
       fit->DFuncTerm(x, i, p, d);
       for (int j = 0; j < nParm; ++j) {
         const double keep = p[j], h = 1e-6 * std::max(1.0, std::fabs(keep));
@@ -239,7 +296,7 @@ TEST(ModelEdge, ZeroOutsideTheDomain) {
   };
   for (Case &c : cases) {
     std::unique_ptr<Cfit> fit(c.create());
-    double d[3] = {9, 9, 9};
+    double d[kPeaksParms] = {9, 9, 9, 9, 9};
     EXPECT_EQ(fit->FuncTerm(c.x, 0, c.p.data()), 0.0) << fit->GetType() << " at " << c.x;
     fit->DFuncTerm(c.x, 0, c.p.data(), d);
     for (int j = 0; j < fit->GetnParm(); ++j) EXPECT_EQ(d[j], 0.0) << fit->GetType() << " d" << j;

@@ -13,14 +13,14 @@
 
 namespace {
 
-TEST(Registry, StartsWithTheSevenBuiltinTypes) {
+TEST(Registry, StartsWithTheEightBuiltinTypes) {
   Cpelkolib lib;
   const char *types[] = {"Gauss",       "Poisson", "Lognormal", "Polynomial",
-                         "Exponential", "Power",   "Sin"};
-  const int nParm[] = {3, 3, 3, 1, 2, 2, 3};
-  ASSERT_EQ(lib.GetnCreate(), 7);
+                         "Exponential", "Power",   "Sin",       "Peaks"};
+  const int nParm[] = {3, 3, 3, 1, 2, 2, 3, 5};
+  ASSERT_EQ(lib.GetnCreate(), 8);
   EXPECT_EQ(lib.GetnFit(), 0);
-  for (int t = 0; t < 7; ++t) {
+  for (int t = 0; t < 8; ++t) {
     EXPECT_STREQ(lib.GettypeCreate(t), types[t]);
     Cfit *fit = lib.AddFit(types[t], t);
     ASSERT_NE(fit, nullptr);
@@ -28,7 +28,7 @@ TEST(Registry, StartsWithTheSevenBuiltinTypes) {
     EXPECT_EQ(fit->GetnParm(), nParm[t]);
   }
   EXPECT_EQ(lib.GettypeCreate(-1), nullptr);
-  EXPECT_EQ(lib.GettypeCreate(7), nullptr);
+  EXPECT_EQ(lib.GettypeCreate(8), nullptr);
 }
 
 TEST(Registry, RefusesUnknownTypesDuplicateNamesAndATwentyFirstFit) {
@@ -45,7 +45,7 @@ TEST(Registry, RefusesUnknownTypesDuplicateNamesAndATwentyFirstFit) {
   EXPECT_EQ(lib.AddFit("C", "sin"), nullptr);
   EXPECT_EQ(lib.AddFit("C", ""), nullptr);
   EXPECT_EQ(lib.AddFit("C", static_cast<const char *>(nullptr)), nullptr);
-  EXPECT_EQ(lib.AddFit("D", 7), nullptr);
+  EXPECT_EQ(lib.AddFit("D", 8), nullptr);
   EXPECT_EQ(lib.AddFit("D", -1), nullptr);
   EXPECT_EQ(lib.AddFit(nullptr, 0), nullptr);
   EXPECT_EQ(lib.GetnFit(), 2);
@@ -122,12 +122,12 @@ TEST(Registry, RegistersTypesAndRefusesCreatorsWithoutObjects) {
   lib.AddCreate(CreateNothing);
   lib.AddCreate(CreateThrowing);
   lib.AddCreate(nullptr);
-  EXPECT_EQ(lib.GetnCreate(), 7);
+  EXPECT_EQ(lib.GetnCreate(), 8);
 
   lib.AddCreate(CreateLongType);
-  ASSERT_EQ(lib.GetnCreate(), 8);
+  ASSERT_EQ(lib.GetnCreate(), 9);
   const std::string cut = std::string(LongTypeModel().GetType()).substr(0, 63);
-  EXPECT_EQ(std::string(lib.GettypeCreate(7)), cut);
+  EXPECT_EQ(std::string(lib.GettypeCreate(8)), cut);
   Cfit *fit = lib.AddFit("long", cut.c_str());
   ASSERT_NE(fit, nullptr);
   EXPECT_EQ(lib.GetFit(0), fit);
@@ -147,8 +147,8 @@ TEST(Registry, HoldsAHundredTypesAtMost) {
 TEST(LoadDll, RegistersThePluginType) {
   Cpelkolib lib;
   ASSERT_EQ(lib.LoadDll(LORENTZ_MODULE), 1);
-  ASSERT_EQ(lib.GetnCreate(), 8);
-  EXPECT_STREQ(lib.GettypeCreate(7), "Lorentz");
+  ASSERT_EQ(lib.GetnCreate(), 9);
+  EXPECT_STREQ(lib.GettypeCreate(8), "Lorentz");
   Cfit *fit = lib.AddFit("peak", "Lorentz");
   ASSERT_NE(fit, nullptr);
   EXPECT_EQ(fit->GetnParm(), 3);
@@ -168,8 +168,8 @@ TEST(LoadDll, RegistersThePluginType) {
 
   // Loaded twice: two entries of the same name.
   ASSERT_EQ(lib.LoadDll(LORENTZ_MODULE), 1);
-  EXPECT_EQ(lib.GetnCreate(), 9);
-  EXPECT_STREQ(lib.GettypeCreate(8), "Lorentz");
+  EXPECT_EQ(lib.GetnCreate(), 10);
+  EXPECT_STREQ(lib.GettypeCreate(9), "Lorentz");
 }
 
 TEST(LoadDll, RefusesWhatIsNoPlugin) {
@@ -184,10 +184,10 @@ TEST(LoadDll, RefusesWhatIsNoPlugin) {
                                   notALibrary, std::string("/no/such/dir/module.so"),
                                   std::string(""), std::string(LORENTZ_MODULE) + "/"}) {
     EXPECT_EQ(lib.LoadDll(path.c_str()), 0) << path;
-    EXPECT_EQ(lib.GetnCreate(), 7) << path;
+    EXPECT_EQ(lib.GetnCreate(), 8) << path;
   }
   EXPECT_EQ(lib.LoadDll(nullptr), 0);
-  EXPECT_EQ(lib.GetnCreate(), 7);
+  EXPECT_EQ(lib.GetnCreate(), 8);
   std::remove(notALibrary.c_str());
 }
 
@@ -205,7 +205,7 @@ TEST(LoadDll, RefusesTypesThatFailOrHaveNoSensibleParameterCount) {
     Cpelkolib lib;
     const std::string path = std::string(TESTMODULE_DIR) + "/" + c.module + ".so";
     EXPECT_EQ(lib.LoadDll(path.c_str()), c.loaded) << c.module;
-    EXPECT_EQ(lib.GetnCreate(), 7 + c.loaded) << c.module;
+    EXPECT_EQ(lib.GetnCreate(), 8 + c.loaded) << c.module;
     if (c.loaded) {
       Cfit *fit = lib.AddFit("f", "Faulty");
       ASSERT_NE(fit, nullptr);
@@ -230,7 +230,7 @@ TEST(LoadDll, BareNameIsAFileInTheWorkingFolder) {
   std::filesystem::current_path(module.parent_path());
   EXPECT_EQ(lib.LoadDll(bare.c_str()), 1);
   std::filesystem::current_path(cwd);
-  EXPECT_EQ(lib.GetnCreate(), 8);
+  EXPECT_EQ(lib.GetnCreate(), 9);
 }
 
 }  // namespace

@@ -104,7 +104,12 @@ class PELKO_EXPORT Cfit {
   virtual void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
                             double *scratch);
 
-  // The term operations and the four evaluations above may run on several
+  // Called by AddParm and UpdateParm on the complete term that a value went
+  // to: a model may force values and fixed flags there that no caller, and
+  // so no minimiser, can change. The default changes nothing.
+  virtual void ConstrainTerm(double *p, int *fixed);
+
+  // The term operations and the four evaluations of the data above may run on several
   // threads at once over different points: large data is then split over
   // the machine's cores. The built-in models set it; a plug-in may.
   bool threadSafeTerms = false;
@@ -211,6 +216,7 @@ class PELKO_EXPORT Cfit {
     void ResidualRows(int begin, int end, double *f) override;                              \
     void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld, \
                       double *scratch) override;                                            \
+    void ConstrainTerm(double *p, int *fixed) override;                                     \
   };
 
 PELKO_DECLARE_MODEL(Cgauss)
@@ -220,7 +226,35 @@ PELKO_DECLARE_MODEL(Cpoly)
 PELKO_DECLARE_MODEL(Cexp)
 PELKO_DECLARE_MODEL(Cpower)
 PELKO_DECLARE_MODEL(Csin)
+PELKO_DECLARE_MODEL(Cpeaks)
 #undef PELKO_DECLARE_MODEL
+
+// The shapes of a "Peaks" term. Its first parameter holds the shape code and
+// is always fixed; the other four are the shape's parameters, in the order
+// given here, and those a shape does not use are fixed at 0.
+inline constexpr int kPeaksParms = 5;
+inline constexpr int kShapeGauss = 0;        // area, centre, FWHM
+inline constexpr int kShapeLorentz = 1;      // area, centre, FWHM
+inline constexpr int kShapePseudoVoigt = 2;  // area, centre, FWHM, η (Lorentzian share, 0…1)
+inline constexpr int kShapeVoigt = 3;        // area, centre, Gaussian FWHM, Lorentzian FWHM
+inline constexpr int kShapeConstant = 4;     // a
+inline constexpr int kShapeLinear = 5;       // a + b·x
+inline constexpr int kShapeQuadratic = 6;    // a + b·x + c·x²
+inline constexpr int kShapeExponential = 7;  // a·exp(−x/τ): a, τ
+inline constexpr int kShapeCount = 8;
+// How many of the four parameters each shape uses.
+inline constexpr int kShapeUsedParms[kShapeCount] = {3, 3, 4, 4, 1, 2, 3, 2};
+
+// Peaks come first, backgrounds after them.
+inline constexpr bool IsBackgroundShape(int shape) { return shape >= kShapeConstant; }
+
+// The shape a code value stands for: the nearest code; Gauss for a value
+// that is not a number.
+inline constexpr int PeakShapeOf(double code) {
+  if (!(code >= 0.5)) return kShapeGauss;
+  if (!(code < kShapeCount - 0.5)) return kShapeCount - 1;
+  return static_cast<int>(code + 0.5);
+}
 
 typedef Cfit *(*CreateFunc)();
 
