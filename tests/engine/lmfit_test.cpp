@@ -393,10 +393,12 @@ TEST_F(LMFitTest, UncertaintiesBelongToTheFittedParametersAndData) {
 }
 
 // Runs LMFit on a worker thread and stops it if it has not ended after a
-// generous time; true when the run ended by itself.
+// generous time; true when the run ended by itself. The runs take well under
+// a second in an optimised build, but a sanitizer build on a loaded machine
+// is a hundred times slower.
 bool EndsByItself(Cfit &fit, int &result) {
   std::future<int> run = std::async(std::launch::async, [&fit] { return fit.LMFit(); });
-  const bool ended = run.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  const bool ended = run.wait_for(std::chrono::seconds(300)) == std::future_status::ready;
   if (!ended) fit.SetStop();
   result = run.get();
   return ended;
