@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/guess.h"
 #include "cli/batchfit.h"
 #include "cli/batchoptions.h"
 #include "document/csvexport.h"
@@ -19,6 +20,7 @@
 #include "document/replacefile.h"
 #include "forms/datafile.h"
 #include "forms/datatext.h"
+#include "forms/guesstext.h"
 #include "forms/lmresult.h"
 #include "forms/numericlocale.h"
 #include "forms/parmtext.h"
@@ -106,7 +108,8 @@ int FindType(Cpelkolib &fitlib, const std::string &type) {
   return -1;
 }
 
-// The fit the Data and Function dialogs would make of the file and the text.
+// The fit the Data and Function dialogs would make of the file and the text,
+// or with the parameters Guess makes of the data.
 bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
   const int type = FindType(fitlib, o.type);
@@ -149,6 +152,14 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("no data point in " + Quoted(o.data) +
              ": a line needs two numbers (x y) or four (x y e1 e2)");
     return false;
+  }
+  if (o.guess) {
+    const GuessResult guess = GuessFit(*fit, *o.guess);
+    if (!guess.Ok()) {
+      Complain(guess.error);
+      return false;
+    }
+    std::fputs(GuessOutcomeText(guess).c_str(), stderr);
   }
   doc.AutoScale();
   doc.SetModifiedFlag(true);

@@ -43,7 +43,7 @@ constexpr TextOption texts[] = {
 };
 
 // The options with their own reading; every option takes a value.
-constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters"};
+constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters", "--guess"};
 
 bool IsOption(std::string_view name) {
   auto named = [name](const char *option) { return name == option; };
@@ -108,6 +108,7 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
       options.*setting.field = it->second;
   }
   if (auto it = values.find("--parameters"); it != values.end()) options.parameters = it->second;
+  if (auto it = values.find("--guess"); it != values.end()) options.guess = it->second;
   if (auto it = values.find("--method"); it != values.end()) {
     const std::string &method = it->second;
     if (method == "cg")
@@ -148,8 +149,10 @@ std::string CheckCombination(const BatchOptions &o,
     return "--fit needs --method (to run it) or --data (to make it)";
   if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
     return "--data needs --fit (the new fit's name) and --type (its model type)";
-  if (o.data.empty() && (!o.type.empty() || o.parameters))
-    return std::string(o.type.empty() ? "--parameters" : "--type") + " needs --data";
+  if (o.parameters && o.guess) return "--guess and --parameters cannot both be given";
+  if (o.data.empty() && !o.type.empty()) return "--type needs --data";
+  if (o.data.empty() && (o.parameters || o.guess))
+    return std::string(o.parameters ? "--parameters" : "--guess") + " needs --data";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
   if (values.count("--size") && o.exportGraph.empty()) return "--size needs --export-graph";
@@ -233,6 +236,11 @@ std::string BatchHelpText() {
          "  --parameters TEXT     its parameters as in the Function dialog: one term\n"
          "                        per line (ten values at most), '#' after a value\n"
          "                        keeps it fixed\n"
+         "  --guess TEXT          its parameters guessed from the data instead: for\n"
+         "                        Peaks a shape list ('Gauss*2, Linear'; a count may\n"
+         "                        be 'auto', chosen by BIC), for other types the\n"
+         "                        number of terms ('auto' for Gauss, Lognormal and\n"
+         "                        Poisson)\n"
          "  --save FILE           save the document afterwards\n"
          "  --export-csv FILE     write every fit as CSV\n"
          "  --export-graph FILE   draw the graph into FILE.png, FILE.svg or FILE.pdf\n"

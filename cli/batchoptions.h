@@ -21,10 +21,12 @@ struct BatchOptions {
   std::optional<std::string> totalSteps, coolingSteps;  // SA
   std::optional<std::string> maxIterations;             // LM
 
-  // A new fit made from a data file and a parameter text.
+  // A new fit made from a data file and a parameter text, or a guess from
+  // its data: a Peaks shape list or a number of terms.
   std::string data;
   std::string type;
   std::optional<std::string> parameters;
+  std::optional<std::string> guess;
 
   std::string save;
   std::string exportCsv;

@@ -19,6 +19,7 @@
 #include "document/pelkodoc.h"
 #include "forms/parmtext.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/spectrum.h"
 
 namespace {
 
@@ -171,6 +172,51 @@ TEST_F(BatchTest, DataFilesMakeAFitWithoutADocument) {
   }
 }
 
+// --guess takes the place of --parameters: the exact answer for a
+// polynomial, and for a spectrum the peaks near where they are, their count
+// chosen by BIC.
+TEST_F(BatchTest, GuessMakesTheFirstParameters) {
+  QByteArray quadratic;
+  for (int i = 0; i < 20; ++i) {
+    const double x = -3 + 0.5 * i;
+    quadratic += QByteArray::number(x, 'g', 17) + '\t' +
+                 QByteArray::number(2 - 1.5 * x + 0.25 * x * x, 'g', 17) + '\n';
+  }
+  WriteText(QStringLiteral("quadratic.txt"), quadratic);
+  const Outcome poly = Pelko({"--data", "quadratic.txt", "--fit", "Q", "--type", "Polynomial",
+                              "--guess", "3", "--save", "poly.pelko"});
+  ASSERT_EQ(poly.status, 0) << poly.err;
+  CpelkoDoc polyDoc;
+  ASSERT_TRUE(polyDoc.OnOpenDocument(Path("poly.pelko").toStdString()).ok);
+  const std::vector<double> coefficients = Parameters(*polyDoc.fitlib->GetFit(0));
+  const std::vector<double> expected = {2, -1.5, 0.25};
+  ASSERT_EQ(coefficients.size(), expected.size());
+  for (std::size_t j = 0; j < expected.size(); ++j) EXPECT_NEAR(coefficients[j], expected[j], 1e-9);
+
+  QByteArray spectrum;
+  const SpectrumPoints points = TwoPeakSpectrum();
+  for (std::size_t j = 0; j < points.x.size(); ++j)
+    spectrum += QByteArray::number(points.x[j], 'g', 17) + ',' +
+                QByteArray::number(points.y[j], 'g', 17) + '\n';
+  WriteText(QStringLiteral("spectrum.csv"), spectrum);
+  const Outcome peaks = Pelko({"--data", "spectrum.csv", "--fit", "S", "--type", "Peaks", "--guess",
+                               "Gauss*auto, Linear", "--save", "peaks.pelko"});
+  ASSERT_EQ(peaks.status, 0) << peaks.err;
+  EXPECT_NE(peaks.err.find("Peaks   BIC\n1 "), std::string::npos) << peaks.err;
+  EXPECT_NE(peaks.err.find("Chosen: 2 peaks (lowest BIC)."), std::string::npos) << peaks.err;
+  CpelkoDoc peaksDoc;
+  ASSERT_TRUE(peaksDoc.OnOpenDocument(Path("peaks.pelko").toStdString()).ok);
+  Cfit &fit = *peaksDoc.fitlib->GetFit(0);
+  ASSERT_EQ(fit.GetnExp(), 3);
+  const std::vector<double> p = Parameters(fit);
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_EQ(p[t * kPeaksParms], kShapeGauss);
+    EXPECT_NEAR(p[t * kPeaksParms + 2], kSpectrumPeaks[t].centre, 0.1 * kSpectrumPeaks[t].fwhm);
+    EXPECT_NEAR(p[t * kPeaksParms + 1], kSpectrumPeaks[t].area, 0.05 * kSpectrumPeaks[t].area);
+  }
+  EXPECT_EQ(p[2 * kPeaksParms], kShapeLinear);
+}
+
 // Runs that never end by themselves: annealing with more sweeps than a
 // lifetime, conjugate gradients with a tolerance no step can meet.
 TEST_F(BatchTest, SecondsStopARunThatDoesNotEnd) {
@@ -285,6 +331,15 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
        "the fit 'F' cannot run: it has no data or no parameters"},
       {{"peak.pelko", "--fit", "Peak", "--method", "cg", "--seconds", "soon"},
        "invalid --seconds 'soon'"},
+      {{"--data", "two.txt", "--fit", "F", "--type", "Peaks", "--guess", "Gauss*2, Sqaure",
+        "--save", "new.pelko"},
+       "Unknown shape \"Sqaure\""},
+      {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--guess", "1", "--save",
+        "new.pelko"},
+       "Too few points"},
+      {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--guess", "1", "--parameters",
+        "1 1 1", "--save", "new.pelko"},
+       "--guess and --parameters cannot both be given"},
   };
   const QStringList before = Files();
   for (const BadRun &c : cases) {
@@ -305,7 +360,8 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
 TEST_F(BatchTest, TheWindowOptionsStillAnswer) {
   const Outcome help = Pelko({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--export-graph FILE"), std::string::npos) << help.out;
+  for (const char *option : {"--export-graph FILE", "--guess TEXT"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << help.out;
   const Outcome version = Pelko({"--fit", "x", "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "pelko 1.1\n");

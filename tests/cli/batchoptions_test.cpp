@@ -55,6 +55,14 @@ TEST(BatchOptions, BuildsAFitFromDataWithoutADocument) {
   EXPECT_EQ(parse.options.method, BatchMethod::None);
   EXPECT_EQ(parse.options.width, 700);  // the main window's size
   EXPECT_EQ(parse.options.height, 600);
+  EXPECT_FALSE(parse.options.guess);
+
+  const BatchParse guessed =
+      ParseBatchOptions({"--data", "p.csv", "--fit", "New", "--type", "Peaks",
+                         "--guess=Gauss*auto, Linear", "--save", "o.pelko"});
+  ASSERT_EQ(guessed.error, "");
+  EXPECT_EQ(guessed.options.guess, "Gauss*auto, Linear");
+  EXPECT_FALSE(guessed.options.parameters);
 }
 
 struct BadCase {
@@ -95,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--data", "d.txt", "--fit", "F", "--save", "b"}, "--data needs --fit"},
         BadCase{{"--type", "Gauss", "--save", "b"}, "--type needs --data"},
         BadCase{{"--parameters", "1 2 3", "--save", "b"}, "--parameters needs --data"},
+        BadCase{{"--guess", "2", "--save", "b"}, "--guess needs --data"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "Gauss", "--guess", "2", "--parameters",
+                 "1 2 3", "--save", "b"},
+                "--guess and --parameters cannot both be given"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "Gauss", "--guess=", "--save", "b"},
+                "'--guess' needs a value"},
         BadCase{{"--data", "d", "--fit", std::string(256, 'n'), "--type", "0", "--save", "b"},
                 "longer than 255 bytes"},
         BadCase{{"--save", "a", "--size", "10x10"}, "--size needs --export-graph"},
