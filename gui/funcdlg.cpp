@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <string>
@@ -17,6 +18,7 @@
 #include "forms/numbertext.h"
 #include "forms/parmtext.h"
 #include "gui/fitcombo.h"
+#include "gui/guessdlg.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ QLineEdit *ReadOnlyLine(const char *role) {
 
 CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
     : CpelkoEditDlg(QStringLiteral("Function"), parent), doc(doc) {
-  AddApply(std::move(repaint));
+  AddApply(repaint);
 
   fitCombo = new QComboBox;
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
@@ -73,6 +75,8 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   parmLabels->addWidget(new QLabel(QStringLiteral("Parameters :")));
   parmLabels->addStretch();
   parmLabels->addWidget(new QLabel(QStringLiteral("(# means fixed parameters.)")));
+  QPushButton *guessButton = Button("Guess...", "guessButton");
+  parmLabels->addWidget(guessButton);
 
   auto *numbers = new QGridLayout;
   numbers->addWidget(new QLabel(QStringLiteral("Error :")), 0, 0);
@@ -96,6 +100,10 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
 
   connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoFuncDlg::ShowFit);
   connect(parmEdit, &QPlainTextEdit::textChanged, this, [this] { parmModified = 1; });
+  connect(guessButton, &QPushButton::clicked, this, [this, repaint = std::move(repaint)] {
+    CpelkoGuessDlg(this->doc, repaint, this, fitCombo->currentIndex()).exec();
+    ShowFit();
+  });
 }
 
 void CpelkoFuncDlg::ShowFit() {

@@ -175,6 +175,7 @@ void CMainFrame::CreateFitMenu() {
   AddDialogCommand(menu, {"actionData", "&Data...", "data", "Data"}, DialogCommand::Data);
   AddDialogCommand(menu, {"actionFunction", "&Function...", "function", "Function"},
                    DialogCommand::Function);
+  AddDialogCommand(menu, {"actionGuess", "&Guess...", nullptr, nullptr}, DialogCommand::Guess);
   AddDialogCommand(menu, {"actionManualFit", "Manual Fit...", "manualfit", "Manual Fit"},
                    DialogCommand::ManualFit);
   AddDialogCommand(menu, {"actionCGFit", "&CG Fit...", "cgfit", "CG"}, DialogCommand::CGFit);

@@ -29,6 +29,7 @@
 #include "gui/filechooser.h"
 #include "gui/funcdlg.h"
 #include "gui/graphdlg.h"
+#include "gui/guessdlg.h"
 #include "gui/legenddlg.h"
 #include "gui/manualfitdlg.h"
 #include "gui/messagebox.h"
@@ -78,8 +79,9 @@ constexpr DialogEntry dialogs[] = {
     {RunModal<CpelkoCGFitDlg>, false},      // CGFit
     {RunModal<CpelkoSAFitDlg>, false},      // SAFit
     {RunModal<CpelkoLMFitDlg>, false},      // LMFit
+    {RunModal<CpelkoGuessDlg>, true},       // Guess
 };
-static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::LMFit) + 1);
+static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::Guess) + 1);
 
 const DialogEntry &Entry(DialogCommand command) { return dialogs[static_cast<int>(command)]; }
 

@@ -24,6 +24,7 @@ enum class DialogCommand {
   CGFit,
   SAFit,
   LMFit,
+  Guess,
 };
 
 class CViewCommands {

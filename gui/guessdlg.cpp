@@ -1,0 +1,96 @@
+#include "gui/guessdlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "analysis/guess.h"
+#include "analysis/guessspec.h"
+#include "document/pelkodoc.h"
+#include "forms/guesstext.h"
+#include "gui/fitcombo.h"
+
+CpelkoGuessDlg::CpelkoGuessDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent,
+                               int fitIndex)
+    : CpelkoEditDlg(QStringLiteral("Guess"), parent), doc(doc) {
+  AddApply(std::move(repaint));
+
+  fitCombo = new QComboBox;
+  fitCombo->setObjectName(QStringLiteral("fitCombo"));
+  typeLabel = new QLabel;
+  typeLabel->setObjectName(QStringLiteral("typeLabel"));
+  hintLabel = new QLabel;
+  hintLabel->setObjectName(QStringLiteral("hintLabel"));
+  hintLabel->setWordWrap(true);
+  guessEdit = new QLineEdit;
+  guessEdit->setObjectName(QStringLiteral("guessEdit"));
+  outcomeEdit = new QPlainTextEdit;
+  outcomeEdit->setObjectName(QStringLiteral("outcomeEdit"));
+  outcomeEdit->setReadOnly(true);
+  // The BIC table lines up in a fixed-pitch font.
+  outcomeEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+  auto *form = new QFormLayout;
+  form->addRow(QStringLiteral("Name :"), fitCombo);
+  form->addRow(QStringLiteral("Type :"), typeLabel);
+  form->addRow(QStringLiteral("Guess :"), guessEdit);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(hintLabel);
+  layout->addWidget(outcomeEdit, 1);
+  layout->addWidget(Buttons());
+  resize(460, 340);
+
+  FillFitCombo(*fitCombo, *doc.fitlib);
+  if (fitIndex >= 0 && fitIndex < fitCombo->count()) fitCombo->setCurrentIndex(fitIndex);
+  ShowFit();
+  connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoGuessDlg::ShowFit);
+}
+
+void CpelkoGuessDlg::ShowFit() {
+  Cfit *fit = doc.fitlib->GetFit(fitCombo->currentIndex());
+  const bool canGuess = fit && CanGuess(fit->GetType());
+  for (QAbstractButton *button : Buttons()->buttons()) {
+    if (Buttons()->buttonRole(button) != QDialogButtonBox::RejectRole) button->setEnabled(canGuess);
+  }
+  guessEdit->setEnabled(canGuess);
+  outcomeEdit->clear();
+  if (!fit) {
+    typeLabel->clear();
+    guessEdit->clear();
+    hintLabel->setText(
+        QStringLiteral("There is no fit to guess for; make one with Fit > New Fit."));
+    return;
+  }
+  typeLabel->setText(QString::fromLatin1(fit->GetType()));
+  hintLabel->setText(QString::fromStdString(GuessHint(fit->GetType())));
+  guessEdit->setText(QString::fromStdString(
+      canGuess ? DefaultGuessText(fit->GetType(), fit->parm, fit->GetnExp()) : std::string()));
+}
+
+bool CpelkoGuessDlg::Save() {
+  const int index = fitCombo->currentIndex();
+  Cfit *fit = doc.fitlib->GetFit(index);
+  if (!fit) return true;
+  const std::string text = guessEdit->text().toStdString();
+  if (index == appliedFit && text == appliedText) return true;
+  const GuessResult result = GuessFit(*fit, text);
+  if (!result.Ok()) {
+    outcomeEdit->setPlainText(QString::fromStdString(result.error));
+    return false;
+  }
+  doc.SetModifiedFlag(true);
+  appliedFit = index;
+  appliedText = text;
+  outcomeEdit->setPlainText(QString::fromStdString(
+      GuessOutcomeText(result) + "The parameters are set; run a fit to refine them."));
+  return true;
+}
