@@ -27,12 +27,22 @@ std::string FormatTerms(Cfit &fit, Field field) {
   return text;
 }
 
+// A value of the parameter text: five characters follow the number.
+std::string ParmField(double value, int fixed) { return FormatG(value) + (fixed ? "#  " : "   "); }
+
 }  // namespace
 
 std::string FormatParmText(Cfit &fit) {
-  return FormatTerms(fit, [](double value, double, int fixed) {
-    return FormatG(value) + (fixed ? "#  " : "   ");
-  });
+  return FormatTerms(fit, [](double value, double, int fixed) { return ParmField(value, fixed); });
+}
+
+std::string FormatParmEntries(const std::vector<ParmEntry> &entries, int perTerm) {
+  std::string text;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    text += ParmField(entries[k].value, entries[k].fixed);
+    if ((k + 1) % perTerm == 0 || k + 1 == entries.size()) text += "\r\n";
+  }
+  return text;
 }
 
 std::string FormatGradText(Cfit &fit) {

@@ -16,6 +16,9 @@ struct ParmEntry {
 
 // The complete terms of the fit; parameters left over after them are not shown.
 std::string FormatParmText(Cfit &fit);
+// The entries, perTerm to a line, in the same form; entries after the last
+// whole term stand on a line of their own.
+std::string FormatParmEntries(const std::vector<ParmEntry> &entries, int perTerm);
 // The same shape with the gradient that the last DError left, without marks.
 std::string FormatGradText(Cfit &fit);
 // One value as the Manual Fit dialog shows it: "%g#" when fixed, "%g" when free.
