@@ -7,16 +7,21 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "analysis/shapecatalogue.h"
 #include "document/pelkodoc.h"
 #include "forms/numbertext.h"
 #include "forms/parmtext.h"
+#include "forms/peakterms.h"
 #include "gui/fitcombo.h"
 #include "gui/guessdlg.h"
 
@@ -66,6 +71,7 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   parmEdit = TextBox("parmEdit", false, 6, true);
   gradEdit = TextBox("gradEdit", true, 4, true);
   errorEdit = ReadOnlyLine("errorEdit");
+  termPanel = TermPanel();
   correlationEdit = ReadOnlyLine("correlationEdit");
 
   auto *nameRow = new QFormLayout;
@@ -89,6 +95,7 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   layout->addWidget(typeEdit);
   layout->addLayout(parmLabels);
   layout->addWidget(parmEdit, 3);
+  layout->addWidget(termPanel, 2);
   layout->addWidget(new QLabel(QStringLiteral("dError / dParameter :")));
   layout->addWidget(gradEdit, 2);
   layout->addLayout(numbers);
@@ -99,7 +106,10 @@ CpelkoFuncDlg::CpelkoFuncDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   ShowFit();
 
   connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoFuncDlg::ShowFit);
-  connect(parmEdit, &QPlainTextEdit::textChanged, this, [this] { parmModified = 1; });
+  connect(parmEdit, &QPlainTextEdit::textChanged, this, [this] {
+    parmModified = 1;
+    ShowTerms();
+  });
   connect(guessButton, &QPushButton::clicked, this, [this, repaint = std::move(repaint)] {
     CpelkoGuessDlg(this->doc, repaint, this, fitCombo->currentIndex()).exec();
     ShowFit();
@@ -121,6 +131,77 @@ void CpelkoFuncDlg::ShowFit() {
   gradEdit->setPlainText(full ? EditText(FormatGradText(*fit)) : QString());
   errorEdit->setText(full ? QString::fromStdString(FormatG(fit->Error())) : QString());
   correlationEdit->setText(full ? QString::fromStdString(FormatG(fit->Correlation())) : QString());
+  ShowTerms();
+}
+
+QWidget *CpelkoFuncDlg::TermPanel() {
+  termList = new QListWidget;
+  termList->setObjectName(QStringLiteral("termList"));
+  termList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  shapeCombo = new QComboBox;
+  shapeCombo->setObjectName(QStringLiteral("shapeCombo"));
+  for (int shape = 0; shape < kShapeCount; ++shape)
+    shapeCombo->addItem(QString::fromLatin1(Shape(shape).name));
+  QPushButton *addButton = Button("Add Term", "addTermButton");
+  QPushButton *removeButton = Button("Remove Term", "removeTermButton");
+
+  auto *row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Shape :")));
+  row->addWidget(shapeCombo, 1);
+  row->addWidget(addButton);
+  row->addWidget(removeButton);
+
+  auto *panel = new QWidget;
+  panel->setObjectName(QStringLiteral("termPanel"));
+  panel->hide();
+  auto *layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Terms :")));
+  layout->addWidget(termList, 1);
+  layout->addLayout(row);
+
+  connect(termList, &QListWidget::currentRowChanged, this, &CpelkoFuncDlg::ShowTermShape);
+  // Only the user's pick changes the term; showing its shape does not.
+  connect(shapeCombo, &QComboBox::activated, this, [this](int shape) {
+    if (termList->currentRow() >= 0)
+      EditTerms(SetTermShape(ParmText(), termList->currentRow(), shape, Seed()));
+  });
+  connect(addButton, &QPushButton::clicked, this, [this] {
+    EditTerms(AddTerm(ParmText(), shapeCombo->currentIndex(), Seed()));
+    termList->setCurrentRow(termList->count() - 1);
+  });
+  connect(removeButton, &QPushButton::clicked, this, [this] {
+    if (termList->currentRow() >= 0) EditTerms(RemoveTerm(ParmText(), termList->currentRow()));
+  });
+  return panel;
+}
+
+void CpelkoFuncDlg::ShowTerms() {
+  Cfit *fit = doc.fitlib->GetFit(fitCombo->currentIndex());
+  const bool peaks = fit && std::string_view(fit->GetType()) == "Peaks";
+  termPanel->setVisible(peaks);
+  if (!peaks) return;
+  const int row = termList->currentRow();
+  const QSignalBlocker rebuilding(termList);
+  termList->clear();
+  for (const std::string &line : PeakTermLines(ParmText()))
+    termList->addItem(QString::fromStdString(line));
+  termList->setCurrentRow(std::min(row, termList->count() - 1));
+  ShowTermShape();
+}
+
+void CpelkoFuncDlg::ShowTermShape() {
+  const int shape = TermShape(ParmText(), termList->currentRow());
+  if (shape >= 0) shapeCombo->setCurrentIndex(shape);
+}
+
+void CpelkoFuncDlg::EditTerms(const std::string &text) { parmEdit->setPlainText(EditText(text)); }
+
+std::string CpelkoFuncDlg::ParmText() const { return parmEdit->toPlainText().toStdString(); }
+
+TermSeed CpelkoFuncDlg::Seed() const {
+  Cfit *fit = doc.fitlib->GetFit(fitCombo->currentIndex());
+  return fit ? SeedFromData(fit->x, fit->y, fit->GetnData()) : TermSeed();
 }
 
 void CpelkoFuncDlg::ApplyParm() {

@@ -2,6 +2,7 @@
 // Apply, OK, Cancel and switching fits.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include "forms/numbertext.h"
@@ -186,6 +187,91 @@ TEST(FuncDlgEmpty, WithoutFitsOkAndApplyDoNothing) {
   Click(dlg, "applyButton");
   Click(dlg, "okButton");
   EXPECT_FALSE(doc.IsModified());
+}
+
+// A Peaks fit: its terms listed by shape, edited through the list, and the
+// parameter text in step throughout.
+class PeaksFuncDlgTest : public DialogTest {
+ protected:
+  PeaksFuncDlgTest()
+      : peaks(AddFit("Spectrum", peaksType,
+                     {{kShapeGauss, 1},
+                      {120, 0},
+                      {30, 0},
+                      {4, 0},
+                      {0, 1},
+                      {kShapeLinear, 1},
+                      {5, 0},
+                      {0.05, 1},
+                      {0, 1},
+                      {0, 1}},
+                     {{0, 5}, {30, 20}, {60, 8}})) {}
+
+  static QStringList Terms(CpelkoFuncDlg &dlg) {
+    QStringList lines;
+    auto &list = Control<QListWidget>(dlg, "termList");
+    for (int row = 0; row < list.count(); ++row) lines << list.item(row)->text();
+    return lines;
+  }
+
+  static constexpr int peaksType = 7;
+  Cfit &peaks;
+};
+
+TEST_F(PeaksFuncDlgTest, TermsShowTheirShapesAndFollowTheText) {
+  AddFit("G", gauss, {{1, 0}, {2, 0}, {3, 0}});
+  CpelkoFuncDlg dlg(doc, Repaint());
+  dlg.show();
+  // Other types keep the plain dialog.
+  EXPECT_FALSE(Control<QWidget>(dlg, "termPanel").isVisible());
+  Control<QComboBox>(dlg, "fitCombo").setCurrentIndex(0);
+  EXPECT_TRUE(Control<QWidget>(dlg, "termPanel").isVisible());
+  EXPECT_EQ(Terms(dlg),
+            QStringList({"Gauss  area 120  centre 30  FWHM 4", "Linear  a 5  b 0.05#"}));
+  EXPECT_FALSE(dlg.IsParmModified());
+
+  TypeOver(Control<QPlainTextEdit>(dlg, "parmEdit"), QStringLiteral("3# 1 2 0.5 0.25#"));
+  EXPECT_EQ(Terms(dlg),
+            QStringList({"Voigt  area 1  centre 2  Gaussian FWHM 0.5  Lorentzian FWHM 0.25#"}));
+}
+
+TEST_F(PeaksFuncDlgTest, PickAddAndRemoveTermsThenApply) {
+  CpelkoFuncDlg dlg(doc, Repaint());
+  dlg.show();
+  auto &list = Control<QListWidget>(dlg, "termList");
+  auto &shapes = Control<QComboBox>(dlg, "shapeCombo");
+  list.setCurrentRow(0);
+  EXPECT_EQ(shapes.currentIndex(), kShapeGauss);
+  // The next shape down the list, picked by the user.
+  shapes.setFocus();
+  QTest::keyClick(&shapes, Qt::Key_Down);
+  EXPECT_EQ(Terms(dlg)[0], QStringLiteral("Lorentz  area 120  centre 30  FWHM 4"));
+  EXPECT_TRUE(Text(dlg, "parmEdit").startsWith(QStringLiteral("1#  120   30   4   0#  \n")));
+  EXPECT_TRUE(dlg.IsParmModified());
+
+  shapes.setCurrentIndex(kShapePseudoVoigt);
+  Click(dlg, "addTermButton");
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.currentRow(), 2);
+  EXPECT_TRUE(Terms(dlg)[2].startsWith(QStringLiteral("PseudoVoigt  area ")));
+  list.setCurrentRow(1);
+  EXPECT_EQ(shapes.currentIndex(), kShapeLinear);
+  Click(dlg, "removeTermButton");
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_EQ(peaks.GetnExp(), 2);  // nothing applied yet
+
+  Click(dlg, "applyButton");
+  ASSERT_EQ(peaks.GetnExp(), 2);
+  EXPECT_EQ(Parm(peaks, 0, 0), kShapeLorentz);
+  EXPECT_EQ(Parm(peaks, 0, 2), 30);
+  EXPECT_EQ(Fixed(peaks, 0, 4), 1);
+  EXPECT_EQ(Parm(peaks, 1, 0), kShapePseudoVoigt);
+  EXPECT_EQ(Fixed(peaks, 1, 0), 1);
+  EXPECT_EQ(Parm(peaks, 1, 2), 30);  // the middle of the data
+  EXPECT_EQ(Parm(peaks, 1, 4), 0.5);
+  EXPECT_EQ(Fixed(peaks, 1, 4), 0);
+  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(Terms(dlg)[0], QStringLiteral("Lorentz  area 120  centre 30  FWHM 4"));
 }
 
 }  // namespace
