@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "analysis/guess.h"
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
 
@@ -128,6 +129,51 @@ void Decay(const std::filesystem::path &dir) {
   Save(doc, dir / "decay.pelko");
 }
 
+// A diffraction pattern: two pseudo-Voigt peaks on a falling linear
+// background, started from Guess's parameters as a user would.
+void Peaks(const std::filesystem::path &dir) {
+  Cpelkolib scratch;
+  Cfit *truth = scratch.AddFit("truth", "Peaks");
+  for (double p : {double(kShapePseudoVoigt), 300.0, 38.2, 1.2, 0.4,  //
+                   double(kShapePseudoVoigt), 180.0, 44.5, 1.6, 0.6,  //
+                   double(kShapeLinear), 40.0, -0.3, 0.0, 0.0})
+    truth->AddParm(p, 0);
+
+  CpelkoDoc doc;
+  doc.OnNewDocument();
+  Cfit *fit = AddFit(doc, "Pattern", "Peaks", {});
+  Noise noise;
+  for (int k = 0; k <= 250; ++k) {
+    const double x = 30 + 0.1 * k;
+    const double clean = truth->Func(x);
+    const double y = clean + std::sqrt(clean) * 0.8 * noise.Next();
+    fit->AddData(x, y, y - std::sqrt(y), y + std::sqrt(y));
+  }
+  if (const GuessResult guess = GuessFit(*fit, "PseudoVoigt*2, Linear"); !guess.Ok()) {
+    std::fprintf(stderr, "makeexamples: %s: %s\n", fit->name, guess.error.c_str());
+    std::exit(1);
+  }
+  Fit(*fit);
+  doc.xMin = 30;
+  doc.xMax = 55;
+  doc.xInc = 5;
+  doc.yMin = 0;
+  doc.yMax = 250;
+  doc.yInc = 50;
+  doc.xTitle = "2-theta (degrees)";
+  doc.yTitle = "Counts";
+  doc.plotStyle[0].marker = 2;
+  doc.plotStyle[0].markerSize = 6;
+  doc.plotStyle[0].dataColor = 0x606060;
+  doc.plotStyle[0].funcWidth = 2;
+  doc.plotStyle[0].eachLine = 2;
+  doc.fontHeight = -14;
+  Legend(doc, 0, kLegendData, "Measured");
+  Legend(doc, 0, kLegendFunction, "Peaks fit");
+  Legend(doc, 0, kLegendEachFunction, "Peaks and background");
+  Save(doc, dir / "peaks.pelko");
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -138,5 +184,6 @@ int main(int argc, char *argv[]) {
   const std::filesystem::path dir = argv[1];
   TwoPeaks(dir);
   Decay(dir);
+  Peaks(dir);
   return 0;
 }

@@ -50,6 +50,7 @@ TEST_P(ExampleTest, LoadsFitted) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest,
                          ::testing::Values(Example{"twopeaks.pelko", "Gauss", 3, false},
-                                           Example{"decay.pelko", "Exponential", 2, true}));
+                                           Example{"decay.pelko", "Exponential", 2, true},
+                                           Example{"peaks.pelko", "Peaks", 3, false}));
 
 }  // namespace
