@@ -105,7 +105,7 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(Items(Menu(Frame(), "viewMenu")),
             QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));
   EXPECT_EQ(Items(Menu(Frame(), "fitMenu")),
-            QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...",
+            QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...", "&Guess...",
                          "Manual Fit...", "&CG Fit...", "&SA Fit...", "&LM Fit..."}));
   EXPECT_EQ(Items(Menu(Frame(), "helpMenu")), QStringList({"&About pelko..."}));
 }
