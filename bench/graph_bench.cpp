@@ -13,6 +13,7 @@
 #include "document/pelkodoc.h"
 #include "plot/graphdrawer.h"
 #include "plot/qt/graphrender.h"
+#include "plot/qt/qpaintersurface.h"
 #include "tests/support/plot/largedata.h"
 #include "tests/support/plot/recordingsurface.h"
 
@@ -164,7 +165,8 @@ void BM_GraphDrawerRecording(benchmark::State &state) {
 
 // One fit of three Gaussian terms with range(0) points into a 1,000 × 800
 // image: open circles (the default style), or with range(1) also a data
-// line, error bars and filled squares.
+// line, error bars and filled squares; range(2) 0 draws every figure, as
+// painting did before figures hidden by later ones were left out.
 void BM_PaintPoints(benchmark::State &state) {
   App();
   CpelkoDoc doc;
@@ -181,7 +183,12 @@ void BM_PaintPoints(benchmark::State &state) {
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);
-    benchmark::DoNotOptimize(DrawGraph(painter, doc, size));
+    QPainterSurface surface(painter);
+    if (!state.range(2)) surface.DrawEveryFigure();
+    GraphLayout layout;
+    const TwipRect area = surface.AreaOf(size.width(), size.height());
+    GraphDrawer(doc, surface, layout).Paint(&area);
+    benchmark::DoNotOptimize(layout);
   }
   state.counters["points"] = static_cast<double>(state.range(0));
 }
@@ -190,8 +197,8 @@ BENCHMARK(BM_GraphDrawer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphDrawerRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPoints)
-    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
-    ->ArgNames({"points", "lines"})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}, {0, 1}})
+    ->ArgNames({"points", "lines", "reduced"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

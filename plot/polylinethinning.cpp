@@ -6,11 +6,17 @@
 
 namespace {
 
+// Many antialiased strokes across a pixel column blend to the line's full
+// colour, where one stroke per column would leave a lighter, streaked band:
+// quarter-pixel columns keep enough strokes for the same picture.
+constexpr double kColumnsPerPixel = 4.0;
+
 int64_t Column(int x, double width) { return static_cast<int64_t>(std::floor(x / width)); }
 
 }  // namespace
 
-int ThinPolyline(TwipPoint *points, int count, double columnWidth) {
+int ThinPolyline(TwipPoint *points, int count, double pixelWidth) {
+  const double columnWidth = pixelWidth / kColumnsPerPixel;
   int kept = 0;
   int first = 0;
   while (first < count) {

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -65,7 +66,10 @@ TwipRect QPainterSurface::AreaOf(int width, int height) const {
 }
 
 DevicePixel QPainterSurface::Pixel() const {
-  if (everyFigure) return {};
+  // Vector files and printers may be viewed at any scale: every figure
+  // counts there.
+  const QPaintEngine *engine = painter.paintEngine();
+  if (everyFigure || !engine || engine->type() != QPaintEngine::Raster) return {};
   // The painter's own scale counts too: a high-density screen has more
   // pixels than logical units, a printer's page may be scaled.
   const QTransform t = painter.deviceTransform();
