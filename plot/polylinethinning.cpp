@@ -8,8 +8,9 @@ namespace {
 
 // Many antialiased strokes across a pixel column blend to the line's full
 // colour, where one stroke per column would leave a lighter, streaked band:
-// quarter-pixel columns keep enough strokes for the same picture.
-constexpr double kColumnsPerPixel = 4.0;
+// sixteenth-pixel columns keep enough strokes for the same picture (a
+// quarter of a pixel still left a grey band in a window).
+constexpr double kColumnsPerPixel = 16.0;
 
 int64_t Column(int x, double width) { return static_cast<int64_t>(std::floor(x / width)); }
 

@@ -1,6 +1,6 @@
 // A polyline through many points, reduced to the points that change what a
 // device draws: of each run of consecutive points within one column (a
-// quarter of a device pixel) only the first, the lowest, the highest and the
+// sixteenth of a device pixel) only the first, the lowest, the highest and the
 // last, in their order. The line still spans every column's range of
 // heights and joins its neighbours where it did.
 #pragma once

@@ -40,8 +40,8 @@ void FillDocument(CpelkoDoc &doc, int points) {
   doc.plotStyle[3].markerWidth = 2;
 }
 
-QImage Paint(CpelkoDoc &doc, bool everyFigure) {
-  QImage image(kSize, QImage::Format_RGB32);
+QImage Paint(CpelkoDoc &doc, bool everyFigure, QSize size = kSize) {
+  QImage image(size, QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
   image.fill(Qt::white);
@@ -49,7 +49,7 @@ QImage Paint(CpelkoDoc &doc, bool everyFigure) {
   QPainterSurface surface(painter);
   if (everyFigure) surface.DrawEveryFigure();
   GraphLayout layout;
-  const TwipRect area = surface.AreaOf(kSize.width(), kSize.height());
+  const TwipRect area = surface.AreaOf(size.width(), size.height());
   GraphDrawer(doc, surface, layout).Paint(&area);
   return image;
 }
@@ -111,6 +111,22 @@ TEST_P(LargeDataTest, LeavingOutHiddenFiguresKeepsThePicture) {
     reduced.save(stem + "reduced.png");
     ADD_FAILURE() << "pictures saved as " << stem.toStdString() << "*.png";
   }
+}
+
+// A thinned line alone must blend as the full one does: with too few
+// strokes per pixel column its band turns grey and streaked, which only a
+// pixel-for-pixel comparison shows.
+TEST_P(LargeDataTest, ThinnedDataLineMatchesPixelForPixel) {
+  CpelkoDoc doc;
+  SetLargeDataAxes(doc);
+  AddLargeDataFit(doc, GetParam());
+  doc.plotStyle[0].dataLine = 1;
+  doc.plotStyle[0].marker = 0;
+  // A window's size: more points to a column than the larger picture.
+  const QSize size(670, 520);
+  const int differ = Unmatched(Paint(doc, true, size), Paint(doc, false, size), 0);
+  RecordProperty("differ", differ);
+  EXPECT_LE(differ, kStrayPixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, LargeDataTest, ::testing::Values(10000, 100000, 1000000));
