@@ -6,8 +6,8 @@
 
 namespace {
 
-// A pixel of 40 twips: columns of 10.
-constexpr double kPixel = 40.0;
+// A pixel of 160 twips: columns of 10.
+constexpr double kPixel = 160.0;
 
 struct ThinCase {
   const char *name;
