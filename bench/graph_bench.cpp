@@ -1,6 +1,7 @@
 // Painting a heavy graph (10 fits × 10,000 points with markers and error
 // bars, three-term curves at 1,000 divisions) into a 1,400 × 1,000 image,
-// beside the same primitives painted with bare QPainter calls.
+// beside the same primitives painted with bare QPainter calls; and the paint
+// time of one fit of three Gaussian terms against its number of points.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include "document/pelkodoc.h"
 #include "plot/graphdrawer.h"
 #include "plot/qt/graphrender.h"
+#include "plot/qt/qpaintersurface.h"
+#include "tests/support/plot/largedata.h"
 #include "tests/support/plot/recordingsurface.h"
 
 namespace {
@@ -47,8 +50,8 @@ void FillDocument(CpelkoDoc &doc) {
   }
 }
 
-QImage MakeImage() {
-  QImage image(kSize, QImage::Format_RGB32);
+QImage MakeImage(QSize size = kSize) {
+  QImage image(size, QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
   return image;
@@ -160,9 +163,43 @@ void BM_GraphDrawerRecording(benchmark::State &state) {
   }
 }
 
+// One fit of three Gaussian terms with range(0) points into a 1,000 × 800
+// image: open circles (the default style), or with range(1) also a data
+// line, error bars and filled squares; range(2) 0 draws every figure, as
+// painting did before figures hidden by later ones were left out.
+void BM_PaintPoints(benchmark::State &state) {
+  App();
+  CpelkoDoc doc;
+  SetLargeDataAxes(doc);
+  AddLargeDataFit(doc, static_cast<int>(state.range(0)));
+  if (state.range(1)) {
+    PlotStyle &s = doc.plotStyle[0];
+    s.dataLine = 1;
+    s.errorBars = 1;
+    s.marker = 4;
+  }
+  const QSize size(1000, 800);
+  QImage image = MakeImage(size);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QPainterSurface surface(painter);
+    if (!state.range(2)) surface.DrawEveryFigure();
+    GraphLayout layout;
+    const TwipRect area = surface.AreaOf(size.width(), size.height());
+    GraphDrawer(doc, surface, layout).Paint(&area);
+    benchmark::DoNotOptimize(layout);
+  }
+  state.counters["points"] = static_cast<double>(state.range(0));
+}
+
 BENCHMARK(BM_GraphDrawer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphDrawerRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPoints)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}, {0, 1}})
+    ->ArgNames({"points", "lines", "reduced"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,5 +11,5 @@ CpelkoView::CpelkoView(CpelkoDoc &doc, QWidget *parent) : QWidget(parent), doc(d
 void CpelkoView::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  layout = DrawGraph(painter, doc, size());
+  layout = DrawGraph(painter, doc, size(), &curves);
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "plot/curveparmcache.h"
 #include "plot/graphlayout.h"
 
 class CpelkoDoc;
@@ -24,4 +25,5 @@ class CpelkoView : public QWidget {
  private:
   CpelkoDoc &doc;
   GraphLayout layout;
+  CurveParmCache curves;
 };

@@ -36,9 +36,20 @@ struct SurfaceBrush {
   bool operator==(const SurfaceBrush &) const = default;
 };
 
+// The size of one device pixel in twips, across and down. Positions within
+// one pixel look alike there, so a drawing may leave out what a later figure
+// at the same pixel covers. 0 on a surface where every twip counts.
+struct DevicePixel {
+  double x = 0.0;
+  double y = 0.0;
+  bool Known() const { return x > 0.0 && y > 0.0; }
+};
+
 class DrawSurface {
  public:
   virtual ~DrawSurface() = default;
+
+  virtual DevicePixel Pixel() const = 0;
 
   virtual void SetPen(const SurfacePen &pen) = 0;
   virtual void SetBrush(const SurfaceBrush &brush) = 0;

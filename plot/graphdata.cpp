@@ -1,15 +1,38 @@
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
+#include "plot/curveparmcache.h"
 #include "plot/drawlimits.h"
 #include "plot/graphdrawer.h"
+#include "plot/markerfigure.h"
+#include "plot/polylinethinning.h"
+
+namespace {
+
+// The farthest twip from its centre that the figure of a marker reaches.
+int MarkerExtent(const MarkerFigure &m) {
+  int64_t extent = 0;
+  const auto reach = [&extent](TwipPoint p) {
+    extent = std::max({extent, std::abs(int64_t(p.x)), std::abs(int64_t(p.y))});
+  };
+  if (m.shape == MarkerFigure::Shape::Ellipse) {
+    reach({m.box.left, m.box.top});
+    reach({m.box.right, m.box.bottom});
+  }
+  for (int k = 0; k < m.count; ++k) reach(m.points[k]);
+  return static_cast<int>(extent);
+}
+
+}  // namespace
 
 void GraphDrawer::DrawData() {
   surface.SetClip(layout.plotRect);
   surface.SetSmooth(true);
   Cpelkolib &lib = *doc.fitlib;
+  if (curves) curves->KeepOnly(lib);
   const int nFit = std::min(lib.GetnFit(), CpelkoDoc::maxStyles);
   const int divisions =
       std::clamp<int32_t>(doc.nDivision, drawlimits::kMinDivisions, drawlimits::kMaxDivisions);
@@ -35,60 +58,129 @@ void GraphDrawer::DrawData() {
   surface.ClearClip();
 }
 
-void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
+void GraphDrawer::PlacePoints(Cfit &fit, bool withBars) {
   const int n = fit.GetnData();
-  if (s.dataLine != 0 && n > 0) {
-    const bool made = CreateLinePen(s.dataLine, s.markerWidth, s.dataColor);
-    for (int k = 0; k < n; ++k) {
-      double x, y;
-      fit.GetData(k, &x, &y);
-      buffer[k] = {MapX(x), MapY(y)};
-    }
-    surface.Polyline(buffer.data(), n);
-    if (made) RestorePen();
-  }
-  if (s.marker == 0) return;
-  SelectMarkerPen(s);
-  const int64_t cap = int64_t(std::clamp<int32_t>(s.capSize, 0, drawlimits::kMaxCapSize)) * 10;
+  placed.resize(n);
   for (int k = 0; k < n; ++k) {
     double x, y, e1, e2;
     fit.GetData(k, &x, &y, &e1, &e2);
-    const int px = MapX(x);
-    if (s.errorBars != 0 && (e1 != 0 || e2 != 0)) {
-      const int y1 = MapY(e1);
-      const int y2 = MapY(e2);
-      const int left = SaturateInt(px - cap);
-      const int right = SaturateInt(px + cap);
-      surface.Line({px, y1}, {px, y2});
-      surface.Line({left, y1}, {right, y1});
-      surface.Line({left, y2}, {right, y2});
+    PlacedPoint &p = placed[k];
+    p.x = MapX(x);
+    p.y = MapY(y);
+    // A value that is not a number counts as a bar end too.
+    p.bar = withBars && (e1 != 0 || e2 != 0);
+    if (p.bar) {
+      p.y1 = MapY(e1);
+      p.y2 = MapY(e2);
     }
-    DrawMarker(s.marker, s.markerSize, px, MapY(y));
+  }
+}
+
+void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
+  const int n = fit.GetnData();
+  if (n == 0 || (s.dataLine == 0 && s.marker == 0)) return;
+  PlacePoints(fit, s.marker != 0 && s.errorBars != 0);
+  if (s.dataLine != 0) DrawDataLine(s, n);
+  if (s.marker != 0) DrawMarkers(s);
+}
+
+void GraphDrawer::DrawDataLine(const PlotStyle &s, int count) {
+  const bool made = CreateLinePen(s.dataLine, s.markerWidth, s.dataColor);
+  for (int k = 0; k < count; ++k) buffer[k] = {placed[k].x, placed[k].y};
+  // A dashed line's pattern runs along its length, which thinning would
+  // change; a solid one (the pen already current is solid) looks the same.
+  const DevicePixel pixel = surface.Pixel();
+  if (pixel.Known() && (!made || s.dataLine == 1))
+    count = ThinPolyline(buffer.data(), count, pixel.x);
+  surface.Polyline(buffer.data(), count);
+  if (made) RestorePen();
+}
+
+void GraphDrawer::DrawMarkers(const PlotStyle &s) {
+  SelectMarkerPen(s);
+  const int size = std::clamp(s.markerSize, 0, drawlimits::kMaxMarkerSize);
+  const int64_t cap = int64_t(std::clamp<int32_t>(s.capSize, 0, drawlimits::kMaxCapSize)) * 10;
+  const DevicePixel pixel = surface.Pixel();
+  if (pixel.Known()) {
+    const MarkerFigure figure = MarkerFigure::Of(s.marker, size, 0, 0);
+    const int penReach = PointsToTwips(s.markerWidth, 0, drawlimits::kMaxPenWidth) / 2;
+    SieveStyle style;
+    style.clip = layout.plotRect;
+    style.pixel = pixel;
+    style.markerReach =
+        figure.shape == MarkerFigure::Shape::None ? -1 : MarkerExtent(figure) + penReach;
+    style.capHalf = static_cast<int>(cap);
+    style.penReach = penReach;
+    SievePoints(placed, style, pieces);
+  } else {
+    pieces.assign(placed.size(), piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker);
+  }
+  for (size_t k = 0; k < placed.size(); ++k) {
+    const PlacedPoint &p = placed[k];
+    const uint8_t drawn = pieces[k];
+    if (p.bar) {
+      const int left = SaturateInt(p.x - cap);
+      const int right = SaturateInt(p.x + cap);
+      if (drawn & piece::kStem) surface.Line({p.x, p.y1}, {p.x, p.y2});
+      if (drawn & piece::kCap1) surface.Line({left, p.y1}, {right, p.y1});
+      if (drawn & piece::kCap2) surface.Line({left, p.y2}, {right, p.y2});
+    }
+    if (drawn & piece::kMarker) DrawMarker(s.marker, s.markerSize, p.x, p.y);
   }
   RestorePen();
 }
 
 void GraphDrawer::DrawFitCurves(const PlotStyle &s, Cfit &fit) {
-  // One parameter set for both kinds of curve while a run may write them.
-  std::lock_guard<std::recursive_mutex> guard(fit.lock);
-  const int nExp = fit.GetnExp();
+  if (fit.GetnExp() <= 0 || (s.eachLine == 0 && s.funcLine == 0)) return;
+  // One parameter set for both kinds of curve while a run may write them,
+  // copied under the lock so that the run never waits for the model. The
+  // copy is this paint's own: FuncTerm takes its parameters writable.
+  std::vector<double> parms;
+  std::unique_lock<std::recursive_mutex> guard(fit.lock, std::defer_lock);
+  const bool beside = fit.TermsThreadSafe();
+  if (curves && beside) {
+    const std::vector<double> *kept = curves->For(fit);
+    if (!kept) return;
+    parms = *kept;
+  } else {
+    // Terms that may not run beside a run's are evaluated under the lock,
+    // which a view does not wait for: it then leaves the curves out.
+    if (!curves)
+      guard.lock();
+    else if (!guard.try_lock())
+      return;
+    parms = CopyTermParms(fit);
+    if (beside) guard.unlock();
+  }
+  const int nParm = fit.GetnParm();
+  const int nExp = nParm > 0 ? static_cast<int>(parms.size()) / nParm : 0;
   if (nExp <= 0) return;
   if (s.eachLine != 0) {
     const bool made = CreateLinePen(s.eachLine, s.eachWidth, s.eachColor);
-    for (int t = 0; t < nExp; ++t) DrawCurve(fit, t);
+    for (int t = 0; t < nExp; ++t) DrawCurve(fit, parms.data(), nExp, t);
     if (made) RestorePen();
   }
   if (s.funcLine != 0) {
     const bool made = CreateLinePen(s.funcLine, s.funcWidth, s.funcColor);
-    DrawCurve(fit, -1);
+    DrawCurve(fit, parms.data(), nExp, -1);
     if (made) RestorePen();
   }
 }
 
-// The curve of one term, or of the sum for term -1.
-void GraphDrawer::DrawCurve(Cfit &fit, int term) {
+// The curve of one term, or of the sum for term -1, added in term order
+// from 0 as the fit's own sum is.
+void GraphDrawer::DrawCurve(Cfit &fit, double *parms, int nExp, int term) {
+  const int nParm = fit.GetnParm();
   const int count = static_cast<int>(sampleX.size());
-  for (int k = 0; k < count; ++k)
-    buffer[k] = {samplePx[k], MapY(term < 0 ? fit.Func(sampleX[k]) : fit.Func_i(sampleX[k], term))};
+  for (int k = 0; k < count; ++k) {
+    const double x = sampleX[k];
+    double v = 0.0;
+    if (term >= 0) {
+      v = fit.FuncTerm(x, term, parms + term * nParm);
+    } else {
+      for (int t = 0; t < nExp; ++t) v += fit.FuncTerm(x, t, parms + t * nParm);
+    }
+    buffer[k] = {samplePx[k], MapY(v)};
+  }
   surface.Polyline(buffer.data(), count);
 }

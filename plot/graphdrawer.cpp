@@ -29,8 +29,9 @@ double HwRatio(double ratio) {
 
 }  // namespace
 
-GraphDrawer::GraphDrawer(CpelkoDoc &doc, DrawSurface &surface, GraphLayout &layout)
-    : doc(doc), surface(surface), layout(layout) {
+GraphDrawer::GraphDrawer(CpelkoDoc &doc, DrawSurface &surface, GraphLayout &layout,
+                         CurveParmCache *curves)
+    : doc(doc), surface(surface), layout(layout), curves(curves) {
   UpdateMaps();
 }
 

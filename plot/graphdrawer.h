@@ -10,15 +10,21 @@
 #include "plot/axismap.h"
 #include "plot/drawsurface.h"
 #include "plot/graphlayout.h"
+#include "plot/pointsieve.h"
 
 class Cfit;
+class CurveParmCache;
 class CpelkoDoc;
 struct PlotStyle;
 
 class GraphDrawer {
  public:
-  // Draws with layout as it stands until ComputeLayout rewrites it.
-  GraphDrawer(CpelkoDoc &doc, DrawSurface &surface, GraphLayout &layout);
+  // Draws with layout as it stands until ComputeLayout rewrites it. The
+  // curves are drawn from copies of the parameters: those curves keeps
+  // when given (a view's repaint during a run), else copies taken under
+  // each fit's lock.
+  GraphDrawer(CpelkoDoc &doc, DrawSurface &surface, GraphLayout &layout,
+              CurveParmCache *curves = nullptr);
 
   // The paint sequence; without an area the layout of the previous pass
   // is kept.
@@ -44,17 +50,24 @@ class GraphDrawer {
   int TextWidth(std::string_view text);
   void DrawXTicks();
   void DrawYTicks();
+  void PlacePoints(Cfit &fit, bool withBars);
+  void DrawDataLine(const PlotStyle &s, int count);
+  void DrawMarkers(const PlotStyle &s);
   void DrawFitData(const PlotStyle &s, Cfit &fit);
   void DrawFitCurves(const PlotStyle &s, Cfit &fit);
-  void DrawCurve(Cfit &fit, int term);
+  void DrawCurve(Cfit &fit, double *parms, int nExp, int term);
 
   CpelkoDoc &doc;
   DrawSurface &surface;
   GraphLayout &layout;
+  CurveParmCache *curves;
   AxisMap xMap;
   AxisMap yMap;
   // The paint's point buffer and the curve abscissas with their positions.
   std::vector<TwipPoint> buffer;
   std::vector<double> sampleX;
   std::vector<int> samplePx;
+  // A fit's points placed, and the pieces of each to draw.
+  std::vector<PlacedPoint> placed;
+  std::vector<uint8_t> pieces;
 };

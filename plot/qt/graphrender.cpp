@@ -27,11 +27,11 @@ bool PaintWholeDevice(QPainter &painter, CpelkoDoc &doc, QSize area) {
 
 }  // namespace
 
-GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area) {
+GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area, CurveParmCache *curves) {
   QPainterSurface surface(painter);
   GraphLayout layout;
   const TwipRect twips = surface.AreaOf(area.width(), area.height());
-  GraphDrawer(doc, surface, layout).Paint(&twips);
+  GraphDrawer(doc, surface, layout, curves).Paint(&twips);
   return layout;
 }
 

@@ -9,12 +9,15 @@
 #include "plot/graphlayout.h"
 
 class CpelkoDoc;
+class CurveParmCache;
 class QPainter;
 
 // Lays the graph out for an area of area device pixels of the painter's
 // device (for printing: the view's pixel size, as the framework does), draws
-// it and returns the layout.
-GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area);
+// it and returns the layout. The curves are drawn from the copies of curves
+// when given (see GraphDrawer).
+GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area,
+                      CurveParmCache *curves = nullptr);
 // Draws with a layout made before, without a layout pass: Copy Graph draws
 // with the view's last layout (CpelkoView::LastLayout; its Extent() is the
 // picture's size in twips).

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -62,6 +63,20 @@ QPainterSurface::~QPainterSurface() { painter.restore(); }
 
 TwipRect QPainterSurface::AreaOf(int width, int height) const {
   return {0, 0, SaturateInt(std::llround(width / sx)), SaturateInt(-std::llround(height / sy))};
+}
+
+DevicePixel QPainterSurface::Pixel() const {
+  // Vector files and printers may be viewed at any scale: every figure
+  // counts there.
+  const QPaintEngine *engine = painter.paintEngine();
+  if (everyFigure || !engine || engine->type() != QPaintEngine::Raster) return {};
+  // The painter's own scale counts too: a high-density screen has more
+  // pixels than logical units, a printer's page may be scaled.
+  const QTransform t = painter.deviceTransform();
+  const double across = std::hypot(t.m11(), t.m12()) * sx;
+  const double down = std::hypot(t.m21(), t.m22()) * sy;
+  if (!(across > 0.0) || !(down > 0.0)) return {};
+  return {1.0 / across, 1.0 / down};
 }
 
 void QPainterSurface::SetPen(const SurfacePen &pen) {

@@ -20,6 +20,11 @@ class QPainterSurface : public DrawSurface {
 
   // The area of size device pixels (of painter's device) in twips.
   TwipRect AreaOf(int width, int height) const;
+  // Reports no device pixel, so that every figure is drawn: the picture
+  // to compare a drawing that leaves out hidden figures with.
+  void DrawEveryFigure() { everyFigure = true; }
+
+  DevicePixel Pixel() const override;
 
   void SetPen(const SurfacePen &pen) override;
   void SetBrush(const SurfaceBrush &brush) override;
@@ -46,6 +51,7 @@ class QPainterSurface : public DrawSurface {
   QPaintDevice *device;
   double sx;  // device pixels per twip
   double sy;
+  bool everyFigure = false;
   QFont font;
   QFontMetricsF metrics;
   std::vector<QPointF> buffer;  // reused by every polyline and polygon

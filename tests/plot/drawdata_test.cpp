@@ -1,16 +1,22 @@
 #include <future>
+#include <thread>
 
+#include "plot/curveparmcache.h"
 #include "tests/plot/graphtest.h"
 
 namespace {
 
 // A one-parameter model (p0 × x) that notes whether another thread could
 // take the fit's lock while the view evaluated it.
+template <bool ThreadSafe>
 class LockProbe final : public Cfit {
  public:
-  LockProbe() { nParm = 1; }
+  LockProbe() {
+    nParm = 1;
+    threadSafeTerms = ThreadSafe;
+  }
   static Cfit *Create() { return new LockProbe; }
-  const char *GetType() override { return "LockProbe"; }
+  const char *GetType() override { return ThreadSafe ? "SafeProbe" : "LockProbe"; }
   const char *GetFormula() override { return ""; }
   double FuncTerm(double x, int, double *p) override {
     ++evaluations;
@@ -28,6 +34,28 @@ class LockProbe final : public Cfit {
 
  protected:
   void LimitTerm(double *) override {}
+};
+
+// Holds a fit's lock on another thread, as a run does, until it ends.
+class HeldLock {
+ public:
+  explicit HeldLock(Cfit &fit)
+      : holder([&fit, this] {
+          std::lock_guard guard(fit.lock);
+          taken.set_value();
+          release.get_future().wait();
+        }) {
+    taken.get_future().wait();
+  }
+  ~HeldLock() {
+    release.set_value();
+    holder.join();
+  }
+
+ private:
+  std::promise<void> taken;
+  std::promise<void> release;
+  std::thread holder;
 };
 
 class DataTest : public GraphTest {
@@ -198,18 +226,59 @@ TEST_F(DataTest, FitWithoutTermsOrDataDrawsNothing) {
   EXPECT_TRUE(surface.primitives.empty());
 }
 
-TEST_F(DataTest, CurvesAreEvaluatedUnderTheFitsLock) {
-  doc.fitlib->AddCreate(LockProbe::Create);
-  Cfit *fit = doc.fitlib->AddFit("Probe", "LockProbe");
-  ASSERT_NE(fit, nullptr);
-  fit->AddParm(0.5, 0);
+// Thread-safe terms are evaluated from a copy with the lock free, so that a
+// run never waits for the model; other terms only under the lock.
+TEST_F(DataTest, CurvesAreEvaluatedUnderTheFitsLockOnlyWhenTheirTermsAreNotThreadSafe) {
+  doc.fitlib->AddCreate(LockProbe<false>::Create);
+  doc.fitlib->AddCreate(LockProbe<true>::Create);
   doc.nDivision = 10;
-  DrawData();
-  auto &probe = static_cast<LockProbe &>(*fit);
-  EXPECT_EQ(probe.evaluations, 2 * 11);  // the term curve and the sum
-  EXPECT_EQ(probe.unlocked, 0);
-  EXPECT_TRUE(fit->lock.try_lock());  // and released afterwards
-  fit->lock.unlock();
+  for (const bool threadSafe : {false, true}) {
+    SCOPED_TRACE(threadSafe);
+    doc.fitlib->ClearFit();
+    Cfit *fit = doc.fitlib->AddFit("Probe", threadSafe ? "SafeProbe" : "LockProbe");
+    ASSERT_NE(fit, nullptr);
+    fit->AddParm(0.5, 0);
+    DrawData();
+    const int evaluations = threadSafe ? static_cast<LockProbe<true> &>(*fit).evaluations
+                                       : static_cast<LockProbe<false> &>(*fit).evaluations;
+    const int unlocked = threadSafe ? static_cast<LockProbe<true> &>(*fit).unlocked
+                                    : static_cast<LockProbe<false> &>(*fit).unlocked;
+    EXPECT_EQ(evaluations, 2 * 11);  // the term curve and the sum
+    EXPECT_EQ(unlocked, threadSafe ? evaluations : 0);
+    EXPECT_TRUE(fit->lock.try_lock());  // and released afterwards
+    fit->lock.unlock();
+  }
+}
+
+// A view's repaint while a run holds the lock does not wait: it draws the
+// curves from the copy it took last, and none before it has one.
+TEST_F(DataTest, RepaintWhileTheLockIsHeldDrawsTheLastCopyWithoutWaiting) {
+  Cfit &fit = GaussFit(1);
+  doc.nDivision = 10;
+  const auto curvesWith = [this](CurveParmCache &cache) {
+    GraphDrawer drawer(doc, surface, layout, &cache);
+    drawer.ComputeLayout(kArea);
+    surface.primitives.clear();
+    drawer.DrawData();
+    EXPECT_EQ(Of(Kind::Ellipse).size(), 1u);  // the data point is always drawn
+    return Of(Kind::Polyline);
+  };
+  CurveParmCache cache;
+  const auto before = curvesWith(cache);
+  ASSERT_EQ(before.size(), 2u);
+  {
+    HeldLock run(fit);
+    fit.parm[0] = 0.3;  // as the run writes it
+    const auto during = curvesWith(cache);
+    ASSERT_EQ(during.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) EXPECT_EQ(during[k].points, before[k].points);
+    CurveParmCache fresh;
+    EXPECT_TRUE(curvesWith(fresh).empty());
+  }
+  const auto after = curvesWith(cache);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NE(after[1].points, before[1].points);
+  EXPECT_EQ(after[1].points[5].y, MapY(fit.Func(0.5)));
 }
 
 }  // namespace

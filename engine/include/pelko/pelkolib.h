@@ -115,6 +115,7 @@ class PELKO_EXPORT Cfit {
   bool threadSafeTerms = false;
 
  public:
+  bool TermsThreadSafe() const { return threadSafeTerms; }
   double Func_i(double x, int term);
   double Error();
   void DError();

@@ -28,6 +28,11 @@ class RecordingSurface : public DrawSurface {
   explicit RecordingSurface(int charWidth = 100, int charHeight = 300);
 
   std::vector<RecordedPrimitive> primitives;
+  // Twips per device pixel it claims to have; none by default, so that
+  // every figure is recorded.
+  DevicePixel pixel;
+
+  DevicePixel Pixel() const override { return pixel; }
 
   void SetPen(const SurfacePen &pen) override { state.pen = pen; }
   void SetBrush(const SurfaceBrush &brush) override { state.brush = brush; }

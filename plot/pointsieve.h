@@ -1,0 +1,43 @@
+// Which markers and error-bar pieces of a fit's points are worth drawing on
+// a surface of device pixels. A piece is left out when it lies wholly
+// outside the clip, or when later pieces of the same kind cover it: a
+// marker drawn later at the same device pixel, a stem or cap whose line
+// later ones of the same column or row cover to within half a pixel. Later
+// pieces paint over it in one colour, so the picture stays the same apart
+// from antialiasing at the edges; with many points most pieces are such.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "plot/drawsurface.h"
+#include "plot/twips.h"
+
+// A point's marker centre and the ends of its error bar, in twips.
+struct PlacedPoint {
+  int x = 0;
+  int y = 0;
+  int y1 = 0;
+  int y2 = 0;
+  bool bar = false;
+};
+
+namespace piece {
+constexpr uint8_t kStem = 1;  // the bar from y1 to y2
+constexpr uint8_t kCap1 = 2;  // the cap at y1
+constexpr uint8_t kCap2 = 4;  // the cap at y2
+constexpr uint8_t kMarker = 8;
+}  // namespace piece
+
+struct SieveStyle {
+  TwipRect clip;
+  DevicePixel pixel;
+  int markerReach = -1;  // farthest twip from the centre a marker colours; -1: no marker
+  int capHalf = 0;       // half the length of a cap
+  int penReach = 0;      // half the pen's width
+};
+
+// pieces[i] gets the pieces of point i to draw, in the order stem, caps,
+// marker.
+void SievePoints(const std::vector<PlacedPoint> &points, const SieveStyle &style,
+                 std::vector<uint8_t> &pieces);
