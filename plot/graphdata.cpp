@@ -4,6 +4,7 @@
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
 #include "plot/drawlimits.h"
+#include "plot/errorbars.h"
 #include "plot/graphdrawer.h"
 
 void GraphDrawer::DrawData() {
@@ -54,7 +55,7 @@ void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
     double x, y, e1, e2;
     fit.GetData(k, &x, &y, &e1, &e2);
     const int px = MapX(x);
-    if (s.errorBars != 0 && (e1 != 0 || e2 != 0)) {
+    if (DrawsErrorBar(s, e1, e2)) {
       const int y1 = MapY(e1);
       const int y2 = MapY(e2);
       const int left = SaturateInt(px - cap);

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/axismap.h"
 #include "plot/drawsurface.h"
 #include "plot/graphlayout.h"
+#include "plot/plotmapping.h"
 
 class Cfit;
 class CpelkoDoc;
@@ -25,8 +25,8 @@ class GraphDrawer {
   void Paint(const TwipRect *area);
 
   void ComputeLayout(const TwipRect &area);
-  int MapX(double v) const { return xMap.Map(v); }
-  int MapY(double v) const { return yMap.Map(v); }
+  int MapX(double v) const { return map.X().Map(v); }
+  int MapY(double v) const { return map.Y().Map(v); }
   void DrawAxes();
   void DrawData();
   void DrawLegend();
@@ -51,8 +51,7 @@ class GraphDrawer {
   CpelkoDoc &doc;
   DrawSurface &surface;
   GraphLayout &layout;
-  AxisMap xMap;
-  AxisMap yMap;
+  PlotMapping map;
   // The paint's point buffer and the curve abscissas with their positions.
   std::vector<TwipPoint> buffer;
   std::vector<double> sampleX;
