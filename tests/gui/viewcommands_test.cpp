@@ -5,15 +5,22 @@
 #include <QFontDialog>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "document/archive.h"
 
 #include "gui/pelkoview.h"
 #include "gui/viewcommands.h"
@@ -33,6 +40,14 @@ void WhenModal(std::function<void(QWidget &dialog)> act) {
     act(*dialog);
   });
   poll->start(10);
+}
+
+// The bytes Save would write.
+std::string DocumentBytes(CpelkoDoc &doc) {
+  CArchive ar;
+  std::vector<std::string> none;
+  doc.Serialize(ar, none);
+  return std::string(ar.Buffer());
 }
 
 QAction &Action(CMainFrame &frame, const char *name) {
@@ -306,6 +321,60 @@ TEST_F(ViewCommandsTest, AxisRepaintsAfterOkOnly) {
     EXPECT_EQ(Doc().IsModified(), ok);
   }
   View().removeEventFilter(&counter);
+}
+
+// Delete Fit asks nothing more and says how to get the fit back; Ctrl+Z
+// brings it back as saved, with the document unmodified again, and
+// Ctrl+Shift+Z deletes it again. Without a fit the commands that need one
+// are disabled.
+TEST_F(ViewCommandsTest, DeleteFitIsUndoneAndRedoneFromTheKeyboard) {
+  const std::string saved = DocumentBytes(Doc());
+  WhenModal([](QWidget &dialog) {
+    dialog.findChild<QListWidget *>(QStringLiteral("fitList"))->setCurrentRow(0);
+    static_cast<QDialog &>(dialog).accept();
+  });
+  Action(Frame(), "actionDeleteFit").trigger();
+  ASSERT_EQ(Doc().fitlib->GetnFit(), 0);
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_TRUE(Frame().statusBar()->currentMessage().contains(QStringLiteral("Undo")));
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Delete Fit"));
+  for (const char *command : {"actionData", "actionLMFit", "actionDeleteFit"})
+    EXPECT_FALSE(Action(Frame(), command).isEnabled()) << command;
+  EXPECT_TRUE(Action(Frame(), "actionNewFit").isEnabled());
+
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Doc().fitlib->GetnFit(), 1);
+  EXPECT_EQ(DocumentBytes(Doc()), saved);
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_FALSE(Frame().isWindowModified());
+  EXPECT_TRUE(Action(Frame(), "actionData").isEnabled());
+
+  QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Doc().fitlib->GetnFit(), 0);
+  EXPECT_TRUE(Frame().isWindowModified());
+}
+
+// A zoom on the view is a step of the window's history, and saving makes
+// the zoomed document the clean one.
+TEST_F(ViewCommandsTest, ZoomOnTheViewIsUndoneAndSavingIsClean) {
+  const double xMax = Doc().xMax;
+  QTest::keyClick(&View(), Qt::Key_Home);
+  const QPoint at = View().rect().center();
+  QWheelEvent wheel(at, View().mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&View(), &wheel);
+  ASSERT_NE(Doc().xMax, xMax);
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Zoom"));
+  EXPECT_TRUE(Frame().isWindowModified());
+  Action(Frame(), "actionSave").trigger();
+  EXPECT_FALSE(Frame().isWindowModified());
+  Action(Frame(), "actionUndo").trigger();
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Autoscale"));
+  EXPECT_TRUE(Frame().isWindowModified());
+  Action(Frame(), "actionUndo").trigger();
+  EXPECT_EQ(Doc().xMax, xMax);
 }
 
 }  // namespace
