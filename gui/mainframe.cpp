@@ -71,6 +71,7 @@ CMainFrame::CMainFrame(CpelkoApp &app) : app(app), view(new CpelkoView(app.Doc()
   CreateViewMenu();
   CreateFitMenu();
   CreateHelpMenu();
+  CreateGraphMenu();
   CreateToolBar();
   CreateKeyOnlyCommands();
   UpdateRecentFileMenu();
@@ -259,6 +260,19 @@ void CMainFrame::CreateHelpMenu() {
   menu->setObjectName(QStringLiteral("helpMenu"));
   AddCommand(menu, {"actionAbout", "&About pelko...", "about", "About"},
              [this] { app.OnAppAbout(); });
+}
+
+void CMainFrame::CreateGraphMenu() {
+  auto *menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("graphMenu"));
+  AddCommand(menu, {"actionAutoscale", "&Autoscale", nullptr, nullptr},
+             [this] { view->Autoscale(); });
+  menu->addSeparator();
+  menu->addAction(findChild<QAction *>(QStringLiteral("actionCopyGraph")));
+  menu->addAction(findChild<QAction *>(QStringLiteral("actionExportGraph")));
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, menu,
+          [this, menu](const QPoint &at) { menu->popup(view->mapToGlobal(at)); });
 }
 
 void CMainFrame::CreateToolBar() {

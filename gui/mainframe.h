@@ -60,6 +60,8 @@ class CMainFrame : public QMainWindow {
   void CreateViewMenu();
   void CreateFitMenu();
   void CreateHelpMenu();
+  // The graph's context menu, shown where the view is right-clicked.
+  void CreateGraphMenu();
   void CreateToolBar();
   void CreateKeyOnlyCommands();
 

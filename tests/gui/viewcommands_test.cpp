@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -375,6 +376,24 @@ TEST_F(ViewCommandsTest, ZoomOnTheViewIsUndoneAndSavingIsClean) {
   EXPECT_TRUE(Frame().isWindowModified());
   Action(Frame(), "actionUndo").trigger();
   EXPECT_EQ(Doc().xMax, xMax);
+}
+
+// A right-click on the graph offers Autoscale, Copy Graph and Export
+// Graph...; Autoscale there is an undoable step like the others.
+TEST_F(ViewCommandsTest, ContextMenuOffersTheGraphsCommands) {
+  emit View().customContextMenuRequested(View().rect().center());
+  auto *menu = Frame().findChild<QMenu *>(QStringLiteral("graphMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  QStringList texts;
+  for (const QAction *action : menu->actions()) texts << action->text();
+  EXPECT_EQ(texts, QStringList({"&Autoscale", "", "&Copy Graph", "Export &Graph..."}));
+  menu->hide();
+
+  Doc().xMin = 100, Doc().xMax = 200;
+  menu->actions().at(0)->trigger();
+  EXPECT_LT(Doc().xMax, 1.5);
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Autoscale"));
 }
 
 }  // namespace
