@@ -83,10 +83,14 @@ void CpelkoView::wheelEvent(QWheelEvent *event) {
 }
 
 void CpelkoView::mousePressEvent(QMouseEvent *event) {
-  if (drag != Drag::None || layout.plotRect == TwipRect{}) return;
   const bool pan =
       event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && spaceHeld);
-  if (!pan && event->button() != Qt::LeftButton) return;
+  // A press left alone goes on: the right button's opens the context menu.
+  if (drag != Drag::None || layout.plotRect == TwipRect{} ||
+      (!pan && event->button() != Qt::LeftButton)) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
   drag = pan ? Drag::Pan : Drag::Band;
   dragStart = event->position().toPoint();
   dragMoved = false;

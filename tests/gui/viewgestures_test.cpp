@@ -150,4 +150,18 @@ TEST_F(ViewGestures, ReadsTheCursorOutInDataValues) {
   EXPECT_EQ(readouts.last().at(0).toString(), QString());
 }
 
+// The right button is no gesture: its press is left unaccepted, so that
+// the window goes on to open the context menu.
+TEST_F(ViewGestures, RightPressIsLeftForTheContextMenu) {
+  const AxisRange x = X();
+  QMouseEvent press(QEvent::MouseButtonPress, inside, view.mapToGlobal(inside), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &press);
+  EXPECT_FALSE(press.isAccepted());
+  QTest::mouseMove(&view, inside + QPoint(80, 80));
+  QTest::mouseRelease(&view, Qt::RightButton, Qt::NoModifier, inside + QPoint(80, 80));
+  EXPECT_EQ(X(), x);
+  EXPECT_EQ(edits.count(), 0);
+}
+
 }  // namespace
