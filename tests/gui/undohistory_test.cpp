@@ -11,17 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "document/archive.h"
+#include "document/docsnapshot.h"
 #include "document/pelkodoc.h"
 
 namespace {
 
-std::string Saved(CpelkoDoc &doc) {
-  CArchive ar;
-  std::vector<std::string> none;
-  doc.Serialize(ar, none);
-  return std::string(ar.Buffer());
-}
+// The bytes Save would write (the snapshot's are those, as its own tests show).
+std::string Saved(CpelkoDoc &doc) { return DocSnapshot::Of(doc).FileBytes(); }
 
 void Fill(CpelkoDoc &doc, int points = 40) {
   for (int f = 0; f < 2; ++f) {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "document/archive.h"
+#include "document/docsnapshot.h"
 
 #include "gui/pelkoview.h"
 #include "gui/viewcommands.h"
@@ -44,12 +44,7 @@ void WhenModal(std::function<void(QWidget &dialog)> act) {
 }
 
 // The bytes Save would write.
-std::string DocumentBytes(CpelkoDoc &doc) {
-  CArchive ar;
-  std::vector<std::string> none;
-  doc.Serialize(ar, none);
-  return std::string(ar.Buffer());
-}
+std::string DocumentBytes(CpelkoDoc &doc) { return DocSnapshot::Of(doc).FileBytes(); }
 
 QAction &Action(CMainFrame &frame, const char *name) {
   return *frame.findChild<QAction *>(QString::fromLatin1(name));
