@@ -62,9 +62,15 @@ void CpelkoView::paintEvent(QPaintEvent *) {
   painter.fillRect(rect(), Qt::white);
   layout = DrawGraph(painter, doc, size());
   // Only on screen: copies and prints of an empty graph stay empty.
-  if (doc.fitlib->GetnFit() == 0)
-    painter.drawText(rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
-                     QString::fromUtf8(kStartText));
+  if (doc.fitlib->GetnFit() == 0) {
+    const QString text = QString::fromUtf8(kStartText);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const QRect box =
+        painter.boundingRect(rect().adjusted(120, 0, -120, 0), flags, text).adjusted(-8, -6, 8, 6);
+    painter.fillRect(box, Qt::white);
+    painter.drawRect(box);
+    painter.drawText(box, flags, text);
+  }
 }
 
 void CpelkoView::wheelEvent(QWheelEvent *event) {
