@@ -103,6 +103,7 @@ void CArchive::PutSlow(const void *p, std::size_t n) {
     Flush();
     if (n > out.size()) {
       WriteAll(static_cast<const char *>(p), n);
+      flushed += n;
       return;
     }
   }
@@ -113,6 +114,7 @@ void CArchive::PutSlow(const void *p, std::size_t n) {
 void CArchive::Flush() {
   if (fd < 0) return;
   WriteAll(out.data(), used);
+  flushed += used;
   used = 0;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class CArchiveException : public std::runtime_error {
  public:
@@ -44,6 +45,10 @@ class CArchive {
   void Flush();
   // The bytes stored in memory (not yet flushed).
   std::string_view Buffer() const { return std::string_view(out.data(), used); }
+  // Notes that a piece of the stored bytes ends here, so that a copy kept in
+  // memory can be cut into its pieces: Marks() are the offsets noted.
+  void Mark() { marks.push_back(flushed + used); }
+  const std::vector<std::size_t> &Marks() const { return marks; }
 
   uint8_t ReadByte() { return Get<uint8_t>(); }
   int32_t ReadInt() { return static_cast<int32_t>(Get<uint32_t>()); }
@@ -100,8 +105,10 @@ class CArchive {
 
   bool storing;
   int fd = -1;
-  std::string out;       // its size is the room of the buffer
-  std::size_t used = 0;  // bytes of `out` in use
+  std::string out;          // its size is the room of the buffer
+  std::size_t used = 0;     // bytes of `out` in use
+  std::size_t flushed = 0;  // bytes handed to the file descriptor
+  std::vector<std::size_t> marks;
   const unsigned char *in = nullptr;
   const unsigned char *end = nullptr;
 };

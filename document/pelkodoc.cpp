@@ -159,6 +159,15 @@ bool CpelkoDoc::OnNewDocument() {
   return true;
 }
 
+void CpelkoDoc::SetModifiedFlag(bool modified) {
+  this->modified = modified;
+  if (modified && editListener) editListener();
+}
+
+void CpelkoDoc::SetEditListener(std::function<void()> listener) {
+  editListener = std::move(listener);
+}
+
 void CpelkoDoc::SetPathName(const std::string &path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
@@ -219,6 +228,17 @@ void CpelkoDoc::Serialize(CArchive &ar, std::vector<std::string> &warnings) {
 }
 
 void CpelkoDoc::Store(CArchive &ar) {
+  StoreHead(ar);
+  ar.Mark();
+  for (int i = 0; i < fitlib->GetnFit(); ++i) {
+    StoreFit(ar, i);
+    ar.Mark();
+  }
+  StoreLegend(ar);
+  ar.Mark();
+}
+
+void CpelkoDoc::StoreHead(CArchive &ar) {
   ar.WriteString("PELKO1");
   for (double v : {xMin, xMax, yMin, yMax, xInc, yInc}) ar.WriteDouble(v);
   for (int32_t v : {xMinorTicks, yMinorTicks, xLog, yLog}) ar.WriteInt(v);
@@ -237,9 +257,10 @@ void CpelkoDoc::Store(CArchive &ar) {
   ar.WriteInt(fontHeight);
   ar.WriteInt(fontWeight);
   ar.WriteByte(fontItalic);
-  const int nFit = fitlib->GetnFit();
-  ar.WriteInt(nFit);
-  for (int i = 0; i < nFit; ++i) StoreFit(ar, i);
+  ar.WriteInt(fitlib->GetnFit());
+}
+
+void CpelkoDoc::StoreLegend(CArchive &ar) {
   const int nLegend = std::clamp<int32_t>(nLegendItem, 0, maxLegendItems);
   ar.WriteInt(nLegend);
   for (int i = 0; i < nLegend; ++i) {
@@ -283,6 +304,17 @@ void CpelkoDoc::StoreFit(CArchive &ar, int index) {
 }
 
 void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
+  const int32_t nFit = LoadHead(ar, warnings);
+  fitlib->ClearFit();
+  // The legend stays empty unless its own section is read.
+  nLegendItem = 0;
+  for (int g = 0; g < nFit; ++g) {
+    if (!LoadFit(ar, g, warnings)) return;
+  }
+  LoadLegend(ar, warnings);
+}
+
+int32_t CpelkoDoc::LoadHead(CArchive &ar, std::vector<std::string> &warnings) {
   ar.ReadString();  // identification; any text is accepted
   for (double *v : {&xMin, &xMax, &yMin, &yMax, &xInc, &yInc}) *v = ar.ReadDouble();
   for (int32_t *v : {&xMinorTicks, &yMinorTicks, &xLog, &yLog}) *v = ar.ReadInt();
@@ -307,30 +339,45 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
   fontHeight = ar.ReadInt();
   fontWeight = ar.ReadInt();
   fontItalic = ar.ReadByte();
-  const int32_t nFit = ar.ReadInt();
-  fitlib->ClearFit();
-  // The legend stays empty unless its own section is read.
-  nLegendItem = 0;
-  for (int g = 0; g < nFit; ++g) {
-    if (!LoadFit(ar, g, warnings)) return;
-  }
-  LoadLegend(ar, warnings);
+  return ar.ReadInt();
 }
 
-bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings) {
-  std::string name = ar.ReadString();
+CpelkoDoc::FitHeader CpelkoDoc::LoadFitHeader(CArchive &ar, std::vector<std::string> &warnings) {
+  FitHeader header;
+  header.name = ar.ReadString();
   // No type name is longer than a fit name; the message quotes at most that.
-  const std::string type(CutUtf8(ar.ReadString(), kMaxFitNameBytes));
-  if (name.size() > kMaxFitNameBytes) {
-    name.resize(CutUtf8(name, kMaxFitNameBytes).size());
+  header.type = CutUtf8(ar.ReadString(), kMaxFitNameBytes);
+  if (header.name.size() > kMaxFitNameBytes) {
+    header.name.resize(CutUtf8(header.name, kMaxFitNameBytes).size());
     warnings.push_back("A fit name in this file is longer than " +
                        std::to_string(kMaxFitNameBytes) + " characters; it was shortened.");
   }
-  Cfit *fit = fitlib->AddFit(name.c_str(), type.c_str());
+  return header;
+}
+
+bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings) {
+  const FitHeader header = LoadFitHeader(ar, warnings);
+  Cfit *fit = fitlib->AddFit(header.name.c_str(), header.type.c_str());
   if (!fit) {
-    warnings.push_back("Can't find a function, " + type + ".");
+    warnings.push_back("Can't find a function, " + header.type + ".");
     return false;
   }
+  LoadFitBody(ar, *fit, index);
+  return true;
+}
+
+bool CpelkoDoc::ReloadFit(CArchive &ar, int index) {
+  std::vector<std::string> warnings;
+  const FitHeader header = LoadFitHeader(ar, warnings);
+  Cfit *fit = fitlib->GetFit(index);
+  if (!fit || header.name != fit->name || header.type != fit->GetType()) return false;
+  fit->ClearParm();
+  fit->ClearData();
+  LoadFitBody(ar, *fit, index);
+  return true;
+}
+
+void CpelkoDoc::LoadFitBody(CArchive &ar, Cfit &fit, int index) {
   const int32_t nExp = ar.ReadInt(), nParm = ar.ReadInt();
   if (nExp < 0 || nParm < 0) throw CArchiveException(CArchiveException::badFormat, 0);
   const uint64_t nValues = static_cast<uint64_t>(nExp) * static_cast<uint64_t>(nParm);
@@ -338,7 +385,7 @@ bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warni
   for (uint64_t k = 0; k < nValues; ++k) {
     const double value = ar.ReadDouble();
     const int32_t fixed = ar.ReadInt();
-    if (!fit->AddParm(value, fixed)) throw std::bad_alloc();
+    if (!fit.AddParm(value, fixed)) throw std::bad_alloc();
   }
   const int32_t nData = ar.ReadInt();
   if (nData < 0) throw CArchiveException(CArchiveException::badFormat, 0);
@@ -346,18 +393,18 @@ bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warni
   for (int32_t k = 0; k < nData; ++k) {
     double point[4];
     ar.ReadDoubles(point, 4);
-    if (!fit->AddData(point[0], point[1], point[2], point[3])) throw std::bad_alloc();
+    if (!fit.AddData(point[0], point[1], point[2], point[3])) throw std::bad_alloc();
   }
   const double inc = ar.ReadDouble(), tol = ar.ReadDouble();
-  fit->SetCGParm(inc, tol);
+  fit.SetCGParm(inc, tol);
   const double var = ar.ReadDouble(), temp = ar.ReadDouble();
   const int32_t total = ar.ReadInt(), cool = ar.ReadInt();
-  fit->SetSAParm(var, temp, total, cool);
+  fit.SetSAParm(var, temp, total, cool);
   for (auto field : PlotStyle::fields) plotStyle[index].*field = ar.ReadInt();
-  return true;
 }
 
 void CpelkoDoc::LoadLegend(CArchive &ar, std::vector<std::string> &warnings) {
+  nLegendItem = 0;
   const int32_t count = ar.ReadInt();
   if (count < 0 || count > maxLegendItems) {
     warnings.push_back("The legend in this file is damaged; it was not loaded.");
@@ -377,7 +424,9 @@ void CpelkoDoc::LoadLegend(CArchive &ar, std::vector<std::string> &warnings) {
 }
 
 LoadReport CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
-  SetModifiedFlag(true);
+  // Not an edit: the flag only says that a load that fails halfway leaves
+  // something else than the file.
+  modified = true;
   LoadReport report;
   CArchive ar(data, size);
   try {
@@ -391,7 +440,7 @@ LoadReport CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
     OnNewDocument();
     return report;
   }
-  SetModifiedFlag(false);
+  modified = false;
   report.ok = true;
   return report;
 }
@@ -427,7 +476,7 @@ std::string CpelkoDoc::OnSaveDocument(const std::string &path) {
     return failure;
   });
   if (!error.empty()) return error;
-  SetModifiedFlag(false);
+  modified = false;
   SetPathName(path);
   return {};
 }

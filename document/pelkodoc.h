@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,9 +92,12 @@ class CpelkoDoc {
   void RemoveFit(int index);
   void AutoScale();
 
-  // Document machinery (modified flag, path name, title).
-  void SetModifiedFlag(bool modified = true) { this->modified = modified; }
+  // Document machinery (modified flag, path name, title). Editors set the
+  // flag after every change; the edit listener, when one is installed,
+  // hears each such call (the undo history records the change then).
+  void SetModifiedFlag(bool modified = true);
   bool IsModified() const { return modified; }
+  void SetEditListener(std::function<void()> listener);
   const std::string &GetPathName() const { return pathName; }
   // Kept as an absolute path, so the recent-file list works from any folder.
   void SetPathName(const std::string &path);
@@ -109,15 +113,36 @@ class CpelkoDoc {
   LoadReport LoadFromBuffer(const void *data, std::size_t size);
 
  private:
+  // Undo keeps the document as pieces of its file: it stores and loads
+  // them one by one.
+  friend class DocChange;
+  friend struct DocSnapshot;
+
+  struct FitHeader {
+    std::string name;
+    std::string type;
+  };
+
   void ResetSettings();
+  // Store marks the end of the head, of each fit's record and of the legend.
   void Store(CArchive &ar);
   void Load(CArchive &ar, std::vector<std::string> &warnings);
+  // The identification, every setting and the number of fits.
+  void StoreHead(CArchive &ar);
+  int32_t LoadHead(CArchive &ar, std::vector<std::string> &warnings);
   void StoreFit(CArchive &ar, int index);
   bool LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings);
+  // Reads a record into the fit at index in place, keeping the fit object;
+  // false, with nothing changed, when the record names another fit or type.
+  bool ReloadFit(CArchive &ar, int index);
+  FitHeader LoadFitHeader(CArchive &ar, std::vector<std::string> &warnings);
+  void LoadFitBody(CArchive &ar, Cfit &fit, int index);
+  void StoreLegend(CArchive &ar);
   void LoadLegend(CArchive &ar, std::vector<std::string> &warnings);
 
   bool modified = false;
   std::string pathName;
+  std::function<void()> editListener;
 };
 
 double RoundOneDigit(double a, double h);

@@ -141,6 +141,7 @@ bool CpelkoApp::DoSave(const QString &path) {
   if (error.empty()) {
     recentFiles.Add(absolute);
     frame->UpdateRecentFileMenu();
+    frame->DocumentSaved();
   } else {
     ShowMessage(frame.get(), error);
   }

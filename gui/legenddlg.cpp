@@ -35,7 +35,9 @@ QListWidget *ItemList(const char *role) {
 
 QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); }
 
+// An entry is listed by its own title; one without a title by what it shows.
 QString EntryText(Cpelkolib &fitlib, const LegendItem &item) {
+  if (!item.title.empty()) return QString::fromStdString(item.title);
   return QString::fromStdString(LegendEntryText(fitlib.GetFit(item.fitIndex)->name, item.kind));
 }
 
@@ -184,7 +186,9 @@ void CpelkoLegendDlg::Swap(int from, int to) {
 
 void CpelkoLegendDlg::SetTitle() {
   const int s = SelectedRow(*selectedItemsList);
-  if (s >= 0) items[s].title = titleEdit->text().toStdString();
+  if (s < 0) return;
+  items[s].title = titleEdit->text().toStdString();
+  selectedItemsList->item(s)->setText(EntryText(*doc.fitlib, items[s]));
 }
 
 void CpelkoLegendDlg::OnSelect() {

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -14,7 +16,9 @@
 
 #include "document/pelkodoc.h"
 #include "gui/cpelkoapp.h"
+#include "gui/messagebox.h"
 #include "gui/pelkoview.h"
+#include "gui/undohistory.h"
 
 namespace {
 
@@ -34,16 +38,40 @@ const char *const toolBarCommands[] = {
     nullptr,          "actionAbout",
 };
 
+// The Fit menu's commands that need a fit to work on.
+const char *const fitCommands[] = {
+    "actionDeleteFit", "actionData",  "actionFunction", "actionManualFit",
+    "actionGuess",     "actionCGFit", "actionSAFit",    "actionLMFit",
+};
+
 }  // namespace
 
 CMainFrame::CMainFrame(CpelkoApp &app) : app(app), view(new CpelkoView(app.Doc(), this)) {
   setObjectName(QStringLiteral("mainFrame"));
   setCentralWidget(view);
   commands = std::make_unique<CViewCommands>(app.Doc(), *view, this, [this] { UpdateTitle(); });
+  history = std::make_unique<CUndoHistory>(app.Doc(), [this](bool complete) {
+    commands->Repaint();
+    if (!complete) ShowMessage(this, "Not enough memory to restore the document in full.");
+  });
+  // The stack tells of a new index before a new clean state, after which the
+  // history has set the modified flag.
+  connect(&history->Stack(), &QUndoStack::indexChanged, this, [this] { UpdateTitle(); });
+  connect(&history->Stack(), &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
+  connect(view, &CpelkoView::Edited, this, [this](const QString &step, bool joins) {
+    history->Record(step, joins);
+    UpdateTitle();
+  });
+  readout = new QLabel(this);
+  readout->setObjectName(QStringLiteral("cursorReadout"));
+  statusBar()->addPermanentWidget(readout);
+  connect(view, &CpelkoView::CursorMoved, readout, &QLabel::setText);
   CreateFileMenu();
+  CreateEditMenu();
   CreateViewMenu();
   CreateFitMenu();
   CreateHelpMenu();
+  CreateGraphMenu();
   CreateToolBar();
   CreateKeyOnlyCommands();
   UpdateRecentFileMenu();
@@ -60,9 +88,24 @@ void CMainFrame::UpdateTitle() {
   name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   setWindowTitle(name + QStringLiteral("[*] - pelko"));
   setWindowModified(app.Doc().IsModified());
+  UpdateCommandStates();
 }
 
-void CMainFrame::DocumentChanged() { commands->Repaint(); }
+void CMainFrame::UpdateCommandStates() {
+  const bool anyFit = app.Doc().fitlib->GetnFit() > 0;
+  for (const char *name : fitCommands)
+    findChild<QAction *>(QString::fromUtf8(name))->setEnabled(anyFit);
+}
+
+void CMainFrame::DocumentChanged() {
+  history->Reset();
+  commands->Repaint();
+}
+
+void CMainFrame::DocumentSaved() {
+  history->MarkSaved();
+  UpdateTitle();
+}
 
 void CMainFrame::UpdateRecentFileMenu() {
   const QStringList &entries = app.RecentFiles().Entries();
@@ -112,9 +155,16 @@ QAction *CMainFrame::AddCommand(QMenu *menu, const CommandText &command,
   return action;
 }
 
-QAction *CMainFrame::AddDialogCommand(QMenu *menu, const CommandText &command,
-                                      DialogCommand dialog) {
-  return AddCommand(menu, command, [this, dialog] { commands->RunDialog(dialog); });
+QAction *CMainFrame::AddDialogCommand(QMenu *menu, const CommandText &command, DialogCommand dialog,
+                                      const char *step) {
+  return AddCommand(menu, command, [this, dialog, step] {
+    const int fits = app.Doc().fitlib->GetnFit();
+    history->Run(QString::fromUtf8(step), [this, dialog] { commands->RunDialog(dialog); });
+    // Deleting asks nothing more: undo is the way back, and this says so.
+    if (app.Doc().fitlib->GetnFit() < fits)
+      statusBar()->showMessage(
+          QStringLiteral("The fit was deleted. Edit > Undo (Ctrl+Z) brings it back."), 10000);
+  });
 }
 
 void CMainFrame::CreateFileMenu() {
@@ -154,13 +204,32 @@ void CMainFrame::CreateFileMenu() {
   AddCommand(menu, {"actionExit", "E&xit", nullptr, nullptr}, [this] { close(); });
 }
 
+void CMainFrame::CreateEditMenu() {
+  QMenu *menu = menuBar()->addMenu(QStringLiteral("&Edit"));
+  menu->setObjectName(QStringLiteral("editMenu"));
+  QAction *undo = history->Stack().createUndoAction(this, QStringLiteral("&Undo"));
+  undo->setObjectName(QStringLiteral("actionUndo"));
+  undo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+  QAction *redo = history->Stack().createRedoAction(this, QStringLiteral("&Redo"));
+  redo->setObjectName(QStringLiteral("actionRedo"));
+  redo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  menu->addAction(undo);
+  menu->addAction(redo);
+}
+
 void CMainFrame::CreateViewMenu() {
   QMenu *menu = menuBar()->addMenu(QStringLiteral("&View"));
   menu->setObjectName(QStringLiteral("viewMenu"));
-  AddDialogCommand(menu, {"actionAxis", "&Axis...", "axis", "Axis"}, DialogCommand::Axis);
-  AddCommand(menu, {"actionFont", "&Font...", nullptr, nullptr}, [this] { commands->Font(); });
-  AddDialogCommand(menu, {"actionPlot", "&Plot...", "plot", "Plot"}, DialogCommand::Plot);
-  AddDialogCommand(menu, {"actionLegend", "&Legend...", "legend", "Legend"}, DialogCommand::Legend);
+  AddDialogCommand(menu, {"actionAxis", "&Axis...", "axis", "Axis"}, DialogCommand::Axis,
+                   "Axis Settings");
+  AddCommand(menu, {"actionFont", "&Font...", nullptr, nullptr},
+             [this] { history->Run(QStringLiteral("Font"), [this] { commands->Font(); }); });
+  AddDialogCommand(menu, {"actionPlot", "&Plot...", "plot", "Plot"}, DialogCommand::Plot,
+                   "Plot Settings");
+  AddDialogCommand(menu, {"actionLegend", "&Legend...", "legend", "Legend"}, DialogCommand::Legend,
+                   "Legend Settings");
   AddCommand(menu, {"actionCopyGraph", "&Copy Graph", nullptr, nullptr},
              [this] { commands->CopyGraph(); });
 }
@@ -169,18 +238,23 @@ void CMainFrame::CreateFitMenu() {
   QMenu *menu = menuBar()->addMenu(QStringLiteral("F&it"));
   menu->setObjectName(QStringLiteral("fitMenu"));
   AddDialogCommand(menu, {"actionNewFit", "&New Fit...", "newfit", "New Fit"},
-                   DialogCommand::NewFit);
+                   DialogCommand::NewFit, "New Fit");
   AddDialogCommand(menu, {"actionDeleteFit", "D&elete Fit...", nullptr, nullptr},
-                   DialogCommand::DeleteFit);
-  AddDialogCommand(menu, {"actionData", "&Data...", "data", "Data"}, DialogCommand::Data);
+                   DialogCommand::DeleteFit, "Delete Fit");
+  AddDialogCommand(menu, {"actionData", "&Data...", "data", "Data"}, DialogCommand::Data,
+                   "Apply Data");
   AddDialogCommand(menu, {"actionFunction", "&Function...", "function", "Function"},
-                   DialogCommand::Function);
-  AddDialogCommand(menu, {"actionGuess", "&Guess...", nullptr, nullptr}, DialogCommand::Guess);
+                   DialogCommand::Function, "Apply Function");
+  AddDialogCommand(menu, {"actionGuess", "&Guess...", nullptr, nullptr}, DialogCommand::Guess,
+                   "Guess");
   AddDialogCommand(menu, {"actionManualFit", "Manual Fit...", "manualfit", "Manual Fit"},
-                   DialogCommand::ManualFit);
-  AddDialogCommand(menu, {"actionCGFit", "&CG Fit...", "cgfit", "CG"}, DialogCommand::CGFit);
-  AddDialogCommand(menu, {"actionSAFit", "&SA Fit...", "safit", "SA"}, DialogCommand::SAFit);
-  AddDialogCommand(menu, {"actionLMFit", "&LM Fit...", "lmfit", "LM"}, DialogCommand::LMFit);
+                   DialogCommand::ManualFit, "Manual Fit");
+  AddDialogCommand(menu, {"actionCGFit", "&CG Fit...", "cgfit", "CG"}, DialogCommand::CGFit,
+                   "CG Fit");
+  AddDialogCommand(menu, {"actionSAFit", "&SA Fit...", "safit", "SA"}, DialogCommand::SAFit,
+                   "SA Fit");
+  AddDialogCommand(menu, {"actionLMFit", "&LM Fit...", "lmfit", "LM"}, DialogCommand::LMFit,
+                   "LM Fit");
 }
 
 void CMainFrame::CreateHelpMenu() {
@@ -188,6 +262,19 @@ void CMainFrame::CreateHelpMenu() {
   menu->setObjectName(QStringLiteral("helpMenu"));
   AddCommand(menu, {"actionAbout", "&About pelko...", "about", "About"},
              [this] { app.OnAppAbout(); });
+}
+
+void CMainFrame::CreateGraphMenu() {
+  auto *menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("graphMenu"));
+  AddCommand(menu, {"actionAutoscale", "&Autoscale", nullptr, nullptr},
+             [this] { view->Autoscale(); });
+  menu->addSeparator();
+  menu->addAction(findChild<QAction *>(QStringLiteral("actionCopyGraph")));
+  menu->addAction(findChild<QAction *>(QStringLiteral("actionExportGraph")));
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, menu,
+          [this, menu](const QPoint &at) { menu->popup(view->mapToGlobal(at)); });
 }
 
 void CMainFrame::CreateToolBar() {
@@ -207,12 +294,11 @@ void CMainFrame::CreateKeyOnlyCommands() {
     commands->Print();
   })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
-  // Undo, Cut, Copy, Paste and the pane keys have no command in pelko; they
-  // are taken here so that no widget acts on them (Ctrl+C must not copy).
+  // Cut, Copy, Paste and the pane keys have no command in pelko; they are
+  // taken here so that no widget acts on them (Ctrl+C must not copy).
   auto *none = new QAction(this);
   none->setObjectName(QStringLiteral("actionNoCommand"));
-  none->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace),
-                      QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+  none->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
                       QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert),
                       QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
                       QKeySequence(Qt::Key_F6), QKeySequence(Qt::SHIFT | Qt::Key_F6)});

@@ -12,6 +12,8 @@
 
 class CpelkoApp;
 class CpelkoView;
+class CUndoHistory;
+class QLabel;
 class QMenu;
 
 class CMainFrame : public QMainWindow {
@@ -23,11 +25,15 @@ class CMainFrame : public QMainWindow {
 
   CpelkoView &View() { return *view; }
   CViewCommands &Commands() { return *commands; }
+  CUndoHistory &History() { return *history; }
 
   // The title shows the document's name and whether it is modified.
   void UpdateTitle();
-  // After New or Open: new title, and the view paints the new document.
+  // After New or Open: new title, an empty undo history, and the view
+  // paints the new document.
   void DocumentChanged();
+  // After a save: the undo history's clean state is the saved document.
+  void DocumentSaved();
   void UpdateRecentFileMenu();
 
  protected:
@@ -44,17 +50,26 @@ class CMainFrame : public QMainWindow {
   };
 
   QAction *AddCommand(QMenu *menu, const CommandText &command, std::function<void()> handler);
-  QAction *AddDialogCommand(QMenu *menu, const CommandText &command, DialogCommand dialog);
+  // A dialog's changes are undone as steps named step.
+  QAction *AddDialogCommand(QMenu *menu, const CommandText &command, DialogCommand dialog,
+                            const char *step);
+  // The Fit menu's commands that work on a fit are enabled only when there is one.
+  void UpdateCommandStates();
   void CreateFileMenu();
+  void CreateEditMenu();
   void CreateViewMenu();
   void CreateFitMenu();
   void CreateHelpMenu();
+  // The graph's context menu, shown where the view is right-clicked.
+  void CreateGraphMenu();
   void CreateToolBar();
   void CreateKeyOnlyCommands();
 
   CpelkoApp &app;
   CpelkoView *view;
   std::unique_ptr<CViewCommands> commands;
+  std::unique_ptr<CUndoHistory> history;
+  QLabel *readout;
   QAction *recentPlaceholder = nullptr;
   QAction *recentFile[CRecentFileList::maxEntries] = {};
 };

@@ -42,3 +42,10 @@ int AxisMap::Map(double v) const {
   if (!FitsInt(static_cast<double>(position))) return -1;
   return static_cast<int>(position);
 }
+
+double AxisMap::Value(double coordinate) const {
+  if (!usable || length == 0 || !std::isfinite(span) || span == 0.0)
+    return std::numeric_limits<double>::quiet_NaN();
+  const double v = lo + (coordinate - from) / static_cast<double>(length) * span;
+  return log ? std::exp(v) : v;
+}

@@ -1,6 +1,6 @@
 // Maps a value of an axis to a coordinate between two ends, on a linear or
-// logarithmic scale. A value that cannot be placed maps to -1, which lies
-// outside every plot.
+// logarithmic scale, and back. A value that cannot be placed maps to -1,
+// which lies outside every plot.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,9 @@ class AxisMap {
   AxisMap(double min, double max, bool log, double base, int from, int to);
 
   int Map(double v) const;
+  // The value at a coordinate, the inverse of Map without its truncation;
+  // NaN on an axis where nothing can be placed.
+  double Value(double coordinate) const;
 
  private:
   double lo = 0.0;    // min, or its logarithm

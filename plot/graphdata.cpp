@@ -6,6 +6,7 @@
 #include "pelko/pelkolib.h"
 #include "plot/curveparmcache.h"
 #include "plot/drawlimits.h"
+#include "plot/errorbars.h"
 #include "plot/graphdrawer.h"
 #include "plot/markerfigure.h"
 #include "plot/polylinethinning.h"
@@ -58,7 +59,7 @@ void GraphDrawer::DrawData() {
   surface.ClearClip();
 }
 
-void GraphDrawer::PlacePoints(Cfit &fit, bool withBars) {
+void GraphDrawer::PlacePoints(const PlotStyle &s, Cfit &fit) {
   const int n = fit.GetnData();
   placed.resize(n);
   for (int k = 0; k < n; ++k) {
@@ -68,7 +69,7 @@ void GraphDrawer::PlacePoints(Cfit &fit, bool withBars) {
     p.x = MapX(x);
     p.y = MapY(y);
     // A value that is not a number counts as a bar end too.
-    p.bar = withBars && (e1 != 0 || e2 != 0);
+    p.bar = DrawsErrorBar(s, e1, e2);
     if (p.bar) {
       p.y1 = MapY(e1);
       p.y2 = MapY(e2);
@@ -79,7 +80,7 @@ void GraphDrawer::PlacePoints(Cfit &fit, bool withBars) {
 void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
   const int n = fit.GetnData();
   if (n == 0 || (s.dataLine == 0 && s.marker == 0)) return;
-  PlacePoints(fit, s.marker != 0 && s.errorBars != 0);
+  PlacePoints(s, fit);
   if (s.dataLine != 0) DrawDataLine(s, n);
   if (s.marker != 0) DrawMarkers(s);
 }

@@ -43,11 +43,7 @@ void GraphDrawer::Paint(const TwipRect *area) {
   DrawLegend();
 }
 
-void GraphDrawer::UpdateMaps() {
-  const TwipRect &r = layout.plotRect;
-  xMap = AxisMap(doc.xMin, doc.xMax, doc.xLog != 0, doc.xBase, r.left, r.right);
-  yMap = AxisMap(doc.yMin, doc.yMax, doc.yLog != 0, doc.yBase, r.bottom, r.top);
-}
+void GraphDrawer::UpdateMaps() { map = PlotMapping(doc, layout.plotRect); }
 
 int GraphDrawer::LegendCount() const {
   return std::clamp<int32_t>(doc.nLegendItem, 0, CpelkoDoc::maxLegendItems);

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/axismap.h"
 #include "plot/drawsurface.h"
 #include "plot/graphlayout.h"
+#include "plot/plotmapping.h"
 #include "plot/pointsieve.h"
 
 class Cfit;
@@ -31,8 +31,8 @@ class GraphDrawer {
   void Paint(const TwipRect *area);
 
   void ComputeLayout(const TwipRect &area);
-  int MapX(double v) const { return xMap.Map(v); }
-  int MapY(double v) const { return yMap.Map(v); }
+  int MapX(double v) const { return map.X().Map(v); }
+  int MapY(double v) const { return map.Y().Map(v); }
   void DrawAxes();
   void DrawData();
   void DrawLegend();
@@ -50,7 +50,7 @@ class GraphDrawer {
   int TextWidth(std::string_view text);
   void DrawXTicks();
   void DrawYTicks();
-  void PlacePoints(Cfit &fit, bool withBars);
+  void PlacePoints(const PlotStyle &s, Cfit &fit);
   void DrawDataLine(const PlotStyle &s, int count);
   void DrawMarkers(const PlotStyle &s);
   void DrawFitData(const PlotStyle &s, Cfit &fit);
@@ -61,8 +61,7 @@ class GraphDrawer {
   DrawSurface &surface;
   GraphLayout &layout;
   CurveParmCache *curves;
-  AxisMap xMap;
-  AxisMap yMap;
+  PlotMapping map;
   // The paint's point buffer and the curve abscissas with their positions.
   std::vector<TwipPoint> buffer;
   std::vector<double> sampleX;

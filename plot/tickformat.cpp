@@ -18,25 +18,26 @@ bool SkipDigits(const std::string &s, size_t &i) {
 
 }  // namespace
 
-TickFormat::TickFormat(const std::string &format) : format(IsValid(format) ? format : "%g") {}
+TickFormat::TickFormat(const std::string &format)
+    : format(IsValid(format) ? format : "%g"), showsValue(Conversions(this->format) == 1) {}
 
-bool TickFormat::IsValid(const std::string &format) {
+int TickFormat::Conversions(const std::string &format) {
   int conversions = 0;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') continue;
     ++i;
     if (i < format.size() && format[i] == '%') continue;
-    if (++conversions > 1) return false;
+    if (++conversions > 1) return -1;
     while (i < format.size() && std::strchr("-+ #0", format[i]) && format[i] != '\0') ++i;
-    if (!SkipDigits(format, i)) return false;
+    if (!SkipDigits(format, i)) return -1;
     if (i < format.size() && format[i] == '.') {
       ++i;
-      if (!SkipDigits(format, i)) return false;
+      if (!SkipDigits(format, i)) return -1;
     }
     if (i < format.size() && format[i] == 'l') ++i;
-    if (i >= format.size() || !std::strchr("eEfgG", format[i]) || format[i] == '\0') return false;
+    if (i >= format.size() || !std::strchr("eEfgG", format[i]) || format[i] == '\0') return -1;
   }
-  return true;
+  return conversions;
 }
 
 std::string TickFormat::Label(double value) const {

@@ -16,6 +16,7 @@
 #include "forms/numbertext.h"
 #include "forms/runstate.h"
 #include "gui/fitcombo.h"
+#include "gui/settings.h"
 #include "pelko/pelkolib.h"
 
 namespace {
@@ -23,6 +24,9 @@ namespace {
 // How long a tick waits for a look at the running fit before it shows the
 // count alone; the look then appears on a later tick.
 constexpr std::chrono::milliseconds lookWait(20);
+
+// Whether the run dialogs repaint the graph on every tick, kept between runs of the program.
+const QString kUpdateGraphKey = QStringLiteral("Run/UpdateGraph");
 
 QLineEdit *ReadOnlyBox(const QString &objectName, QWidget *parent) {
   auto *edit = new QLineEdit(parent);
@@ -46,7 +50,7 @@ CpelkoFitRunDlg::CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint,
   setModal(true);
   fitCombo = new QComboBox(this);
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
-  updateGraphCheck = new QCheckBox(QStringLiteral("Updata Graph"), this);
+  updateGraphCheck = new QCheckBox(QStringLiteral("Update graph"), this);
   updateGraphCheck->setObjectName(QStringLiteral("updateGraphCheck"));
   stateEdit = ReadOnlyBox(QStringLiteral("stateEdit"), this);
   errorEdit = ReadOnlyBox(QStringLiteral("errorEdit"), this);
@@ -102,7 +106,9 @@ void CpelkoFitRunDlg::Open() {
   FillFitCombo(*fitCombo, fitlib);
   ShowState();
   connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoFitRunDlg::ShowState);
-  updateGraphCheck->setChecked(false);
+  updateGraphCheck->setChecked(PelkoSettings().value(kUpdateGraphKey, true).toBool());
+  connect(updateGraphCheck, &QCheckBox::toggled, this,
+          [](bool checked) { PelkoSettings().setValue(kUpdateGraphKey, checked); });
 }
 
 double CpelkoFitRunDlg::ReadDouble(const QLineEdit &edit) {
@@ -171,6 +177,10 @@ void CpelkoFitRunDlg::OnInitialize() {
   Cfit *fit = SelectedFit();
   if (!fit) return;
   fit->LoadParm();
+  // What the boxes showed belonged to the run, not to these parameters.
+  stateEdit->clear();
+  errorEdit->clear();
+  correlationEdit->clear();
   ShowResult(*fit);
   repaint();
 }
@@ -201,7 +211,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   doc.SetModifiedFlag();
   const FitLook look = LookAt(fit);  // the run is over: no lock needed
   ShowProgress(look);
-  stateEdit->setText(QString::fromLatin1(RunStateText(result)));
+  stateEdit->setText(QString::fromLatin1(OutcomeText(result)));
   if (result != kFitStopped) QApplication::beep();
   ShowValues(look);
   ShowResult(fit);

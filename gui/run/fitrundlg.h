@@ -1,5 +1,5 @@
 // What the CG Fit and SA Fit dialogs share: the fit list, the state, error
-// and correlation boxes, "Updata Graph", Run, Stop, Initialize and Close,
+// and correlation boxes, "Update graph", Run, Stop, Initialize and Close,
 // the worker of the active run and the once-a-second watch over it. A
 // subclass adds its setting boxes and says how they map to the fit.
 #pragma once

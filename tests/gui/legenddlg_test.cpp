@@ -65,7 +65,7 @@ TEST_F(LegendDlgTest, AddStopsAtTwentyItems) {
   EXPECT_EQ(doc.legendItem[19].kind, 1);
 }
 
-TEST_F(LegendDlgTest, SetChangesTheTitleButNotTheListText) {
+TEST_F(LegendDlgTest, SetChangesTheTitleAndTheListShowsIt) {
   CpelkoLegendDlg dlg(doc, Repaint());
   dlg.show();
   Add(dlg, 0);
@@ -77,7 +77,7 @@ TEST_F(LegendDlgTest, SetChangesTheTitleButNotTheListText) {
   EXPECT_EQ(Text(dlg, "titleEdit"), QStringLiteral("B - Data"));
   Selected(dlg).setCurrentRow(0);
   EXPECT_EQ(Text(dlg, "titleEdit"), QStringLiteral("Measured"));
-  EXPECT_EQ(Texts(Selected(dlg)), (QStringList{"A - Data", "B - Data"}));
+  EXPECT_EQ(Texts(Selected(dlg)), (QStringList{"Measured", "B - Data"}));
   Click(dlg, "okButton");
   EXPECT_EQ(doc.legendItem[0].title, "Measured");
 }
@@ -159,18 +159,21 @@ TEST_F(LegendDlgTest, ApplyStoresTheSettingsAndCancelKeepsThem) {
   EXPECT_EQ(doc.legendPos, 3);
 }
 
-TEST_F(LegendDlgTest, ListsStoredItemsByTheirFitsCurrentNames) {
-  doc.nLegendItem = 3;
+// A stored entry is listed by its own title, or by its fit's current name
+// and its kind when it has none.
+TEST_F(LegendDlgTest, ListsStoredItemsByTheirOwnTitles) {
+  doc.nLegendItem = 4;
   doc.legendItem[0] = {1, 2, "first"};
   doc.legendItem[1] = {7, 0, "names no fit"};
   doc.legendItem[2] = {0, 0, "third"};
+  doc.legendItem[3] = {0, 1, ""};
   CpelkoLegendDlg dlg(doc, Repaint());
   dlg.show();
-  EXPECT_EQ(Texts(Selected(dlg)), (QStringList{"B - Each Function", "A - Data"}));
+  EXPECT_EQ(Texts(Selected(dlg)), (QStringList{"first", "third", "A - Function"}));
   Selected(dlg).setCurrentRow(1);
   EXPECT_EQ(Text(dlg, "titleEdit"), QStringLiteral("third"));
   Click(dlg, "okButton");
-  ASSERT_EQ(doc.nLegendItem, 2);
+  ASSERT_EQ(doc.nLegendItem, 3);
   EXPECT_EQ(doc.legendItem[1].title, "third");
 }
 

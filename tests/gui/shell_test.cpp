@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -60,7 +61,8 @@ TEST_F(ShellTest, StartsWithTheDocumentOfTheCommandLine) {
   EXPECT_EQ(Doc().fitlib->GetnFit(), 1);
   EXPECT_TRUE(Frame().isVisible());
   EXPECT_EQ(Frame().size(), QSize(700, 600));
-  EXPECT_EQ(Frame().findChild<QStatusBar *>(), nullptr);
+  ASSERT_NE(Frame().findChild<QStatusBar *>(), nullptr);
+  EXPECT_NE(Frame().findChild<QLabel *>(QStringLiteral("cursorReadout")), nullptr);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -96,12 +98,14 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
   ASSERT_TRUE(Start());
   QStringList titles;
   for (const QAction *action : Frame().menuBar()->actions()) titles << action->text();
-  EXPECT_EQ(titles, QStringList({"&File", "&View", "F&it", "&Help"}));
+  EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "F&it", "&Help"}));
   EXPECT_EQ(Items(Menu(Frame(), "fileMenu")),
             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-",
                          "&Write CSV...", "Export &Graph...", "&Load Function...", "-",
                          "Recent File", "-", "E&xit"}));
   EXPECT_FALSE(Action(Frame(), "actionRecentFile")->isEnabled());
+  EXPECT_EQ(Items(Menu(Frame(), "editMenu")),
+            QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z"}));
   EXPECT_EQ(Items(Menu(Frame(), "viewMenu")),
             QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));
   EXPECT_EQ(Items(Menu(Frame(), "fitMenu")),
@@ -149,7 +153,6 @@ TEST_F(ShellTest, KeysWithoutCommandDoNothing) {
   QApplication::clipboard()->setText(QStringLiteral("kept"));
 
   const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-      {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier},
       {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
       {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier},
       {Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},

@@ -25,21 +25,11 @@
 #include "gui/messagebox.h"
 #include "gui/saveprompt.h"
 #include "gui/settings.h"
+#include "tests/support/qt/tempsettings.h"
 
 // Readable QString values in failure messages (QStringList prints through it).
 inline void PrintTo(const QString &text, std::ostream *os) {
   *os << '"' << text.toStdString() << '"';
-}
-
-// The QApplication comes from tests/support/qt/qtenvironment.cpp; the settings
-// live in a temporary folder for the whole run.
-inline void UseTemporarySettings() {
-  static QTemporaryDir settings;
-  static const bool pathSet = [] {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    return true;
-  }();
-  (void)pathSet;
 }
 
 class ShellTest : public ::testing::Test {

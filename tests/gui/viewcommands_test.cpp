@@ -5,15 +5,23 @@
 #include <QFontDialog>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "document/docsnapshot.h"
 
 #include "gui/pelkoview.h"
 #include "gui/viewcommands.h"
@@ -34,6 +42,9 @@ void WhenModal(std::function<void(QWidget &dialog)> act) {
   });
   poll->start(10);
 }
+
+// The bytes Save would write.
+std::string DocumentBytes(CpelkoDoc &doc) { return DocSnapshot::Of(doc).FileBytes(); }
 
 QAction &Action(CMainFrame &frame, const char *name) {
   return *frame.findChild<QAction *>(QString::fromLatin1(name));
@@ -306,6 +317,78 @@ TEST_F(ViewCommandsTest, AxisRepaintsAfterOkOnly) {
     EXPECT_EQ(Doc().IsModified(), ok);
   }
   View().removeEventFilter(&counter);
+}
+
+// Delete Fit asks nothing more and says how to get the fit back; Ctrl+Z
+// brings it back as saved, with the document unmodified again, and
+// Ctrl+Shift+Z deletes it again. Without a fit the commands that need one
+// are disabled.
+TEST_F(ViewCommandsTest, DeleteFitIsUndoneAndRedoneFromTheKeyboard) {
+  const std::string saved = DocumentBytes(Doc());
+  WhenModal([](QWidget &dialog) {
+    dialog.findChild<QListWidget *>(QStringLiteral("fitList"))->setCurrentRow(0);
+    static_cast<QDialog &>(dialog).accept();
+  });
+  Action(Frame(), "actionDeleteFit").trigger();
+  ASSERT_EQ(Doc().fitlib->GetnFit(), 0);
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_TRUE(Frame().statusBar()->currentMessage().contains(QStringLiteral("Undo")));
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Delete Fit"));
+  for (const char *command : {"actionData", "actionLMFit", "actionDeleteFit"})
+    EXPECT_FALSE(Action(Frame(), command).isEnabled()) << command;
+  EXPECT_TRUE(Action(Frame(), "actionNewFit").isEnabled());
+
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Doc().fitlib->GetnFit(), 1);
+  EXPECT_EQ(DocumentBytes(Doc()), saved);
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_FALSE(Frame().isWindowModified());
+  EXPECT_TRUE(Action(Frame(), "actionData").isEnabled());
+
+  QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Doc().fitlib->GetnFit(), 0);
+  EXPECT_TRUE(Frame().isWindowModified());
+}
+
+// A zoom on the view is a step of the window's history, and saving makes
+// the zoomed document the clean one.
+TEST_F(ViewCommandsTest, ZoomOnTheViewIsUndoneAndSavingIsClean) {
+  const double xMax = Doc().xMax;
+  QTest::keyClick(&View(), Qt::Key_Home);
+  const QPoint at = View().rect().center();
+  QWheelEvent wheel(at, View().mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&View(), &wheel);
+  ASSERT_NE(Doc().xMax, xMax);
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Zoom"));
+  EXPECT_TRUE(Frame().isWindowModified());
+  Action(Frame(), "actionSave").trigger();
+  EXPECT_FALSE(Frame().isWindowModified());
+  Action(Frame(), "actionUndo").trigger();
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Autoscale"));
+  EXPECT_TRUE(Frame().isWindowModified());
+  Action(Frame(), "actionUndo").trigger();
+  EXPECT_EQ(Doc().xMax, xMax);
+}
+
+// A right-click on the graph offers Autoscale, Copy Graph and Export
+// Graph...; Autoscale there is an undoable step like the others.
+TEST_F(ViewCommandsTest, ContextMenuOffersTheGraphsCommands) {
+  emit View().customContextMenuRequested(View().rect().center());
+  auto *menu = Frame().findChild<QMenu *>(QStringLiteral("graphMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  QStringList texts;
+  for (const QAction *action : menu->actions()) texts << action->text();
+  EXPECT_EQ(texts, QStringList({"&Autoscale", "", "&Copy Graph", "Export &Graph..."}));
+  menu->hide();
+
+  Doc().xMin = 100, Doc().xMax = 200;
+  menu->actions().at(0)->trigger();
+  EXPECT_LT(Doc().xMax, 1.5);
+  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Autoscale"));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_P(RunDlgKindTest, OpeningSelectsTheLastFitAndSavesEveryFit) {
   EXPECT_EQ(Text(*dlg, "stateEdit"), "");
   EXPECT_EQ(Text(*dlg, "errorEdit"), FormatG(third.Error()));
   EXPECT_EQ(Text(*dlg, "correlationEdit"), FormatG(third.Correlation()));
-  EXPECT_FALSE(Get<QCheckBox>(*dlg, "updateGraphCheck").isChecked());
+  EXPECT_TRUE(Get<QCheckBox>(*dlg, "updateGraphCheck").isChecked());
 
   // Not only the selected fit's parameters were saved at the opening.
   first.UpdateParm(0, 1, 7.5, 0);
@@ -130,7 +130,7 @@ TEST_P(RunDlgKindTest, AFitWithoutDataOrTermsIsReportedAndDoesNotRun) {
   }
 }
 
-TEST_P(RunDlgKindTest, StopEndsTheRunWithAnEmptyStateAndTheFinalValues) {
+TEST_P(RunDlgKindTest, StopEndsTheRunSayingSoWithTheFinalValues) {
   Cfit &fit = AddPeak("peak");
   auto dlg = Open();
   StartEndless(*dlg);
@@ -141,7 +141,7 @@ TEST_P(RunDlgKindTest, StopEndsTheRunWithAnEmptyStateAndTheFinalValues) {
 
   QTest::mouseClick(&Get<QPushButton>(*dlg, "stopButton"), Qt::LeftButton);
   TickUntilIdle(*dlg);
-  EXPECT_EQ(Text(*dlg, "stateEdit"), "");
+  EXPECT_EQ(Text(*dlg, "stateEdit"), "Fitting was stopped.");
   EXPECT_EQ(Text(*dlg, "errorEdit"), FormatG(fit.Error()));
   EXPECT_EQ(Text(*dlg, "correlationEdit"), FormatG(fit.Correlation()));
   EXPECT_TRUE(doc.IsModified());
@@ -194,9 +194,12 @@ TEST_P(RunDlgKindTest, ATickDoesNotWaitForTheFitsLock) {
   TickUntilIdle(*dlg);
 }
 
-TEST_P(RunDlgKindTest, UpdataGraphRepaintsOnEveryTick) {
+// Checked at first, and as it was left in the last dialog after that.
+TEST_P(RunDlgKindTest, UpdateGraphRepaintsOnEveryTickAndIsRemembered) {
   AddPeak("peak");
   auto dlg = Open();
+  Get<QCheckBox>(*dlg, "updateGraphCheck").setChecked(false);
+  EXPECT_FALSE(Get<QCheckBox>(*Open(), "updateGraphCheck").isChecked());
   StartEndless(*dlg);
   dlg->OnTimer();
   EXPECT_EQ(repaints, 0);
@@ -233,7 +236,9 @@ TEST_P(RunDlgKindTest, InitializeAfterARunRestoresTheOpeningParameters) {
     EXPECT_EQ(value, opening[j]) << j;
   }
   EXPECT_EQ(repaints, before + 1);
-  EXPECT_EQ(Text(*dlg, "errorEdit"), runError);
+  // The run's error, correlation and state no longer describe the fit.
+  for (const char *box : {"errorEdit", "correlationEdit", "stateEdit"})
+    EXPECT_EQ(Text(*dlg, box), "") << box;
   EXPECT_FALSE(doc.IsModified());
 }
 

@@ -12,11 +12,17 @@
 
 #include "document/pelkodoc.h"
 #include "gui/run/fitrundlg.h"
+#include "gui/settings.h"
 #include "pelko/pelkolib.h"
 #include "tests/support/peakfit.h"
+#include "tests/support/qt/tempsettings.h"
 
 class FitRunDlgTest : public ::testing::Test {
  protected:
+  FitRunDlgTest() {
+    UseTemporarySettings();
+    PelkoSettings().clear();
+  }
   Cfit &AddPeak(const char *name, int n = 101, bool withParms = true) {
     return ::AddPeak(*doc.fitlib, name, n, withParms);
   }

@@ -1,0 +1,227 @@
+// Undo's view of the document: snapshots in the file's own pieces, and the
+// changes between two of them, undone and redone to the byte.
+#include "document/docchange.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "document/archive.h"
+#include "document/docsnapshot.h"
+#include "document/pelkodoc.h"
+
+namespace {
+
+constexpr int gauss = 0, polynomial = 3;
+
+std::string Saved(CpelkoDoc &doc) {
+  CArchive ar;
+  std::vector<std::string> none;
+  doc.Serialize(ar, none);
+  return std::string(ar.Buffer());
+}
+
+// Three fits with data and parameters, and a legend naming two of them.
+void Fill(CpelkoDoc &doc, int points = 50) {
+  const char *names[] = {"Left", "Middle", "Right"};
+  for (int f = 0; f < 3; ++f) {
+    Cfit *fit = doc.fitlib->AddFit(names[f], f == 2 ? polynomial : gauss);
+    for (double p : {1.0 + f, 0.5, 0.1}) fit->AddParm(p, 0);
+    for (int k = 0; k < points; ++k) fit->AddData(0.01 * k, f + 0.1 * k, f - 1.0, f + 1.0);
+  }
+  doc.plotStyle[1].dataColor = 0x123456;
+  doc.nLegendItem = 2;
+  doc.legendItem[0] = {0, kLegendData, "left data"};
+  doc.legendItem[1] = {2, kLegendFunction, "right curve"};
+}
+
+struct Edit {
+  const char *name;
+  std::function<void(CpelkoDoc &)> apply;
+};
+
+const Edit edits[] = {
+    {"zoom", [](CpelkoDoc &d) { d.xMin = 0.125, d.xMax = 0.25, d.xInc = 0.02; }},
+    {"axis titles", [](CpelkoDoc &d) { d.xTitle = "time (s)", d.yFormat = "%.3f"; }},
+    {"font", [](CpelkoDoc &d) { d.fontFace = "Liberation Serif", d.fontHeight = -12; }},
+    {"a parameter", [](CpelkoDoc &d) { d.fitlib->GetFit(1)->UpdateParm(0, 1, 0.75, 0); }},
+    {"a fixed flag", [](CpelkoDoc &d) { d.fitlib->GetFit(0)->UpdateParm(0, 2, 0.1, 1); }},
+    {"data",
+     [](CpelkoDoc &d) {
+       Cfit *fit = d.fitlib->GetFit(1);
+       fit->ClearData();
+       for (int k = 0; k < 7; ++k) fit->AddData(k, k * k);
+     }},
+    {"run settings",
+     [](CpelkoDoc &d) {
+       d.fitlib->GetFit(2)->SetCGParm(0.5, 1e-9);
+       d.fitlib->GetFit(2)->SetSAParm(0.2, 10, 500, 50);
+     }},
+    {"plot style", [](CpelkoDoc &d) { d.plotStyle[2].marker = 9, d.plotStyle[2].errorBars = 1; }},
+    {"legend", [](CpelkoDoc &d) { d.legendItem[1].title = "fit", d.legendPos = 3; }},
+    {"new fit",
+     [](CpelkoDoc &d) {
+       Cfit *fit = d.fitlib->AddFit("Extra", gauss);
+       fit->AddParm(2, 1);
+       fit->AddData(1, 2);
+     }},
+    {"delete first fit", [](CpelkoDoc &d) { d.RemoveFit(0); }},
+    {"delete middle fit", [](CpelkoDoc &d) { d.RemoveFit(1); }},
+    {"all at once",
+     [](CpelkoDoc &d) {
+       d.RemoveFit(2);
+       d.yMax = 9;
+       d.fitlib->GetFit(0)->ClearParm();
+     }},
+};
+
+void PrintTo(const Edit &edit, std::ostream *out) { *out << edit.name; }
+
+class EditTest : public ::testing::TestWithParam<Edit> {};
+
+// The snapshot after undo and redo describes the document: the same
+// pieces as a fresh one, and the saved file is the same to the byte.
+TEST_P(EditTest, UndoAndRedoGiveTheSavedFilesBack) {
+  CpelkoDoc doc;
+  Fill(doc);
+  const std::string before = Saved(doc);
+  const DocSnapshot start = DocSnapshot::Of(doc);
+  EXPECT_EQ(start.FileBytes(), before);
+  GetParam().apply(doc);
+  const std::string after = Saved(doc);
+  ASSERT_NE(after, before);
+  DocSnapshot state = DocSnapshot::Of(doc);
+  const DocChange change = DocChange::Between(start, state);
+  EXPECT_FALSE(change.IsEmpty());
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(change.Undo(doc, state));
+    EXPECT_EQ(Saved(doc), before);
+    EXPECT_EQ(state, DocSnapshot::Of(doc));
+    ASSERT_TRUE(change.Redo(doc, state));
+    EXPECT_EQ(Saved(doc), after);
+    EXPECT_EQ(state, DocSnapshot::Of(doc));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditTest, ::testing::ValuesIn(edits), [](const auto &info) {
+  std::string name = info.param.name;
+  for (char &c : name)
+    if (c == ' ') c = '_';
+  return name;
+});
+
+// A change keeps what it changed and no more: the other fits' data is
+// not copied, however large.
+TEST(DocChange, KeepsOnlyThePiecesItChanged) {
+  CpelkoDoc doc;
+  Fill(doc, 10000);
+  const DocSnapshot start = DocSnapshot::Of(doc);
+  const std::size_t oneFit = start.fits[1].size();
+  ASSERT_GT(oneFit, 10000u * 32);
+
+  const struct {
+    const char *name;
+    std::function<void(CpelkoDoc &)> apply;
+    std::size_t atMost;
+  } cases[] = {
+      {"zoom", [](CpelkoDoc &d) { d.xMax = 3; }, 2 * start.head.size() + 2},
+      {"one parameter", [](CpelkoDoc &d) { d.fitlib->GetFit(1)->UpdateParm(0, 0, 7, 0); },
+       2 * oneFit + 2},
+      {"delete the middle fit", [](CpelkoDoc &d) { d.RemoveFit(1); },
+       oneFit + 4 * start.head.size() + 2 * start.spareStyles.size() + 200},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    CpelkoDoc edited;
+    Fill(edited, 10000);
+    c.apply(edited);
+    const DocChange change = DocChange::Between(start, DocSnapshot::Of(edited));
+    EXPECT_LE(change.Size(), c.atMost);
+  }
+}
+
+// A record changed in place is loaded into the same fit object, which keeps
+// what no file holds: its last LM run's uncertainties.
+TEST(DocChange, UndoingASettingKeepsTheFitsThemselves) {
+  CpelkoDoc doc;
+  Fill(doc);
+  Cfit *fit = doc.fitlib->GetFit(0);
+  Cfit *edited = doc.fitlib->GetFit(1);
+  fit->LMFit();
+  const int lmState = fit->GetLMErrorState();
+  ASSERT_NE(lmState, kLMErrorsNone);
+
+  DocSnapshot state = DocSnapshot::Of(doc);
+  doc.yMax = 40;
+  doc.fitlib->GetFit(1)->UpdateParm(0, 0, 3, 0);
+  const DocChange change = DocChange::Between(state, DocSnapshot::Of(doc));
+  state = DocSnapshot::Of(doc);
+  ASSERT_TRUE(change.Undo(doc, state));
+  EXPECT_EQ(doc.fitlib->GetFit(0), fit);
+  EXPECT_EQ(doc.fitlib->GetFit(1), edited);
+  EXPECT_EQ(fit->GetLMErrorState(), lmState);
+  EXPECT_EQ(doc.yMax, 1.0);
+}
+
+// Undoing a deletion brings the spare plot styles back too: a fit made
+// afterwards gets the style its slot had before.
+TEST(DocChange, UndoingADeletionRestoresTheSpareStyles) {
+  CpelkoDoc doc;
+  Fill(doc);
+  doc.plotStyle[3].marker = 11;
+  DocSnapshot state = DocSnapshot::Of(doc);
+  doc.RemoveFit(0);
+  ASSERT_EQ(doc.plotStyle[2].marker, 11);
+  const DocChange change = DocChange::Between(state, DocSnapshot::Of(doc));
+  state = DocSnapshot::Of(doc);
+  ASSERT_TRUE(change.Undo(doc, state));
+  ASSERT_NE(doc.fitlib->AddFit("Fourth", gauss), nullptr);
+  EXPECT_EQ(doc.plotStyle[3].marker, 11);
+  EXPECT_EQ(doc.nLegendItem, 2);
+  EXPECT_EQ(doc.legendItem[1].fitIndex, 2);
+}
+
+TEST(DocChange, NothingChangedIsEmpty) {
+  CpelkoDoc doc;
+  Fill(doc);
+  const DocSnapshot a = DocSnapshot::Of(doc);
+  EXPECT_TRUE(DocChange::Between(a, DocSnapshot::Of(doc)).IsEmpty());
+  EXPECT_EQ(DocChange::Between(a, a).Size(), 0u);
+  EXPECT_TRUE(DocChange::OfHead(a.head, a.head).IsEmpty());
+}
+
+// Steps of zooming join into one; a join that ends where it began is no
+// change, and a change of more than the settings joins nothing.
+TEST(DocChange, AbsorbsLaterChangesOfTheSettingsOnly) {
+  CpelkoDoc doc;
+  Fill(doc);
+  const std::string h0 = DocSnapshot::HeadOf(doc);
+  doc.xMax = 2;
+  const std::string h1 = DocSnapshot::HeadOf(doc);
+  doc.xMax = 3;
+  const std::string h2 = DocSnapshot::HeadOf(doc);
+
+  DocChange zoom = DocChange::OfHead(h0, h1);
+  ASSERT_TRUE(zoom.Absorb(DocChange::OfHead(h1, h2)));
+  DocSnapshot state = DocSnapshot::Of(doc);
+  ASSERT_TRUE(zoom.Undo(doc, state));
+  EXPECT_EQ(doc.xMax, 1.0);
+  ASSERT_TRUE(zoom.Redo(doc, state));
+  EXPECT_EQ(doc.xMax, 3.0);
+
+  ASSERT_TRUE(zoom.Absorb(DocChange::OfHead(h2, h0)));
+  EXPECT_TRUE(zoom.IsEmpty());
+
+  DocChange again = DocChange::OfHead(h0, h1);
+  const DocSnapshot s1 = DocSnapshot::Of(doc);
+  doc.fitlib->GetFit(0)->UpdateParm(0, 0, 5, 0);
+  const DocChange fitEdit = DocChange::Between(s1, DocSnapshot::Of(doc));
+  EXPECT_FALSE(again.Absorb(fitEdit));
+  EXPECT_FALSE(fitEdit.IsEmpty());
+}
+
+}  // namespace
