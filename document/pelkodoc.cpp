@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "document/archive.h"
+#include "document/fitsettingsblock.h"
 #include "document/limits.h"
 #include "document/pluginscan.h"
 #include "document/replacefile.h"
@@ -247,6 +248,7 @@ void CpelkoDoc::Store(CArchive &ar) {
     ar.WriteInt(legendItem[i].kind);
     ar.WriteString(legendItem[i].title);
   }
+  StoreFitSettings(ar, *fitlib);
 }
 
 void CpelkoDoc::StoreFit(CArchive &ar, int index) {
@@ -315,6 +317,7 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
     if (!LoadFit(ar, g, warnings)) return;
   }
   LoadLegend(ar, warnings);
+  LoadFitSettings(ar, *fitlib, warnings);
 }
 
 bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings) {
