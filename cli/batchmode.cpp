@@ -237,6 +237,10 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("the fit " + Quoted(fit->name) + " cannot run: it has no data or no parameters");
     return statusBad;
   }
+  if (fit->GetnUsed() == 0) {
+    Complain("the fit " + Quoted(fit->name) + " cannot run: no data point lies in its range");
+    return statusBad;
+  }
   if (const int noBar = fit->GetnNoBar(); noBar > 0) {
     Complain(NoErrorBarText(noBar));
     return statusBad;

@@ -180,6 +180,8 @@ void CMainFrame::CreateFitMenu() {
   AddDialogCommand(menu, {"actionCGFit", "&CG Fit...", "cgfit", "CG"}, DialogCommand::CGFit);
   AddDialogCommand(menu, {"actionSAFit", "&SA Fit...", "safit", "SA"}, DialogCommand::SAFit);
   AddDialogCommand(menu, {"actionLMFit", "&LM Fit...", "lmfit", "LM"}, DialogCommand::LMFit);
+  AddDialogCommand(menu, {"actionResults", "&Results...", nullptr, nullptr},
+                   DialogCommand::Results);
 }
 
 void CMainFrame::CreateHelpMenu() {

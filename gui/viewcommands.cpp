@@ -35,6 +35,7 @@
 #include "gui/newfitdlg.h"
 #include "gui/pelkoview.h"
 #include "gui/plotdlg.h"
+#include "gui/resultsdlg.h"
 #include "gui/run/cgfitdlg.h"
 #include "gui/run/lmfitdlg.h"
 #include "gui/run/safitdlg.h"
@@ -78,8 +79,9 @@ constexpr DialogEntry dialogs[] = {
     {RunModal<CpelkoCGFitDlg>, false},      // CGFit
     {RunModal<CpelkoSAFitDlg>, false},      // SAFit
     {RunModal<CpelkoLMFitDlg>, false},      // LMFit
+    {RunModal<CpelkoResultsDlg>, false},    // Results
 };
-static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::LMFit) + 1);
+static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::Results) + 1);
 
 const DialogEntry &Entry(DialogCommand command) { return dialogs[static_cast<int>(command)]; }
 

@@ -24,6 +24,7 @@ enum class DialogCommand {
   CGFit,
   SAFit,
   LMFit,
+  Results,
 };
 
 class CViewCommands {

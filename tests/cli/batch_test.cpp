@@ -184,6 +184,10 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
             std::string::npos)
       << refused.err;
 
+  const Outcome empty = Pelko({"peak.pelko", "--fit", "0", "--range", "20:30", "--method", "cg"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("no data point lies in its range"), std::string::npos) << empty.err;
+
   CpelkoDoc doc;
   doc.OnNewDocument();
   Cfit *made = doc.fitlib->AddFit("Peak", "Gauss");

@@ -11,6 +11,7 @@
 
 #include "engine/parallel.h"
 #include "pelko/pelkolib.h"
+#include "tests/engine/virtualgauss.h"
 
 namespace {
 
@@ -446,21 +447,6 @@ TEST_F(CalcErrorsTest, SaysWhyThereAreNone) {
 
 // A model of the program's own kind sums through the virtual term
 // operations: weighted and ranged, it counts the same as a built-in.
-class CVirtualGauss : public Cfit {
- public:
-  CVirtualGauss() { nParm = 3; }
-  const char *GetType() override { return "VirtualGauss"; }
-  const char *GetFormula() override { return "\r\n"; }
-  double FuncTerm(double x, int t, double *p) override { return gauss_->FuncTerm(x, t, p); }
-  void DFuncTerm(double x, int t, double *p, double *d) override { gauss_->DFuncTerm(x, t, p, d); }
-
- protected:
-  void LimitTerm(double *) override {}
-
- private:
-  std::unique_ptr<Cfit> gauss_{Cgauss::Create()};
-};
-
 TEST(WeightsAndRange, AModelWithVirtualTermsCountsAsTheBuiltInOnes) {
   auto builtIn = ThreeGaussians(500);
   CVirtualGauss fit;

@@ -104,9 +104,10 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
   EXPECT_FALSE(Action(Frame(), "actionRecentFile")->isEnabled());
   EXPECT_EQ(Items(Menu(Frame(), "viewMenu")),
             QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));
-  EXPECT_EQ(Items(Menu(Frame(), "fitMenu")),
-            QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...",
-                         "Manual Fit...", "&CG Fit...", "&SA Fit...", "&LM Fit..."}));
+  EXPECT_EQ(
+      Items(Menu(Frame(), "fitMenu")),
+      QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...", "Manual Fit...",
+                   "&CG Fit...", "&SA Fit...", "&LM Fit...", "&Results..."}));
   EXPECT_EQ(Items(Menu(Frame(), "helpMenu")), QStringList({"&About pelko..."}));
 }
 

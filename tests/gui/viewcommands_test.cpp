@@ -272,7 +272,7 @@ TEST_F(ViewCommandsTest, DialogCommandsOpenTheirDialogs) {
       {"actionDeleteFit", "CpelkoDelFitDlg"}, {"actionData", "CpelkoDataDlg"},
       {"actionFunction", "CpelkoFuncDlg"},    {"actionManualFit", "CpelkoManualFitDlg"},
       {"actionCGFit", "CpelkoCGFitDlg"},      {"actionSAFit", "CpelkoSAFitDlg"},
-      {"actionLMFit", "CpelkoLMFitDlg"},
+      {"actionLMFit", "CpelkoLMFitDlg"},      {"actionResults", "CpelkoResultsDlg"},
   };
   for (const auto &c : commands) {
     SCOPED_TRACE(c.action);
