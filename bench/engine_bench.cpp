@@ -362,6 +362,30 @@ void BenchThreads(benchmark::State &state, bool gradient) {
   SetWorkerLimit(0);
 }
 
+// Error and DError of three Gaussians under the fit settings: none, weights
+// from error bars, a range holding half the points, and both; the first is
+// the loop of a fit that never had them.
+void BenchSettings(benchmark::State &state, bool gradient) {
+  auto fit = MakeFit(Models().front(), static_cast<int>(state.range(0)));
+  const auto fitted = MakeFit(Models().front(), static_cast<int>(state.range(0)));
+  fit->ClearData();
+  for (int j = 0; j < fitted->nData; ++j)
+    fit->AddData(fitted->x[j], fitted->y[j], fitted->y[j] - 0.01, fitted->y[j] + 0.01);
+  const int mode = static_cast<int>(state.range(1));
+  fit->SetWeights(mode & 1 ? kWeightsBars : kWeightsNone);
+  if (mode & 2) fit->SetRange(2.5, 7.5);
+  for (auto _ : state) {
+    if (gradient) {
+      fit->DError();
+      benchmark::DoNotOptimize(fit->dparm);
+    } else {
+      benchmark::DoNotOptimize(fit->Error());
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["points_used"] = fit->GetnUsed();
+}
+
 // Filling the parameter store of a fit with 100,000 three-parameter terms,
 // as loading such a document does.
 void BenchAddParm(benchmark::State &state) {
@@ -449,6 +473,13 @@ int main(int argc, char **argv) {
         ->Args({1000000, 1})
         ->Args({1000000, 2})
         ->MinTime(0.5)
+        ->Unit(benchmark::kMillisecond);
+  for (bool gradient : {false, true})
+    benchmark::RegisterBenchmark(gradient ? "SettingsDError/Gauss" : "SettingsError/Gauss",
+                                 BenchSettings, gradient)
+        ->ArgNames({"points", "mode"})
+        ->ArgsProduct({{100000, 1000000}, {0, 1, 2, 3}})
+        ->MinTime(0.3)
         ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AddParm", BenchAddParm)->Arg(300000)->Unit(benchmark::kMillisecond);
 

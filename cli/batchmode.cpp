@@ -24,6 +24,9 @@
 #include "forms/lmresult.h"
 #include "forms/numericlocale.h"
 #include "forms/parmtext.h"
+#include "forms/reportjson.h"
+#include "forms/reporttext.h"
+#include "forms/runstate.h"
 #include "pelko/pelkolib.h"
 #include "plot/qt/graphexport.h"
 
@@ -187,6 +190,53 @@ void PrintParameters(Cfit &fit, BatchMethod method) {
   for (const auto &row : result.cells) printRow(row);
 }
 
+// --weights and --range, stored into the fit they name before any run.
+bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
+  if (!o.weights && !o.range) return true;
+  Cfit *fit = FindFit(*doc.fitlib, o.fit);
+  if (!fit) {
+    Complain("no fit " + Quoted(o.fit) + " in the document (its fits: " + FitNames(*doc.fitlib) +
+             ")");
+    return false;
+  }
+  if ((o.weights && !fit->SetWeights(*o.weights)) ||
+      (o.range && !fit->SetRange(o.range->first, o.range->second))) {
+    Complain("Allocation failure.");
+    return false;
+  }
+  doc.SetModifiedFlag(true);
+  return true;
+}
+
+const char *MethodName(BatchMethod method) {
+  switch (method) {
+    case BatchMethod::CG:
+      return "cg";
+    case BatchMethod::SA:
+      return "sa";
+    case BatchMethod::LM:
+      return "lm";
+    case BatchMethod::None:
+      break;
+  }
+  return "";
+}
+
+// Every fit of the document; the method is named for the fit that ran.
+std::string Report(CpelkoDoc &doc, const BatchOptions &o) {
+  Cpelkolib &fitlib = *doc.fitlib;
+  const Cfit *ran = o.method == BatchMethod::None ? nullptr : FindFit(fitlib, o.fit);
+  std::vector<FitReport> fits;
+  for (int i = 0; i < fitlib.GetnFit(); ++i) {
+    Cfit *fit = fitlib.GetFit(i);
+    fits.push_back(MakeFitReport(*fit, fit == ran ? MethodName(o.method) : ""));
+  }
+  if (IsJsonReport(o.report)) return ReportJson(fits);
+  std::string text;
+  for (const FitReport &fit : fits) text += (text.empty() ? "" : "\n") + ReportText(fit);
+  return text;
+}
+
 int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
   Cfit *fit = FindFit(fitlib, o.fit);
@@ -196,6 +246,14 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   }
   if (fit->GetnExp() < 1 || fit->GetnData() < 1) {
     Complain("the fit " + Quoted(fit->name) + " cannot run: it has no data or no parameters");
+    return statusBad;
+  }
+  if (fit->GetnUsed() == 0) {
+    Complain("the fit " + Quoted(fit->name) + " cannot run: no data point lies in its range");
+    return statusBad;
+  }
+  if (const int noBar = fit->GetnNoBar(); noBar > 0) {
+    Complain(NoErrorBarText(noBar));
     return statusBad;
   }
   // As a run dialog opening: every fit's parameters are saved.
@@ -217,6 +275,10 @@ int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
   }
   if (!o.exportGraph.empty())
     errors.push_back(ExportGraph(doc, o.exportGraph, QSize(o.width, o.height)));
+  if (!o.report.empty()) {
+    const std::string report = Report(doc, o);
+    errors.push_back(ReplaceFileBytes(o.report, [&report](const ByteSink &put) { put(report); }));
+  }
   int status = statusDone;
   for (const std::string &error : errors) {
     if (error.empty()) continue;
@@ -228,7 +290,7 @@ int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
 
 // Everything after the options: the document, the fit, the run, the files.
 int Run(const BatchOptions &o, char *programName) {
-  for (const std::string *path : {&o.save, &o.exportCsv, &o.exportGraph}) {
+  for (const std::string *path : {&o.save, &o.exportCsv, &o.exportGraph, &o.report}) {
     if (path->empty()) continue;
     if (const std::string why = WriteProblem(*path); !why.empty()) {
       Complain("cannot write " + Quoted(*path) + ": " + why);
@@ -243,6 +305,7 @@ int Run(const BatchOptions &o, char *programName) {
     return statusBad;
   }
   if (!o.data.empty() && !MakeFit(doc, o)) return statusBad;
+  if (!StoreFitOptions(doc, o)) return statusBad;
   int status = statusDone;
   if (o.method != BatchMethod::None) {
     status = RunFit(doc, o);

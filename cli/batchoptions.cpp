@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string_view>
 
 #include "document/limits.h"
+#include "pelko/pelkolib.h"
 #include "plot/graphfile.h"
 
 namespace {
@@ -40,10 +42,12 @@ constexpr TextOption texts[] = {
     {"--save", &BatchOptions::save},
     {"--export-csv", &BatchOptions::exportCsv},
     {"--export-graph", &BatchOptions::exportGraph},
+    {"--report", &BatchOptions::report},
 };
 
 // The options with their own reading; every option takes a value.
-constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters", "--guess"};
+constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters",
+                                  "--guess",  "--weights", "--range"};
 
 bool IsOption(std::string_view name) {
   auto named = [name](const char *option) { return name == option; };
@@ -98,6 +102,20 @@ bool ReadSize(std::string_view text, int &width, int &height) {
          width >= 1 && height >= 1 && width <= kMaxExportPixels && height <= kMaxExportPixels;
 }
 
+// LO:HI, either side empty for an open end.
+bool ReadRange(std::string_view text, std::pair<double, double> &range) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view lo = text.substr(0, colon), hi = text.substr(colon + 1);
+  range = {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  return (lo.empty() || (ReadWhole(lo, range.first) && std::isfinite(range.first))) &&
+         (hi.empty() || (ReadWhole(hi, range.second) && std::isfinite(range.second)));
+}
+
+bool EndsWith(const std::string &text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // Reads the option values; the checks of how they go together follow.
 std::string ReadValues(const std::map<std::string, std::string> &values, BatchOptions &options) {
   for (const TextOption &option : texts) {
@@ -127,6 +145,20 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
       return "invalid --seconds '" + it->second + "': give a number of seconds greater than 0";
     options.seconds = seconds;
   }
+  if (auto it = values.find("--weights"); it != values.end()) {
+    if (it->second == "none")
+      options.weights = kWeightsNone;
+    else if (it->second == "bars")
+      options.weights = kWeightsBars;
+    else
+      return "unknown --weights '" + it->second + "' (use none or bars)";
+  }
+  if (auto it = values.find("--range"); it != values.end()) {
+    std::pair<double, double> range;
+    if (!ReadRange(it->second, range))
+      return "invalid --range '" + it->second + "': give LO:HI, numbers, either side may be empty";
+    options.range = range;
+  }
   if (auto it = values.find("--size"); it != values.end()) {
     if (!ReadSize(it->second, options.width, options.height))
       return "invalid --size '" + it->second + "': give WIDTHxHEIGHT in pixels, each 1 to " +
@@ -145,8 +177,8 @@ std::string CheckCombination(const BatchOptions &o,
       return std::string(setting.name) + " applies to --method " + MethodsOf(setting);
   }
   if (o.seconds && !run) return "--seconds needs --method";
-  if (!o.fit.empty() && !run && o.data.empty())
-    return "--fit needs --method (to run it) or --data (to make it)";
+  if (!o.fit.empty() && !run && o.data.empty() && !o.weights && !o.range)
+    return "--fit needs --method (to run it), --data (to make it) or --weights or --range";
   if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
     return "--data needs --fit (the new fit's name) and --type (its model type)";
   if (o.parameters && o.guess) return "--guess and --parameters cannot both be given";
@@ -155,13 +187,17 @@ std::string CheckCombination(const BatchOptions &o,
     return std::string(o.parameters ? "--parameters" : "--guess") + " needs --data";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
+  if ((o.weights || o.range) && o.fit.empty())
+    return std::string(o.weights ? "--weights" : "--range") + " needs --fit, the fit it applies to";
+  if (!o.report.empty() && !IsJsonReport(o.report) && !EndsWith(o.report, ".txt"))
+    return "cannot write the report as '" + o.report + "': use a name ending in .json or .txt";
   if (values.count("--size") && o.exportGraph.empty()) return "--size needs --export-graph";
   if (!o.exportGraph.empty() && GraphFormatOf(o.exportGraph) == GraphFormat::None)
     return "cannot export the graph as '" + o.exportGraph +
            "': use a name ending in .png, .svg "
            "or .pdf";
-  if (!run && o.save.empty() && o.exportCsv.empty() && o.exportGraph.empty())
-    return "nothing to do: give --method, --save, --export-csv or --export-graph";
+  if (!run && o.save.empty() && o.exportCsv.empty() && o.exportGraph.empty() && o.report.empty())
+    return "nothing to do: give --method, --save, --export-csv, --export-graph or --report";
   return {};
 }
 
@@ -215,6 +251,8 @@ BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
   return parse;
 }
 
+bool IsJsonReport(const std::string &path) { return EndsWith(path, ".json"); }
+
 std::string BatchHelpText() {
   return "\n"
          "Scripted use, without a window (Qt's options do not apply):\n"
@@ -230,6 +268,9 @@ std::string BatchHelpText() {
          "  --total-steps N       sa: the sweeps of the run\n"
          "  --cooling-steps N     sa: the sweeps between coolings\n"
          "  --max-iterations N    lm: the steps of the run\n"
+         "  --weights none|bars   weight the fit by its error bars, or not\n"
+         "  --range LO:HI         fit only the points with LO <= x <= HI; either\n"
+         "                        side may be empty\n"
          "  --data FILE           make the fit --fit NAME from a data file: .csv\n"
          "                        comma-separated, else tab-separated, x y [e1 e2]\n"
          "  --type TYPE           its model type, by name (Gauss, ...) or index\n"
@@ -245,6 +286,9 @@ std::string BatchHelpText() {
          "  --export-csv FILE     write every fit as CSV\n"
          "  --export-graph FILE   draw the graph into FILE.png, FILE.svg or FILE.pdf\n"
          "  --size WxH            the graph's size in pixels (700x600)\n"
+         "  --report FILE         write every fit's statistics, parameters with\n"
+         "                        standard errors, peak quantities and correlations\n"
+         "                        to FILE.json, or as tab-separated text to FILE.txt\n"
          "A run reports its progress once a second and its outcome on standard\n"
          "error, and writes the fitted parameters to standard output. Exit status:\n"
          "0 done, 1 the fit ended with an error that is not a finite number,\n"

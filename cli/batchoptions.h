@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class BatchMethod { None, CG, SA, LM };
@@ -21,6 +22,10 @@ struct BatchOptions {
   std::optional<std::string> totalSteps, coolingSteps;  // SA
   std::optional<std::string> maxIterations;             // LM
 
+  // The fit's weights and range, stored into it before anything else.
+  std::optional<int> weights;                      // kWeightsNone or kWeightsBars
+  std::optional<std::pair<double, double>> range;  // open ends are infinite
+
   // A new fit made from a data file and a parameter text, or a guess from
   // its data: a Peaks shape list or a number of terms.
   std::string data;
@@ -31,7 +36,8 @@ struct BatchOptions {
   std::string save;
   std::string exportCsv;
   std::string exportGraph;
-  int width = 700;  // the graph's size in pixels, that of the main window
+  std::string report;  // FILE.json or FILE.txt
+  int width = 700;     // the graph's size in pixels, that of the main window
   int height = 600;
 };
 
@@ -45,6 +51,10 @@ struct BatchParse {
 bool IsBatchCommandLine(const std::vector<std::string> &args);
 
 BatchParse ParseBatchOptions(const std::vector<std::string> &args);
+
+// True when the report file is to be JSON (its name ends in .json), false
+// for the tab-separated text.
+bool IsJsonReport(const std::string &path);
 
 // The section of --help on scripted use.
 std::string BatchHelpText();

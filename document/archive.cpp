@@ -167,6 +167,13 @@ std::string CArchive::ReadString() {
   return std::string(reinterpret_cast<const char *>(text), length);
 }
 
+std::string_view CArchive::ReadBytes(std::size_t n) {
+  if (Remaining() < n) throw CArchiveException(CArchiveException::endOfFile, 0);
+  const std::string_view bytes(reinterpret_cast<const char *>(in), n);
+  in += n;
+  return bytes;
+}
+
 void CArchive::Require(uint64_t count, std::size_t recordSize) const {
   if (count > Remaining() / recordSize) throw CArchiveException(CArchiveException::endOfFile, 0);
 }

@@ -56,6 +56,8 @@ class CArchive {
   void ReadDoubles(double *v, std::size_t n);
   // Reads either string form; wide text comes back as UTF-8.
   std::string ReadString();
+  // The next n bytes as they stand, which live as long as the loaded data.
+  std::string_view ReadBytes(std::size_t n);
   std::size_t Remaining() const { return static_cast<std::size_t>(end - in); }
   // Throws unless `count` records of `recordSize` bytes can still follow,
   // so that a damaged count never drives a long loop or a large allocation.

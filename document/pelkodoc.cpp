@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "document/archive.h"
+#include "document/fitsettingsblock.h"
 #include "document/limits.h"
 #include "document/pluginscan.h"
 #include "document/replacefile.h"
@@ -236,6 +237,7 @@ void CpelkoDoc::Store(CArchive &ar) {
   }
   StoreLegend(ar);
   ar.Mark();
+  StoreFitSettings(ar, *fitlib);
 }
 
 void CpelkoDoc::StoreHead(CArchive &ar) {
@@ -312,6 +314,7 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
     if (!LoadFit(ar, g, warnings)) return;
   }
   LoadLegend(ar, warnings);
+  LoadFitSettings(ar, *fitlib, warnings);
 }
 
 int32_t CpelkoDoc::LoadHead(CArchive &ar, std::vector<std::string> &warnings) {

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "engine/parallel.h"
-#include "pelko/pelkolib.h"
 #include "engine/vectorstate.h"
 #include "pelko/pelkolib.h"
 
@@ -100,41 +99,60 @@ void Cfit::Limit() {
 
 double Cfit::Func_i(double xv, int term) { return FuncTerm(xv, term, parm + term * nParm); }
 
+CFitPoints Cfit::UsedPoints() const {
+  if (!compact) return {x, y, nullptr, nData};
+  return {usedX.data(), usedY.data(), weights == kWeightsBars ? usedSigma.data() : nullptr,
+          static_cast<int>(usedX.size())};
+}
+
 double Cfit::SumSquares() {
-  const auto part = [this](int begin, int end) {
+  const CFitPoints pts = UsedPoints();
+  const auto part = [this, &pts](int begin, int end) {
     double e = 0.0;
     for (int j = begin; j < end; ++j) {
-      const double r = y[j] - Func(x[j]);
+      double r = pts.y[j] - Func(pts.x[j]);
+      if (pts.sigma) r /= pts.sigma[j];
       e += r * r;
     }
     return e;
   };
-  return threadSafeTerms ? ChunkSum(nData, part) : part(0, nData);
+  return threadSafeTerms ? ChunkSum(pts.n, part) : part(0, pts.n);
 }
 
 void Cfit::ConstrainTerm(double *, int *) {}
 
 void Cfit::AccumulateGradient(double *d) {
   const int n = nExp * nParm;
-  const auto part = [this, n](int begin, int end, double *grad, double *scratch) {
+  const CFitPoints pts = UsedPoints();
+  const auto part = [this, n, &pts](int begin, int end, double *grad, double *scratch) {
     for (int j = begin; j < end; ++j) {
-      const double r2 = 2.0 * (y[j] - Func(x[j]));
-      DFunc(x[j], scratch);
+      double r2 = 2.0 * (pts.y[j] - Func(pts.x[j]));
+      if (pts.sigma) r2 /= pts.sigma[j] * pts.sigma[j];
+      DFunc(pts.x[j], scratch);
       for (int k = 0; k < n; ++k) grad[k] -= r2 * scratch[k];
     }
   };
-  DataVectorSum(nData, threadSafeTerms, n, dparm, d, n, part);
+  DataVectorSum(pts.n, threadSafeTerms, n, dparm, d, n, part);
 }
 
 void Cfit::ResidualRows(int begin, int end, double *f) {
-  for (int j = begin; j < end; ++j) f[j - begin] = Func(x[j]) - y[j];
+  const CFitPoints pts = UsedPoints();
+  for (int j = begin; j < end; ++j) {
+    f[j - begin] = Func(pts.x[j]) - pts.y[j];
+    if (pts.sigma) f[j - begin] /= pts.sigma[j];
+  }
 }
 
 void Cfit::JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
                         double *scratch) {
+  const CFitPoints pts = UsedPoints();
   for (int j = begin; j < end; ++j) {
-    DFunc(x[j], scratch);
-    for (int c = 0; c < nCols; ++c) jac[(j - begin) + c * ld] = scratch[cols[c]];
+    DFunc(pts.x[j], scratch);
+    for (int c = 0; c < nCols; ++c) {
+      double &cell = jac[(j - begin) + c * ld];
+      cell = scratch[cols[c]];
+      if (pts.sigma) cell /= pts.sigma[j];
+    }
   }
 }
 
@@ -152,21 +170,22 @@ void Cfit::DError() {
 
 double Cfit::Correlation() {
   ClearUpperVectorState();
-  const double n = nData;
+  const CFitPoints pts = UsedPoints();
+  const double n = pts.n;
   double s[2] = {0.0, 0.0};  // Σ y, Σ F
-  DataVectorSum(nData, threadSafeTerms, 2, s, nullptr, 0,
-                [this](int begin, int end, double *sum, double *) {
+  DataVectorSum(pts.n, threadSafeTerms, 2, s, nullptr, 0,
+                [this, &pts](int begin, int end, double *sum, double *) {
                   for (int j = begin; j < end; ++j) {
-                    sum[0] += y[j];
-                    sum[1] += Func(x[j]);
+                    sum[0] += pts.y[j];
+                    sum[1] += Func(pts.x[j]);
                   }
                 });
   const double my = s[0] / n, mf = s[1] / n;
   double c[3] = {0.0, 0.0, 0.0};  // Syy, Sff, Syf
-  DataVectorSum(nData, threadSafeTerms, 3, c, nullptr, 0,
-                [this, my, mf](int begin, int end, double *sum, double *) {
+  DataVectorSum(pts.n, threadSafeTerms, 3, c, nullptr, 0,
+                [this, &pts, my, mf](int begin, int end, double *sum, double *) {
                   for (int j = begin; j < end; ++j) {
-                    const double dy = y[j] - my, df = Func(x[j]) - mf;
+                    const double dy = pts.y[j] - my, df = Func(pts.x[j]) - mf;
                     sum[0] += dy * dy;
                     sum[1] += df * df;
                     sum[2] += dy * df;
@@ -289,6 +308,7 @@ int Cfit::AddData(double xv, double yv) { return AddData(xv, yv, 0.0, 0.0); }
 
 int Cfit::AddData(double xv, double yv, double e1v, double e2v) {
   if (nData >= dataCap && !GrowData()) return 0;
+  if (compact && !AddUsed(xv, yv, e1v, e2v)) return 0;
   x[nData] = xv;
   y[nData] = yv;
   e1[nData] = e1v;
@@ -313,6 +333,10 @@ void Cfit::GetData(int i, double *xv, double *yv, double *e1v, double *e2v) {
 
 void Cfit::ClearData() {
   nData = 0;
+  usedX.clear();
+  usedY.clear();
+  usedSigma.clear();
+  nNoBar = 0;
   std::memset(x, 0, sizeof(double) * dataCap);
   std::memset(y, 0, sizeof(double) * dataCap);
   std::memset(e1, 0, sizeof(double) * dataCap);
@@ -324,3 +348,90 @@ int Cfit::GetnData() { return nData; }
 int Cfit::GetCount() { return count; }
 
 void Cfit::SetStop() { stop = 1; }
+
+int Cfit::SetWeights(int mode) {
+  const int old = weights;
+  weights = mode == kWeightsBars ? kWeightsBars : kWeightsNone;
+  if (Compact()) return 1;
+  weights = old;
+  return 0;
+}
+
+int Cfit::GetWeights() { return weights; }
+
+int Cfit::SetRange(double lo, double hi) {
+  const double oldLo = rangeLo, oldHi = rangeHi;
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  rangeLo = std::isnan(lo) ? -inf : lo;
+  rangeHi = std::isnan(hi) ? inf : hi;
+  if (Compact()) return 1;
+  rangeLo = oldLo;
+  rangeHi = oldHi;
+  return 0;
+}
+
+void Cfit::GetRange(double *lo, double *hi) {
+  *lo = rangeLo;
+  *hi = rangeHi;
+}
+
+bool Cfit::HasRange() const {
+  return rangeLo > -std::numeric_limits<double>::infinity() ||
+         rangeHi < std::numeric_limits<double>::infinity();
+}
+
+bool Cfit::InRange(double xv) const { return !HasRange() || (rangeLo <= xv && xv <= rangeHi); }
+
+int Cfit::GetnUsed() { return UsedPoints().n; }
+
+int Cfit::IsUsed(int i) { return i >= 0 && i < nData && InRange(x[i]); }
+
+double Cfit::GetSigma(int i) {
+  if (i < 0 || i >= dataCap) return 0;
+  return std::fabs(e2[i] - e1[i]) / 2;
+}
+
+int Cfit::GetnNoBar() { return weights == kWeightsBars ? nNoBar : 0; }
+
+// Sums over the points in use then run over copies of them, in data order:
+// a loop with a test per point would cost every evaluation.
+bool Cfit::Compact() {
+  std::vector<double> keptX, keptY, keptSigma;
+  usedX.swap(keptX);
+  usedY.swap(keptY);
+  usedSigma.swap(keptSigma);
+  const int keptNoBar = nNoBar;
+  const bool keptCompact = compact;
+  nNoBar = 0;
+  compact = weights == kWeightsBars || HasRange();
+  bool made = true;
+  for (int j = 0; compact && made && j < nData; ++j) made = AddUsed(x[j], y[j], e1[j], e2[j]);
+  if (made) return true;
+  usedX.swap(keptX);
+  usedY.swap(keptY);
+  usedSigma.swap(keptSigma);
+  nNoBar = keptNoBar;
+  compact = keptCompact;
+  return false;
+}
+
+bool Cfit::AddUsed(double xv, double yv, double e1v, double e2v) {
+  if (!InRange(xv)) return true;
+  const bool weighted = weights == kWeightsBars;
+  try {
+    for (std::vector<double> *v : {&usedX, &usedY, &usedSigma}) {
+      if (v == &usedSigma && !weighted) break;
+      if (v->size() == v->capacity()) v->reserve(std::max<size_t>(64, 2 * v->size()));
+    }
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  usedX.push_back(xv);
+  usedY.push_back(yv);
+  if (weighted) {
+    const double sigma = std::fabs(e2v - e1v) / 2;
+    usedSigma.push_back(sigma);
+    if (!(sigma > 0) || !std::isfinite(sigma)) ++nNoBar;
+  }
+  return true;
+}

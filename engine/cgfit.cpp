@@ -33,6 +33,7 @@ void Cfit::GetCGParm(double *increment, double *tolerance) {
 }
 
 int Cfit::CGFit() {
+  if (GetnNoBar() > 0) return kFitNoErrorBars;
   const int n = nExp * nParm;
   std::unique_ptr<double[]> g(new (std::nothrow) double[n]);
   std::unique_ptr<double[]> h(new (std::nothrow) double[n]);

@@ -1,15 +1,70 @@
 // Levenberg-Marquardt fitting of the free parameters, and the standard
-// errors and correlations of its result.
+// errors and correlations of its result or of any other parameters.
 #include <Eigen/Core>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/lmsolver.h"
 #include "engine/vectorstate.h"
 #include "pelko/pelkolib.h"
+
+// The model as the solver sees it: residuals (Func − y), divided by σ when
+// weighted, of the points in use over the free slots, from the model's row
+// hooks; parameters change only here, under the lock. A run watches the
+// stop flag; the uncertainties at a point do not.
+class Cfit::CLMFitProblem final : public CLMProblem {
+ public:
+  CLMFitProblem(Cfit &fit, const std::vector<int> &free, bool run)
+      : fit_(fit), free_(free), run_(run) {}
+
+  void Move(Eigen::VectorXd &v) override {
+    std::lock_guard<std::recursive_mutex> guard(fit_.lock);
+    for (size_t k = 0; k < free_.size(); ++k) fit_.parm[free_[k]] = v[k];
+    fit_.Limit();
+    for (size_t k = 0; k < free_.size(); ++k) v[k] = fit_.parm[free_[k]];
+  }
+  void Residuals(int begin, int end, double *f) override {
+    ClearUpperVectorState();  // on a thread of the pool, or the run's own
+    fit_.ResidualRows(begin, end, f);
+  }
+  void Jacobian(int begin, int end, double *jac, long ld, double *scratch) override {
+    ClearUpperVectorState();
+    fit_.JacobianRows(begin, end, free_.data(), static_cast<int>(free_.size()), jac, ld, scratch);
+  }
+  int ScratchSize() override { return fit_.nExp * fit_.nParm; }
+  bool Parallel() override { return fit_.threadSafeTerms; }
+  bool Stopped() override { return run_ && fit_.stop != 0; }
+  void Progress(int iterations) override { fit_.count = iterations; }
+
+ private:
+  Cfit &fit_;
+  const std::vector<int> &free_;
+  const bool run_;
+};
+
+namespace {
+
+// The covariance of the free parameters from R of the Jacobian (J^T J =
+// R^T R) and the error at that point, scaled by the reduced χ²: its state
+// and, when available, the matrix row-major in covar.
+int Covariance(const Eigen::MatrixXd &rFactor, double error, int points,
+               std::vector<double> &covar) {
+  const int nFree = static_cast<int>(rFactor.cols());
+  if (points <= nFree) return kLMErrorsTooFewPoints;
+  Eigen::MatrixXd inverse;
+  if (!LMInverseNormal(rFactor, inverse)) return kLMErrorsSingular;
+  const double s2 = error / (points - nFree);
+  covar.resize(static_cast<size_t>(nFree) * nFree);
+  Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
+      covar.data(), nFree, nFree) = s2 * inverse;
+  return kLMErrorsAvailable;
+}
+
+}  // namespace
 
 void Cfit::SetLMParm(int maxIterations, double tolerance) {
   lmMaxIter = maxIterations;
@@ -21,56 +76,37 @@ void Cfit::GetLMParm(int *maxIterations, double *tolerance) {
   *tolerance = lmTol;
 }
 
+std::vector<int> Cfit::FreeSlots() {
+  std::vector<int> free;
+  const int n = nExp * nParm;
+  for (int k = 0; k < n; ++k)
+    if (!fix[k]) free.push_back(k);
+  return free;
+}
+
 int Cfit::LMFit() {
+  if (GetnNoBar() > 0) return kFitNoErrorBars;
   count = 0;
   stop = 0;
-  lmState = kLMErrorsNone;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    lmState = kLMErrorsNone;
+  }
   lmNFunc = lmNJac = 0;
 
-  // The model as the solver sees it: residuals Func - y over the free slots,
-  // from the model's row hooks; parameters change only here, under the lock.
-  class Problem final : public CLMProblem {
-   public:
-    Problem(Cfit &fit, const std::vector<int> &free) : fit_(fit), free_(free) {}
+  const std::vector<int> freeSlots = FreeSlots();
+  const int points = GetnUsed();
+  const int nFree = static_cast<int>(freeSlots.size());
+  if (freeSlots.empty() || points == 0) return kFitFailed;
+  if (LMTooLarge(points, nFree)) return kFitTooLarge;
 
-    void Move(Eigen::VectorXd &v) override {
-      std::lock_guard<std::recursive_mutex> guard(fit_.lock);
-      for (size_t k = 0; k < free_.size(); ++k) fit_.parm[free_[k]] = v[k];
-      fit_.Limit();
-      for (size_t k = 0; k < free_.size(); ++k) v[k] = fit_.parm[free_[k]];
-    }
-    void Residuals(int begin, int end, double *f) override {
-      ClearUpperVectorState();  // on a thread of the pool, or the run's own
-      fit_.ResidualRows(begin, end, f);
-    }
-    void Jacobian(int begin, int end, double *jac, long ld, double *scratch) override {
-      ClearUpperVectorState();
-      fit_.JacobianRows(begin, end, free_.data(), static_cast<int>(free_.size()), jac, ld, scratch);
-    }
-    int ScratchSize() override { return fit_.nExp * fit_.nParm; }
-    bool Parallel() override { return fit_.threadSafeTerms; }
-    bool Stopped() override { return fit_.stop != 0; }
-    void Progress(int iterations) override { fit_.count = iterations; }
-
-   private:
-    Cfit &fit_;
-    const std::vector<int> &free_;
-  };
-
-  const int n = nExp * nParm;
-  std::vector<int> freeSlots;
-  for (int k = 0; k < n; ++k)
-    if (!fix[k]) freeSlots.push_back(k);
-  if (freeSlots.empty() || nData == 0) return kFitFailed;
-  if (LMTooLarge(nData, static_cast<int>(freeSlots.size()))) return kFitTooLarge;
-
-  Eigen::VectorXd v(freeSlots.size());
-  for (size_t k = 0; k < freeSlots.size(); ++k) v[k] = parm[freeSlots[k]];
+  Eigen::VectorXd v(nFree);
+  for (int k = 0; k < nFree; ++k) v[k] = parm[freeSlots[k]];
   Eigen::MatrixXd rFactor;
-  Problem problem(*this, freeSlots);
+  CLMFitProblem problem(*this, freeSlots, true);
   CLMOutcome out;
   try {
-    out = LMMinimize(problem, v, rFactor, nData, lmMaxIter, lmTol);
+    out = LMMinimize(problem, v, rFactor, points, lmMaxIter, lmTol);
   } catch (const std::bad_alloc &) {
     // No room for the work after all: end at the last accepted point
     // rather than let the exception end the program.
@@ -80,30 +116,54 @@ int Cfit::LMFit() {
   lmNFunc = out.nFunc;
   lmNJac = out.nJac;
   if (!out.haveFactor) return out.result;
+  std::vector<double> covar;
+  const int state = Covariance(rFactor, out.error, points, covar);
+  KeepErrors(state, freeSlots, std::move(covar));
+  return out.result;
+}
 
+int Cfit::CalcErrors() {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  if (const int state = GetLMErrorState(); state != kLMErrorsNone) return state;
+  std::vector<int> freeSlots = FreeSlots();
+  const int points = GetnUsed();
   const int nFree = static_cast<int>(freeSlots.size());
-  lmFree = freeSlots;
+  if (freeSlots.empty() || points == 0 || GetnNoBar() > 0 || LMTooLarge(points, nFree))
+    return kLMErrorsNone;
+  CLMFitProblem problem(*this, freeSlots, false);
+  Eigen::MatrixXd rFactor;
+  double error = 0;
+  std::vector<double> covar;
+  int state;
+  try {
+    state = LMFactorAt(problem, points, nFree, rFactor, error)
+                ? Covariance(rFactor, error, points, covar)
+                : kLMErrorsNotFinite;
+  } catch (const std::bad_alloc &) {
+    return kLMErrorsNone;
+  }
+  KeepErrors(state, std::move(freeSlots), std::move(covar));
+  return state;
+}
+
+void Cfit::KeepErrors(int state, std::vector<int> free, std::vector<double> covar) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  const int n = nExp * nParm;
+  lmFree = std::move(free);
+  lmCovar = std::move(covar);
   lmParm.assign(parm, parm + n);
   lmFix.assign(fix, fix + n);
   lmNData = nData;
-  Eigen::MatrixXd inverse;
-  if (nData <= nFree) {
-    lmState = kLMErrorsTooFewPoints;
-  } else if (!LMInverseNormal(rFactor, inverse)) {
-    lmState = kLMErrorsSingular;
-  } else {
-    const double s2 = out.error / (nData - nFree);
-    lmCovar.resize(static_cast<size_t>(nFree) * nFree);
-    Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
-        lmCovar.data(), nFree, nFree) = s2 * inverse;
-    lmState = kLMErrorsAvailable;
-  }
-  return out.result;
+  lmWeights = weights;
+  lmLo = rangeLo;
+  lmHi = rangeHi;
+  lmState = state;
 }
 
 int Cfit::GetLMErrorState() {
   const int n = nExp * nParm;
-  if (lmState == kLMErrorsNone || nData != lmNData || static_cast<size_t>(n) != lmParm.size() ||
+  if (lmState == kLMErrorsNone || nData != lmNData || weights != lmWeights || rangeLo != lmLo ||
+      rangeHi != lmHi || static_cast<size_t>(n) != lmParm.size() ||
       !std::equal(lmParm.begin(), lmParm.end(), parm) ||
       !std::equal(lmFix.begin(), lmFix.end(), fix))
     return kLMErrorsNone;
@@ -129,6 +189,14 @@ int Cfit::GetLMCorrelation(int term1, int index1, int term2, int index2, double 
   if (a < 0 || b < 0) return 0;
   const size_t m = lmFree.size();
   *r = lmCovar[a * m + b] / std::sqrt(lmCovar[a * m + a] * lmCovar[b * m + b]);
+  return 1;
+}
+
+int Cfit::GetLMCovariance(int term1, int index1, int term2, int index2, double *c) {
+  const int a = LMSlot(term1, index1);
+  const int b = LMSlot(term2, index2);
+  if (a < 0 || b < 0) return 0;
+  *c = lmCovar[a * lmFree.size() + b];
   return 1;
 }
 

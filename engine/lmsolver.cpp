@@ -455,6 +455,17 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
   return out;
 }
 
+bool LMFactorAt(CLMProblem &problem, int points, int n, Eigen::MatrixXd &rFactor, double &error) {
+  VectorXd f = VectorXd::Zero(std::max(points, n));
+  if (!EvaluateResiduals(problem, f, points)) return false;
+  const double fnorm = f.norm();
+  error = fnorm * fnorm;
+  if (!std::isfinite(error)) return false;
+  CJacobianReducer reducer(problem, points, n);
+  VectorXd qf;
+  return reducer.Reduce(f, rFactor, qf) == Reduced::kDone;
+}
+
 bool LMInverseNormal(const Eigen::MatrixXd &jac, Eigen::MatrixXd &inverse) {
   const int n = static_cast<int>(jac.cols());
   if (n == 0 || jac.rows() < n) return false;

@@ -47,6 +47,11 @@ struct CLMOutcome {
 CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &rFactor, int points,
                       int maxIter, double tol);
 
+// At the problem's current point (not moved there): the sum of squared
+// residuals of its `points` rows and R (n x n) of its Jacobian J = Q R, so
+// J^T J = R^T R; false when either is not finite.
+bool LMFactorAt(CLMProblem &problem, int points, int n, Eigen::MatrixXd &rFactor, double &error);
+
 // (J^T J)^-1 for a Jacobian, or for its triangular factor; false when J^T J
 // is numerically singular.
 bool LMInverseNormal(const Eigen::MatrixXd &jac, Eigen::MatrixXd &inverse);

@@ -22,53 +22,80 @@ inline double ModelValue(double x, const double *parm, int nExp) {
   return f;
 }
 
-template <class Term>
-double ModelSumSquares(const Cfit &fit, int begin, int end) {
-  const double *__restrict x = fit.x;
-  const double *__restrict y = fit.y;
-  const double *__restrict parm = fit.parm;
-  const int nExp = fit.nExp;
+// The sums run over the points in use (Cfit::UsedPoints); Weighted divides
+// each residual, and each row of derivatives, by the point's σ. The
+// unweighted loops are those of every point as they always were.
+template <class Term, bool Weighted>
+double ModelSumSquaresOf(const CFitPoints &pts, const double *__restrict parm, int nExp, int begin,
+                         int end) {
+  const double *__restrict x = pts.x;
+  const double *__restrict y = pts.y;
+  const double *__restrict sigma = pts.sigma;
   double e = 0.0;
   for (int j = begin; j < end; ++j) {
-    const double r = y[j] - ModelValue<Term>(x[j], parm, nExp);
+    double r = y[j] - ModelValue<Term>(x[j], parm, nExp);
+    if constexpr (Weighted) r /= sigma[j];
     e += r * r;
   }
   return e;
 }
 
-// Subtracts 2·r·∂F/∂p from grad for every point of [begin, end); value and
-// derivatives of a term come from one evaluation, which shares their costly
-// parts.
 template <class Term>
-void ModelGradient(const Cfit &fit, int begin, int end, double *__restrict grad,
-                   double *__restrict d) {
-  const double *__restrict x = fit.x;
-  const double *__restrict y = fit.y;
-  const double *__restrict parm = fit.parm;
-  const int nExp = fit.nExp, n = nExp * Term::P;
+double ModelSumSquares(const Cfit &fit, const CFitPoints &pts, int begin, int end) {
+  return pts.sigma ? ModelSumSquaresOf<Term, true>(pts, fit.parm, fit.nExp, begin, end)
+                   : ModelSumSquaresOf<Term, false>(pts, fit.parm, fit.nExp, begin, end);
+}
+
+// Subtracts 2·r·∂F/∂p (2·r·∂F/∂p/σ² when weighted) from grad for every point
+// of [begin, end); value and derivatives of a term come from one
+// evaluation, which shares their costly parts.
+template <class Term, bool Weighted>
+void ModelGradientOf(const CFitPoints &pts, const double *__restrict parm, int nExp, int begin,
+                     int end, double *__restrict grad, double *__restrict d) {
+  const double *__restrict x = pts.x;
+  const double *__restrict y = pts.y;
+  const double *__restrict sigma = pts.sigma;
+  const int n = nExp * Term::P;
   for (int j = begin; j < end; ++j) {
     double f = 0.0;
     for (int i = 0; i < nExp; ++i)
       f += Term::ValueAndDerivs(x[j], i, parm + i * Term::P, d + i * Term::P);
-    const double r2 = 2.0 * (y[j] - f);
+    double r2 = 2.0 * (y[j] - f);
+    if constexpr (Weighted) r2 /= sigma[j] * sigma[j];
     for (int k = 0; k < n; ++k) grad[k] -= r2 * d[k];
   }
 }
 
 template <class Term>
-void ModelResiduals(const Cfit &fit, int begin, int end, double *__restrict f) {
-  for (int j = begin; j < end; ++j)
-    f[j - begin] = ModelValue<Term>(fit.x[j], fit.parm, fit.nExp) - fit.y[j];
+void ModelGradient(const Cfit &fit, const CFitPoints &pts, int begin, int end, double *grad,
+                   double *d) {
+  if (pts.sigma)
+    ModelGradientOf<Term, true>(pts, fit.parm, fit.nExp, begin, end, grad, d);
+  else
+    ModelGradientOf<Term, false>(pts, fit.parm, fit.nExp, begin, end, grad, d);
 }
 
 template <class Term>
-void ModelJacobian(const Cfit &fit, int begin, int end, const int *cols, int nCols,
-                   double *__restrict jac, long ld, double *__restrict d) {
+void ModelResiduals(const Cfit &fit, const CFitPoints &pts, int begin, int end,
+                    double *__restrict f) {
+  for (int j = begin; j < end; ++j) {
+    f[j - begin] = ModelValue<Term>(pts.x[j], fit.parm, fit.nExp) - pts.y[j];
+    if (pts.sigma) f[j - begin] /= pts.sigma[j];
+  }
+}
+
+template <class Term>
+void ModelJacobian(const Cfit &fit, const CFitPoints &pts, int begin, int end, const int *cols,
+                   int nCols, double *__restrict jac, long ld, double *__restrict d) {
   const int nExp = fit.nExp;
   for (int j = begin; j < end; ++j) {
     for (int i = 0; i < nExp; ++i)
-      Term::ValueAndDerivs(fit.x[j], i, fit.parm + i * Term::P, d + i * Term::P);
-    for (int c = 0; c < nCols; ++c) jac[(j - begin) + c * ld] = d[cols[c]];
+      Term::ValueAndDerivs(pts.x[j], i, fit.parm + i * Term::P, d + i * Term::P);
+    for (int c = 0; c < nCols; ++c) {
+      double &cell = jac[(j - begin) + c * ld];
+      cell = d[cols[c]];
+      if (pts.sigma) cell /= pts.sigma[j];
+    }
   }
 }
 
@@ -94,19 +121,23 @@ void ModelConstrain(double *p, int *fixed) {
   }                                                                                              \
   void Class::LimitTerm(double *p) { Term::Limit(p); }                                           \
   double Class::SumSquares() {                                                                   \
-    return ChunkSum(nData, [this](int b, int e) { return ModelSumSquares<Term>(*this, b, e); }); \
+    const CFitPoints pts = UsedPoints();                                                         \
+    return ChunkSum(                                                                             \
+        pts.n, [this, &pts](int b, int e) { return ModelSumSquares<Term>(*this, pts, b, e); });  \
   }                                                                                              \
   void Class::AccumulateGradient(double *d) {                                                    \
     const int slots = nExp * Term::P;                                                            \
-    DataVectorSum(                                                                               \
-        nData, true, slots, dparm, d, slots,                                                     \
-        [this](int b, int e, double *g, double *s) { ModelGradient<Term>(*this, b, e, g, s); }); \
+    const CFitPoints pts = UsedPoints();                                                         \
+    DataVectorSum(pts.n, true, slots, dparm, d, slots,                                           \
+                  [this, &pts](int b, int e, double *g, double *s) {                             \
+                    ModelGradient<Term>(*this, pts, b, e, g, s);                                 \
+                  });                                                                            \
   }                                                                                              \
   void Class::ResidualRows(int begin, int end, double *f) {                                      \
-    ModelResiduals<Term>(*this, begin, end, f);                                                  \
+    ModelResiduals<Term>(*this, UsedPoints(), begin, end, f);                                    \
   }                                                                                              \
   void Class::JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld, \
                            double *scratch) {                                                    \
-    ModelJacobian<Term>(*this, begin, end, cols, nCols, jac, ld, scratch);                       \
+    ModelJacobian<Term>(*this, UsedPoints(), begin, end, cols, nCols, jac, ld, scratch);         \
   }                                                                                              \
   void Class::ConstrainTerm(double *p, int *f) { ModelConstrain<Term>(p, f); }

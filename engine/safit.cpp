@@ -40,6 +40,7 @@ void Cfit::GetSAParm(double *variation, double *temperature, int *totalSteps, in
 }
 
 int Cfit::SAFit() {
+  if (GetnNoBar() > 0) return kFitNoErrorBars;
   Rand15 rand(static_cast<unsigned>(std::time(nullptr)));
   const int n = nExp * nParm;
   // The best parameters visited. The walk goes on from the last accepted

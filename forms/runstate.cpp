@@ -10,6 +10,8 @@ const char *RunStateText(int result) {
       return "Infinity or nonnumeric is appeard.";
     case kFitTooLarge:
       return "The fit is too large for LM Fit.";
+    case kFitNoErrorBars:
+      return "Points have no error bar; a weighted fit needs one on every point.";
     default:
       return "";
   }
@@ -18,4 +20,9 @@ const char *RunStateText(int result) {
 const char *OutcomeText(int result) {
   const char *state = RunStateText(result);
   return *state ? state : "Fitting was stopped.";
+}
+
+std::string NoErrorBarText(int count) {
+  return std::to_string(count) + (count == 1 ? " point has" : " points have") +
+         " no error bar; a weighted fit needs one on every point.";
 }

@@ -40,8 +40,8 @@ const char *const toolBarCommands[] = {
 
 // The Fit menu's commands that need a fit to work on.
 const char *const fitCommands[] = {
-    "actionDeleteFit", "actionData",  "actionFunction", "actionManualFit",
-    "actionGuess",     "actionCGFit", "actionSAFit",    "actionLMFit",
+    "actionDeleteFit", "actionData",  "actionFunction", "actionManualFit", "actionGuess",
+    "actionCGFit",     "actionSAFit", "actionLMFit",    "actionResults",
 };
 
 }  // namespace
@@ -255,6 +255,8 @@ void CMainFrame::CreateFitMenu() {
                    "SA Fit");
   AddDialogCommand(menu, {"actionLMFit", "&LM Fit...", "lmfit", "LM"}, DialogCommand::LMFit,
                    "LM Fit");
+  AddDialogCommand(menu, {"actionResults", "&Results...", nullptr, nullptr}, DialogCommand::Results,
+                   "Results");
 }
 
 void CMainFrame::CreateHelpMenu() {

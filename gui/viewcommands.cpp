@@ -36,6 +36,7 @@
 #include "gui/newfitdlg.h"
 #include "gui/pelkoview.h"
 #include "gui/plotdlg.h"
+#include "gui/resultsdlg.h"
 #include "gui/run/cgfitdlg.h"
 #include "gui/run/lmfitdlg.h"
 #include "gui/run/safitdlg.h"
@@ -80,8 +81,9 @@ constexpr DialogEntry dialogs[] = {
     {RunModal<CpelkoSAFitDlg>, false},      // SAFit
     {RunModal<CpelkoLMFitDlg>, false},      // LMFit
     {RunModal<CpelkoGuessDlg>, true},       // Guess
+    {RunModal<CpelkoResultsDlg>, false},    // Results
 };
-static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::Guess) + 1);
+static_assert(std::size(dialogs) == static_cast<size_t>(DialogCommand::Results) + 1);
 
 const DialogEntry &Entry(DialogCommand command) { return dialogs[static_cast<int>(command)]; }
 

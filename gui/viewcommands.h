@@ -25,6 +25,7 @@ enum class DialogCommand {
   SAFit,
   LMFit,
   Guess,
+  Results,
 };
 
 class CViewCommands {

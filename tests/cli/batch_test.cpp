@@ -217,6 +217,60 @@ TEST_F(BatchTest, GuessMakesTheFirstParameters) {
   EXPECT_EQ(p[2 * kPeaksParms], kShapeLinear);
 }
 
+// Weighted by the bars and ranged from the command line: the run refuses
+// points without a bar, fits the others, keeps the settings in the saved
+// document and writes the report in either form.
+TEST_F(BatchTest, WeightsRangeAndReport) {
+  WritePeakDocument(QStringLiteral("peak.pelko"));
+  const Outcome refused =
+      Pelko({"peak.pelko", "--fit", "0", "--weights", "bars", "--method", "lm"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("200 points have no error bar; a weighted fit needs one on every "
+                             "point."),
+            std::string::npos)
+      << refused.err;
+
+  const Outcome empty = Pelko({"peak.pelko", "--fit", "0", "--range", "20:30", "--method", "cg"});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("no data point lies in its range"), std::string::npos) << empty.err;
+
+  CpelkoDoc doc;
+  doc.OnNewDocument();
+  Cfit *made = doc.fitlib->AddFit("Peak", "Gauss");
+  for (int i = 0; i < 200; ++i) {
+    const double x = -5 + 0.05 * i, y = Peak(x) + 0.01 * std::sin(5.0 * i);
+    made->AddData(x, y, y - 0.01, y + 0.01);
+  }
+  for (double p : {2.5, 0.5, 1.0}) made->AddParm(p, 0);
+  ASSERT_EQ(doc.OnSaveDocument(Path("bars.pelko").toStdString()), "");
+  for (const char *report : {"r.json", "r.txt"}) {
+    const Outcome run =
+        Pelko({"bars.pelko", "--fit", "Peak", "--weights", "bars", "--range", "-2.5:", "--method",
+               "lm", "--save", "fitted.pelko", "--report", report});
+    ASSERT_EQ(run.status, 0) << run.err;
+    QFile file(Path(QString::fromLatin1(report)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    const bool json = std::string(report) == "r.json";
+    for (const char *want :
+         json ? std::vector<const char *>{"\"method\": \"lm\", \"weights\": \"bars\", "
+                                          "\"range\": [-2.5, null], \"points\": 150",
+                                          "\"name\": \"fwhm\""}
+              : std::vector<const char *>{"Weights\terror bars\n", "Range\t-2.5\t\n",
+                                          "Points\t150\n", "\tfwhm\t"})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  }
+  CpelkoDoc fitted;
+  ASSERT_TRUE(fitted.OnOpenDocument(Path("fitted.pelko").toStdString()).ok);
+  Cfit *fit = fitted.fitlib->GetFit(0);
+  double lo = 0, hi = 0;
+  fit->GetRange(&lo, &hi);
+  EXPECT_EQ(fit->GetWeights(), kWeightsBars);
+  EXPECT_EQ(lo, -2.5);
+  EXPECT_EQ(hi, INFINITY);
+  EXPECT_NEAR(fit->parm[1], 0.7, 0.01);
+}
+
 // Runs that never end by themselves: annealing with more sweeps than a
 // lifetime, conjugate gradients with a tolerance no step can meet.
 TEST_F(BatchTest, SecondsStopARunThatDoesNotEnd) {

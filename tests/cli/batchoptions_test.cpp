@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,51 @@ TEST(BatchOptions, BuildsAFitFromDataWithoutADocument) {
   EXPECT_FALSE(guessed.options.parameters);
 }
 
+struct FitOptionCase {
+  Args args;
+  std::optional<int> weights;
+  double lo, hi;
+};
+
+class FitOptions : public ::testing::TestWithParam<FitOptionCase> {};
+
+TEST_P(FitOptions, WeightsRangeAndReportAreRead) {
+  const FitOptionCase &c = GetParam();
+  const BatchParse parse = ParseBatchOptions(c.args);
+  ASSERT_EQ(parse.error, "");
+  EXPECT_EQ(parse.options.weights, c.weights);
+  ASSERT_TRUE(parse.options.range);
+  EXPECT_EQ(parse.options.range->first, c.lo);
+  EXPECT_EQ(parse.options.range->second, c.hi);
+  EXPECT_EQ(parse.options.report, c.args.back());
+}
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitOptions,
+    ::testing::Values(FitOptionCase{{"a.pelko", "--fit", "0", "--weights", "bars", "--range",
+                                     "1.5:2e3", "--report", "r.json"},
+                                    kWeightsBars,
+                                    1.5,
+                                    2e3},
+                      FitOptionCase{{"a.pelko", "--fit", "0", "--method", "lm", "--weights=none",
+                                     "--range=:-4", "--report", "r.txt"},
+                                    kWeightsNone,
+                                    -inf,
+                                    -4},
+                      FitOptionCase{{"a.pelko", "--fit", "0", "--range", "7:", "--report", "r.txt"},
+                                    std::nullopt,
+                                    7,
+                                    inf}));
+
+TEST(BatchOptions, AReportAloneIsSomethingToDo) {
+  const BatchParse parse = ParseBatchOptions({"a.pelko", "--report", "r.json"});
+  EXPECT_EQ(parse.error, "");
+  EXPECT_TRUE(IsJsonReport(parse.options.report));
+  EXPECT_FALSE(IsJsonReport("r.txt"));
+}
+
 struct BadCase {
   Args args;
   const char *says;  // part of the one-line message
@@ -117,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--export-graph", "a.png", "--size", "100"}, "invalid --size"},
         BadCase{{"--export-graph", "a.jpg"}, ".png, .svg or .pdf"},
         BadCase{{"a.pelko", "--size"}, "'--size' needs a value"},
-        BadCase{{"--data", "d", "--fit", "F", "--type", "0"}, "nothing to do"}));
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0"}, "nothing to do"},
+        BadCase{{"--weights", "bars", "--save", "b"}, "--weights needs --fit"},
+        BadCase{{"--range", "1:2", "--save", "b"}, "--range needs --fit"},
+        BadCase{{"--fit", "0", "--weights", "sigma", "--save", "b"}, "unknown --weights"},
+        BadCase{{"--fit", "0", "--range", "1", "--save", "b"}, "invalid --range"},
+        BadCase{{"--fit", "0", "--range", "a:2", "--save", "b"}, "invalid --range"},
+        BadCase{{"--fit", "0", "--range", "1:inf", "--save", "b"}, "invalid --range"},
+        BadCase{{"--fit", "0", "--range", "1:2:3", "--save", "b"}, "invalid --range"},
+        BadCase{{"a.pelko", "--report", "r.csv"}, "use a name ending in .json or .txt"}));
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/parallel.h"
 #include "pelko/pelkolib.h"
+#include "tests/engine/virtualgauss.h"
 
 namespace {
 
@@ -125,24 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Points, SplitTest, ::testing::Values(1000, 32767, 32768
 // A model of the program's own kind goes through the virtual term
 // operations: in one piece unless it says that its terms may run on several
 // threads at once.
-class CVirtualGauss : public Cfit {
- public:
-  explicit CVirtualGauss(bool threadSafe) {
-    nParm = 3;
-    threadSafeTerms = threadSafe;
-  }
-  const char *GetType() override { return "VirtualGauss"; }
-  const char *GetFormula() override { return "\r\n"; }
-  double FuncTerm(double x, int t, double *p) override { return gauss_->FuncTerm(x, t, p); }
-  void DFuncTerm(double x, int t, double *p, double *d) override { gauss_->DFuncTerm(x, t, p, d); }
-
- protected:
-  void LimitTerm(double *) override {}
-
- private:
-  std::unique_ptr<Cfit> gauss_{Cgauss::Create()};
-};
-
 TEST(Split, AModelWithVirtualTermsSplitsOnlyWhenItsTermsAreThreadSafe) {
   auto data = ThreeGaussians(50000);
   for (bool threadSafe : {false, true}) {

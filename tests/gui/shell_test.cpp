@@ -108,9 +108,10 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
             QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z"}));
   EXPECT_EQ(Items(Menu(Frame(), "viewMenu")),
             QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));
-  EXPECT_EQ(Items(Menu(Frame(), "fitMenu")),
-            QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...", "&Guess...",
-                         "Manual Fit...", "&CG Fit...", "&SA Fit...", "&LM Fit..."}));
+  EXPECT_EQ(
+      Items(Menu(Frame(), "fitMenu")),
+      QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...", "&Guess...",
+                   "Manual Fit...", "&CG Fit...", "&SA Fit...", "&LM Fit...", "&Results..."}));
   EXPECT_EQ(Items(Menu(Frame(), "helpMenu")), QStringList({"&About pelko..."}));
 }
 

@@ -284,6 +284,7 @@ TEST_F(ViewCommandsTest, DialogCommandsOpenTheirDialogs) {
       {"actionFunction", "CpelkoFuncDlg"},    {"actionManualFit", "CpelkoManualFitDlg"},
       {"actionCGFit", "CpelkoCGFitDlg"},      {"actionSAFit", "CpelkoSAFitDlg"},
       {"actionLMFit", "CpelkoLMFitDlg"},      {"actionGuess", "CpelkoGuessDlg"},
+      {"actionResults", "CpelkoResultsDlg"},
   };
   for (const auto &c : commands) {
     SCOPED_TRACE(c.action);

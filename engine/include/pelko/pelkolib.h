@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -26,12 +27,35 @@ inline constexpr int kFitFailed = 2;
 // LMFit only: the problem is too large for it (more free parameters than
 // it takes on, or work beyond the memory it may use); nothing was changed.
 inline constexpr int kFitTooLarge = 3;
+// A run weighted by error bars on a fit where points in use have none
+// (GetnNoBar); nothing was changed.
+inline constexpr int kFitNoErrorBars = 4;
+
+// How the residuals of a fit are weighted (SetWeights).
+inline constexpr int kWeightsNone = 0;  // all alike: the error is Σ (F(x_j) − y_j)²
+// By the error bars: Σ ((F(x_j) − y_j)/σ_j)², σ_j = |e2_j − e1_j|/2.
+inline constexpr int kWeightsBars = 1;
+
+// The LM settings of a new fit.
+inline constexpr int kLMMaxIterationsDefault = 1000;
+inline constexpr double kLMToleranceDefault = 1e-10;
 
 // What GetLMErrorState says of the standard errors of the last LMFit.
 inline constexpr int kLMErrorsNone = 0;  // no run, or the fit changed since
 inline constexpr int kLMErrorsAvailable = 1;
 inline constexpr int kLMErrorsSingular = 2;      // J^T J is singular
 inline constexpr int kLMErrorsTooFewPoints = 3;  // no more points than free parameters
+inline constexpr int kLMErrorsNotFinite = 4;     // the error or the Jacobian is not finite
+
+// The points the error sums run over: every point in data order, or, with
+// weights or a fit range, those in use with their σ (sigma null when
+// unweighted).
+struct CFitPoints {
+  const double *x;
+  const double *y;
+  const double *sigma;
+  int n;
+};
 
 // One named fit: data points, a term-major parameter vector of N terms of P
 // parameters with a fixed flag per slot, the minimisers' settings and the
@@ -109,6 +133,9 @@ class PELKO_EXPORT Cfit {
   // so no minimiser, can change. The default changes nothing.
   virtual void ConstrainTerm(double *p, int *fixed);
 
+  // The points in use, for the four evaluations above.
+  CFitPoints UsedPoints() const;
+
   // The term operations and the four evaluations of the data above may run on several
   // threads at once over different points: large data is then split over
   // the machine's cores. The built-in models set it; a plug-in may.
@@ -137,9 +164,27 @@ class PELKO_EXPORT Cfit {
   void ClearData();
   int GetnData();
 
+  // Weighting and fit range, per fit; by default neither applies. The
+  // error, its gradient, the correlation and every run count only the points
+  // in use: those with lo <= x <= hi. An end that is infinite or not a
+  // number is open; with both open every point is in use. Setting either
+  // returns 1, or 0 when there is no memory for it, leaving both as they were.
+  int SetWeights(int mode);  // kWeightsNone or kWeightsBars; others count as none
+  int GetWeights();
+  int SetRange(double lo, double hi);
+  void GetRange(double *lo, double *hi);
+  int GetnUsed();          // points in use
+  int IsUsed(int i);       // 1 when point i is in use
+  double GetSigma(int i);  // |e2 − e1|/2 of point i: its σ when weighted
+  // Points in use whose σ is not a finite number above 0, when weighted;
+  // 0 when unweighted. A weighted run refuses such a fit.
+  int GetnNoBar();
+
   int GetCount();
   void SetStop();
 
+  // Each run refuses a weighted fit with points in use that have no error
+  // bar: kFitNoErrorBars.
   int CGFit();  // kFitFinished, kFitStopped or kFitFailed
   void SetCGParm(double increment, double tolerance);
   void GetCGParm(double *increment, double *tolerance);
@@ -162,12 +207,24 @@ class PELKO_EXPORT Cfit {
   int GetLMError(int term, int index, double *stdErr);
   // 1 and the correlation coefficient of two free parameters when available, else 0.
   int GetLMCorrelation(int term1, int index1, int term2, int index2, double *r);
+  // 1 and the covariance of two free parameters when available, else 0.
+  int GetLMCovariance(int term1, int index1, int term2, int index2, double *c);
+  // The uncertainties at the current parameters, as LMFit gives them at its
+  // end: scaled by the reduced χ² (the error over points in use minus free
+  // parameters). Computed from the Jacobian here unless those of the last
+  // LMFit or CalcErrors still stand; returns GetLMErrorState, or
+  // kLMErrorsNone when there is nothing to compute them from (no free
+  // parameter or point in use, a point without error bar, a problem too
+  // large). Takes the lock.
+  int CalcErrors();
   // Residual and Jacobian evaluations of the last LMFit.
   void GetLMEvaluations(int *nFunc, int *nJac);
 
  private:
   // The engine's line search reaches Limit through it.
   friend struct CfitAccess;
+  // The Levenberg-Marquardt problem of a fit (lmfit.cpp).
+  class CLMFitProblem;
 
   double *scratch = nullptr;  // DError's per-point derivatives
   // Slots allocated in each parameter array: they double, so that adding
@@ -181,21 +238,43 @@ class PELKO_EXPORT Cfit {
   int GrowData();
 
  public:
-  int lmMaxIter = 1000;  // accepted steps per LM run
-  double lmTol = 1e-10;  // relative change of the error or of the scaled parameters that ends it
+  int lmMaxIter = kLMMaxIterationsDefault;  // accepted steps per LM run
+  // Relative change of the error or of the scaled parameters that ends it.
+  double lmTol = kLMToleranceDefault;
 
  private:
-  // The outcome of the last LM run and the state it belongs to.
+  // The uncertainties of the last LM run or CalcErrors and the state they
+  // belong to; written under the lock.
   int lmState = 0;
   int lmNFunc = 0;
   int lmNJac = 0;
   int lmNData = 0;
-  std::vector<double> lmParm;   // parameters at its end, N·P slots
+  int lmWeights = 0;
+  double lmLo = 0, lmHi = 0;
+  std::vector<double> lmParm;   // parameters then, N·P slots
   std::vector<int> lmFix;       // fixed flags then
   std::vector<int> lmFree;      // flat index of each free parameter
   std::vector<double> lmCovar;  // covariance of the free parameters, row-major
 
   int LMSlot(int term, int index);  // position among the free parameters, or -1
+  std::vector<int> FreeSlots();
+  // Records the uncertainties of the current state: covar of the free
+  // parameters when state is kLMErrorsAvailable.
+  void KeepErrors(int state, std::vector<int> free, std::vector<double> covar);
+
+  // Weights and range, and the points in use with their σ when either
+  // applies (rebuilt when they or the data change).
+  int weights = kWeightsNone;
+  double rangeLo = -std::numeric_limits<double>::infinity();
+  double rangeHi = std::numeric_limits<double>::infinity();
+  bool compact = false;
+  std::vector<double> usedX, usedY, usedSigma;
+  int nNoBar = 0;
+
+  bool HasRange() const;
+  bool InRange(double xv) const;
+  bool Compact();
+  bool AddUsed(double xv, double yv, double e1v, double e2v);
 };
 
 // The built-in models. Each adds only its five term operations (and the

@@ -1,0 +1,44 @@
+#include "forms/fitreport.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "forms/lmresult.h"
+#include "pelko/pelkolib.h"
+
+FitReport MakeFitReport(Cfit &fit, const std::string &method) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  std::lock_guard<std::recursive_mutex> guard(fit.lock);
+  FitReport r;
+  r.name = fit.name;
+  r.type = fit.GetType();
+  r.method = method;
+  r.weighted = fit.GetWeights() == kWeightsBars;
+  fit.GetRange(&r.lo, &r.hi);
+  r.errorState = fit.CalcErrors();
+  r.statistics = Statistics(fit);
+  const int nParm = fit.GetnParm();
+  const std::vector<std::string> names = ParameterNames(fit.GetFormula(), nParm);
+  for (int t = 0; t < fit.GetnExp(); ++t) {
+    for (int j = 0; j < nParm; ++j) {
+      double value = 0, grad = 0, error = nan;
+      int fixed = 0;
+      fit.GetParm(t, j, &value, &grad, &fixed);
+      if (!fit.GetLMError(t, j, &error)) error = nan;
+      r.parameters.push_back({t, j, names[j], value, error, fixed != 0});
+    }
+  }
+  r.derived = DerivedQuantities(fit);
+  const size_t n = r.parameters.size();
+  r.correlation.assign(n * n, nan);
+  for (size_t a = 0; a < n; ++a) {
+    for (size_t b = 0; b < n; ++b) {
+      const ParameterReport &pa = r.parameters[a], &pb = r.parameters[b];
+      double c = 0;
+      if (fit.GetLMCorrelation(pa.term, pa.index, pb.term, pb.index, &c))
+        r.correlation[a * n + b] = c;
+    }
+  }
+  return r;
+}

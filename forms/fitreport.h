@@ -1,0 +1,40 @@
+// Everything the Results window and the report file say of one fit: its
+// settings, statistics, parameters with standard errors, peak quantities
+// and the correlations, at the fit's current parameters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/derivedquantities.h"
+#include "analysis/fitstatistics.h"
+
+class Cfit;
+
+struct ParameterReport {
+  int term;
+  int index;
+  std::string name;
+  double value;
+  double stderr_;  // not a number when there is none
+  bool fixed;
+};
+
+struct FitReport {
+  std::string name;
+  std::string type;
+  std::string method;  // "lm", "cg", "sa", or empty when it was not run
+  bool weighted;
+  double lo, hi;  // the fit range; infinite ends are open
+  FitStatistics statistics;
+  int errorState;  // the fit's GetLMErrorState after the errors were computed
+  std::vector<ParameterReport> parameters;  // term-major
+  std::vector<DerivedQuantity> derived;
+  // Over all parameters in the same order, row-major; not a number in the
+  // rows and columns of fixed ones, everywhere when there are no errors.
+  std::vector<double> correlation;
+};
+
+// Computes the standard errors at the current parameters (CalcErrors) unless
+// those of the last run still stand.
+FitReport MakeFitReport(Cfit &fit, const std::string &method);

@@ -1,0 +1,108 @@
+#include "forms/reporttext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+std::string Chars(double value, std::chars_format format, int precision) {
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
+  return std::string(text, result.ptr);
+}
+
+std::string Cell(double value) {
+  return std::isfinite(value) ? Chars(value, std::chars_format::general, 15) : std::string();
+}
+
+// Beyond these the fixed notation grows long; the value and error then
+// share the scientific notation's exponent of the value.
+constexpr int kMostDecimals = 12;
+constexpr double kLargestFixed = 1e15;
+
+void Row(std::string &out, std::initializer_list<std::string_view> cells) {
+  bool first = true;
+  for (std::string_view cell : cells) {
+    if (!first) out += '\t';
+    out += cell;
+    first = false;
+  }
+  out += '\n';
+}
+
+std::string Position(const ParameterReport &p) {
+  return p.name + "[" + std::to_string(p.term) + "]";
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> ValueAndError(double value, double error) {
+  if (!(error > 0) || !std::isfinite(error) || !std::isfinite(value)) return {Cell(value), {}};
+  // The error rounded to two digits first: 0.0996 becomes 0.10, one place less.
+  const std::string rounded = Chars(error, std::chars_format::scientific, 1);
+  const int exponent = std::atoi(rounded.c_str() + rounded.find('e') + 1);
+  const int decimals = 1 - exponent;
+  if (decimals <= kMostDecimals && std::fabs(value) < kLargestFixed) {
+    const int places = decimals > 0 ? decimals : 0;
+    const double unit = std::pow(10.0, -decimals);
+    // Above the decimal point the digits past the error's second are zeros.
+    const double v = decimals < 0 ? std::round(value / unit) * unit : value;
+    const double e = decimals < 0 ? std::round(error / unit) * unit : error;
+    return {Chars(v, std::chars_format::fixed, places), Chars(e, std::chars_format::fixed, places)};
+  }
+  const int lead = value != 0 ? static_cast<int>(std::floor(std::log10(std::fabs(value)))) : 0;
+  const int digits = lead - exponent + 1;
+  if (digits < 0) return {Chars(value, std::chars_format::scientific, 1), rounded};
+  return {Chars(value, std::chars_format::scientific, digits),
+          Chars(error / std::pow(10.0, lead), std::chars_format::fixed, digits) + "e" +
+              (lead < 0 ? "-" : "+") + (std::abs(lead) < 10 ? "0" : "") +
+              std::to_string(std::abs(lead))};
+}
+
+std::string ReportText(const FitReport &fit) {
+  std::string out;
+  const FitStatistics &s = fit.statistics;
+  Row(out, {"Fit", fit.name});
+  Row(out, {"Type", fit.type});
+  Row(out, {"Method", fit.method});
+  Row(out, {"Weights", fit.weighted ? "error bars" : "none"});
+  Row(out, {"Range", Cell(fit.lo), Cell(fit.hi)});
+  Row(out, {"Points", std::to_string(s.points)});
+  Row(out, {"Free parameters", std::to_string(s.free)});
+  Row(out, {"Degrees of freedom", std::to_string(s.dof)});
+  Row(out, {"Chi-square", Cell(s.chi2)});
+  Row(out, {"Reduced chi-square", Cell(s.redchi)});
+  Row(out, {"R-squared", Cell(s.r2)});
+  Row(out, {"AIC", Cell(s.aic)});
+  Row(out, {"BIC", Cell(s.bic)});
+  out += '\n';
+  Row(out, {"Term", "Parameter", "Value", "Standard error", "Fixed"});
+  for (const ParameterReport &p : fit.parameters) {
+    const auto [value, error] = ValueAndError(p.value, p.stderr_);
+    Row(out, {std::to_string(p.term), p.name, value, error, p.fixed ? "fixed" : ""});
+  }
+  if (!fit.derived.empty()) {
+    out += '\n';
+    Row(out, {"Term", "Quantity", "Value", "Standard error"});
+    for (const DerivedQuantity &d : fit.derived) {
+      const auto [value, error] = ValueAndError(d.value, d.stderr_);
+      Row(out, {std::to_string(d.term), d.name, value, error});
+    }
+  }
+  out += '\n';
+  out += "Correlation";
+  for (const ParameterReport &p : fit.parameters) out += '\t' + Position(p);
+  out += '\n';
+  const size_t n = fit.parameters.size();
+  for (size_t a = 0; a < n; ++a) {
+    out += Position(fit.parameters[a]);
+    for (size_t b = 0; b < n; ++b) {
+      const double r = fit.correlation[a * n + b];
+      out += '\t' + (std::isfinite(r) ? Chars(r, std::chars_format::fixed, 4) : std::string());
+    }
+    out += '\n';
+  }
+  return out;
+}

@@ -1,0 +1,30 @@
+// Fit > Results: a fit's statistics, parameters with standard errors, peak
+// quantities and correlations at its current parameters, strong
+// correlations (|r| > 0.95) highlighted; Copy puts the whole as
+// tab-separated text on the clipboard.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "forms/fitreport.h"
+
+class CpelkoDoc;
+class QComboBox;
+class QTableWidget;
+
+class CpelkoResultsDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  CpelkoResultsDlg(CpelkoDoc &doc, QWidget *parent = nullptr);
+
+ private:
+  void ShowFit(int index);
+  void Copy();
+
+  CpelkoDoc &doc;
+  QComboBox *nameBox;
+  QTableWidget *table;
+  std::string text;  // what Copy copies
+};

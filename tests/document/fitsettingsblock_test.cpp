@@ -1,0 +1,193 @@
+// The per-fit settings block after the legend: written only when needed,
+// read when present, skipped by readers that do not know it or its later
+// fields, and ignored with a message when damaged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "document/archive.h"
+#include "document/pelkodoc.h"
+#include "tests/document/bytes.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const char *const damaged =
+    "The fit settings at the end of this file are damaged; weights, fit ranges and LM settings "
+    "were not loaded.";
+
+std::string Saved(CpelkoDoc &doc) {
+  CArchive ar;
+  std::vector<std::string> none;
+  doc.Serialize(ar, none);
+  return std::string(ar.Buffer());
+}
+
+// Two fits with data and error bars, their settings as a new fit has them.
+void FillTwoFits(CpelkoDoc &doc) {
+  for (const char *name : {"A", "B"}) {
+    Cfit *fit = doc.fitlib->AddFit(name, "Gauss");
+    for (double p : {1.0, 2.0, 0.5}) fit->AddParm(p, 0);
+    for (int k = 0; k < 5; ++k) fit->AddData(k, k * k, k * k - 0.5, k * k + 0.5);
+  }
+  doc.nLegendItem = 1;
+  doc.legendItem[0] = {1, 0, "B"};
+}
+
+Bytes Record(int32_t weights, double lo, double hi, int32_t maxIterations, double tolerance) {
+  return Bytes().I32(32).I32(weights).F64(lo).F64(hi).I32(maxIterations).F64(tolerance);
+}
+
+Bytes Block(int32_t version, const std::vector<Bytes> &records, const Bytes &later = Bytes()) {
+  Bytes body;
+  body.I32(version).I32(static_cast<int32_t>(records.size()));
+  for (const Bytes &r : records) body.Append(r);
+  body.Append(later);
+  return Bytes().Str("PELKOX").I32(static_cast<int32_t>(body.data.size())).Append(body);
+}
+
+const Bytes kDefaultRecord = Record(0, -inf, inf, 1000, 1e-10);
+const Bytes kChangedRecord = Record(1, 2.0, inf, 50, 1e-8);
+
+void ExpectDefaults(Cfit *fit) {
+  double lo = 0, hi = 0, tol = 0;
+  int iterations = 0;
+  fit->GetRange(&lo, &hi);
+  fit->GetLMParm(&iterations, &tol);
+  EXPECT_EQ(fit->GetWeights(), kWeightsNone);
+  EXPECT_EQ(lo, -inf);
+  EXPECT_EQ(hi, inf);
+  EXPECT_EQ(iterations, kLMMaxIterationsDefault);
+  EXPECT_EQ(tol, kLMToleranceDefault);
+}
+
+void ExpectChanged(Cfit *fit) {
+  double lo = 0, hi = 0, tol = 0;
+  int iterations = 0;
+  fit->GetRange(&lo, &hi);
+  fit->GetLMParm(&iterations, &tol);
+  EXPECT_EQ(fit->GetWeights(), kWeightsBars);
+  EXPECT_EQ(lo, 2.0);
+  EXPECT_EQ(hi, inf);
+  EXPECT_EQ(iterations, 50);
+  EXPECT_EQ(tol, 1e-8);
+  EXPECT_EQ(fit->GetnUsed(), 3);
+}
+
+class FitSettingsBlock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillTwoFits(plain);
+    old = Saved(plain);
+  }
+  CpelkoDoc plain;
+  std::string old;  // the file as a document without the new settings writes it
+};
+
+TEST_F(FitSettingsBlock, SettingsAtTheirDefaultsWriteTheFileAsBefore) {
+  CpelkoDoc doc;
+  FillTwoFits(doc);
+  Cfit *fit = doc.fitlib->GetFit(1);
+  fit->SetWeights(kWeightsBars);
+  fit->SetRange(1, 2);
+  fit->SetLMParm(5, 1e-3);
+  fit->SetWeights(kWeightsNone);
+  fit->SetRange(-inf, inf);
+  fit->SetLMParm(kLMMaxIterationsDefault, kLMToleranceDefault);
+  EXPECT_EQ(Saved(doc), old);
+}
+
+TEST_F(FitSettingsBlock, ChangedSettingsFollowTheLegendAndComeBack) {
+  CpelkoDoc doc;
+  FillTwoFits(doc);
+  Cfit *fit = doc.fitlib->GetFit(1);
+  fit->SetWeights(kWeightsBars);
+  fit->SetRange(2.0, std::nan(""));
+  fit->SetLMParm(50, 1e-8);
+  const std::string bytes = Saved(doc);
+  EXPECT_EQ(bytes, old + Block(1, {kDefaultRecord, kChangedRecord}).data);
+
+  CpelkoDoc back;
+  const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  ExpectDefaults(back.fitlib->GetFit(0));
+  ExpectChanged(back.fitlib->GetFit(1));
+  EXPECT_EQ(Saved(back), bytes);
+}
+
+// A reader that stops after the legend sees the file as it was; this one
+// reads an old file, and bytes after the legend that are not a block, with
+// every setting at its default.
+TEST_F(FitSettingsBlock, OldFilesAndUnknownTrailingBytesLoadWithDefaults) {
+  for (const std::string &bytes : {old, old + "\x05OTHER and more", old + "\x06PELKO",
+                                   old + "\x06PELKOY" + Block(1, {kChangedRecord}).data}) {
+    CpelkoDoc doc;
+    const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_TRUE(report.ok);
+    EXPECT_TRUE(report.Messages().empty());
+    ASSERT_EQ(doc.fitlib->GetnFit(), 2);
+    EXPECT_EQ(doc.nLegendItem, 1);
+    for (int i = 0; i < 2; ++i) ExpectDefaults(doc.fitlib->GetFit(i));
+    EXPECT_EQ(Saved(doc), old);
+  }
+}
+
+TEST_F(FitSettingsBlock, LaterFieldsAreSkippedByTheirLengths) {
+  Bytes longer = kChangedRecord;
+  longer.data.replace(0, 4, Bytes().I32(32 + 12).data);
+  longer.F64(7.5).I32(3);
+  const std::string bytes =
+      old + Block(2, {kDefaultRecord, longer, kChangedRecord}, Bytes().I32(99).Str("later")).data;
+  CpelkoDoc doc;
+  const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  ExpectDefaults(doc.fitlib->GetFit(0));
+  ExpectChanged(doc.fitlib->GetFit(1));
+}
+
+struct DamagedBlockCase {
+  const char *name;
+  std::string block;
+};
+
+class DamagedBlock : public FitSettingsBlock,
+                     public ::testing::WithParamInterface<DamagedBlockCase> {};
+
+TEST_P(DamagedBlock, IsIgnoredWithAMessageAndTheRestLoads) {
+  const std::string bytes = old + GetParam().block;
+  CpelkoDoc doc;
+  const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_EQ(report.Messages(), std::vector<std::string>{damaged});
+  ASSERT_EQ(doc.fitlib->GetnFit(), 2);
+  EXPECT_EQ(doc.fitlib->GetFit(1)->GetnData(), 5);
+  EXPECT_EQ(doc.nLegendItem, 1);
+  for (int i = 0; i < 2; ++i) ExpectDefaults(doc.fitlib->GetFit(i));
+}
+
+const std::string kGood = Block(1, {kChangedRecord, kChangedRecord}).data;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedBlock,
+    ::testing::Values(
+        DamagedBlockCase{"cutShort", kGood.substr(0, kGood.size() - 3)},
+        DamagedBlockCase{"noLength", kGood.substr(0, 9)},
+        DamagedBlockCase{"negativeLength", Bytes().Str("PELKOX").I32(-4).I32(1).data},
+        DamagedBlockCase{"versionZero", Block(0, {kChangedRecord}).data},
+        DamagedBlockCase{"negativeFitCount", Bytes().Str("PELKOX").I32(8).I32(1).I32(-1).data},
+        DamagedBlockCase{
+            "fitCountBeyondTheBlock",
+            Bytes().Str("PELKOX").I32(8 + 36).I32(1).I32(1000).Append(kChangedRecord).data},
+        DamagedBlockCase{"recordTooShort",
+                         Block(1, {kChangedRecord, Bytes().I32(12).I32(1).F64(2.0)}).data},
+        DamagedBlockCase{
+            "recordBeyondTheBlock",
+            Block(1, {kChangedRecord, Bytes().I32(1000).Append(kChangedRecord)}).data}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The Results texts: a value quoted to its error, the tab-separated text of
+// Copy and the JSON report, from a fit computed here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/fitreport.h"
+#include "forms/reportjson.h"
+#include "forms/reporttext.h"
+#include "pelko/pelkolib.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct QuoteCase {
+  double value, error;
+  const char *wantValue, *wantError;
+};
+
+class ValueAndErrorTest : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(ValueAndErrorTest, TheErrorHasTwoDigitsAndTheValueStopsAtTheSamePlace) {
+  const QuoteCase &c = GetParam();
+  const auto [value, error] = ValueAndError(c.value, c.error);
+  EXPECT_EQ(value, c.wantValue);
+  EXPECT_EQ(error, c.wantError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueAndErrorTest,
+    ::testing::Values(QuoteCase{1.23456789, 0.0123, "1.235", "0.012"},
+                      QuoteCase{2.5, 0.01, "2.500", "0.010"},      // trailing zeros stay
+                      QuoteCase{3.14159, 0.0996, "3.14", "0.10"},  // the error rounds up a place
+                      QuoteCase{-0.000123456, 3.3e-6, "-0.0001235", "0.0000033"},
+                      QuoteCase{123456.7, 1234, "123500", "1200"}, QuoteCase{42, 0, "42", ""},
+                      QuoteCase{42, nan, "42", ""}, QuoteCase{nan, nan, "", ""},
+                      QuoteCase{6.02214076e23, 1.2e20, "6.0221e+23", "0.0012e+23"},
+                      QuoteCase{1.6e-19, 2.5e-21, "1.600e-19", "0.025e-19"}));
+
+// A weighted, ranged Gauss with a fixed parameter, fitted by LM.
+class FitReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fit = lib.AddFit("Peak \"A\"", "Gauss");
+    for (double p : {3.0, 5.0, 0.8}) fit->AddParm(p, 0);
+    fit->AddParm(0.5, 1);
+    fit->AddParm(2.0, 0);
+    fit->AddParm(1.0, 0);
+    for (int j = 0; j < 120; ++j) {
+      const double x = 0.1 * j, y = fit->Func(x) + 0.02 * std::cos(7.3 * j);
+      fit->AddData(x, y, y - 0.01 * (1 + j % 4), y + 0.01 * (1 + j % 4));
+    }
+    fit->SetWeights(kWeightsBars);
+    fit->SetRange(0.5, inf);
+    ASSERT_EQ(fit->LMFit(), kFitFinished);
+    report = MakeFitReport(*fit, "lm");
+  }
+
+  Cpelkolib lib;
+  Cfit *fit = nullptr;
+  FitReport report;
+};
+
+TEST_F(FitReportTest, GathersTheFitAtItsCurrentParameters) {
+  ASSERT_EQ(report.parameters.size(), 6u);
+  EXPECT_EQ(report.statistics.points, 115);
+  EXPECT_EQ(report.statistics.free, 5);
+  EXPECT_EQ(report.derived.size(), 8u);
+  const size_t n = 6;
+  for (size_t a = 0; a < n; ++a) {
+    const bool fixed = a == 3;
+    EXPECT_EQ(report.parameters[a].fixed, fixed);
+    EXPECT_EQ(report.parameters[a].value, fit->parm[a]);
+    EXPECT_EQ(std::isnan(report.parameters[a].stderr_), fixed);
+    for (size_t b = 0; b < n; ++b) {
+      EXPECT_EQ(std::isnan(report.correlation[a * n + b]), fixed || b == 3);
+      if (!fixed && b == a) {
+        EXPECT_NEAR(report.correlation[a * n + b], 1, 1e-12);
+      }
+    }
+  }
+  // After a run of another kind the errors are computed at the point.
+  fit->parm[1] += 0.01;
+  const FitReport moved = MakeFitReport(*fit, "cg");
+  EXPECT_EQ(moved.errorState, kLMErrorsAvailable);
+  EXPECT_NE(moved.parameters[1].stderr_, report.parameters[1].stderr_);
+}
+
+// The number that follows `key` in the JSON text, read back.
+double JsonNumber(const std::string &json, const std::string &key, size_t from = 0) {
+  const size_t at = json.find("\"" + key + "\": ", from);
+  EXPECT_NE(at, std::string::npos) << key;
+  return std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
+  const std::string json = ReportJson({report});
+  EXPECT_EQ(json.rfind("{\"fits\": [", 0), 0u);
+  EXPECT_NE(json.find("\"name\": \"Peak \\\"A\\\"\""), std::string::npos);
+  EXPECT_NE(json.find("\"method\": \"lm\", \"weights\": \"bars\", \"range\": [0.5, null]"),
+            std::string::npos);
+  EXPECT_EQ(JsonNumber(json, "chi2"), report.statistics.chi2);
+  EXPECT_EQ(JsonNumber(json, "redchi"), report.statistics.redchi);
+  EXPECT_EQ(JsonNumber(json, "aic"), report.statistics.aic);
+  size_t at = 0;
+  for (const ParameterReport &p : report.parameters) {
+    at = json.find("{\"term\": " + std::to_string(p.term) +
+                       ", \"index\": " + std::to_string(p.index) + ", \"name\": \"" + p.name + "\"",
+                   at);
+    ASSERT_NE(at, std::string::npos) << p.name;
+    EXPECT_EQ(JsonNumber(json, "value", at), p.value);
+    if (p.fixed) {
+      EXPECT_EQ(json.compare(json.find("\"stderr\": ", at) + 10, 4, "null"), 0);
+    } else {
+      EXPECT_EQ(JsonNumber(json, "stderr", at), p.stderr_);
+    }
+  }
+  EXPECT_NE(json.find("{\"term\": 1, \"name\": \"fwhm\""), std::string::npos);
+  EXPECT_NE(json.find("\n    [1, "), std::string::npos) << "the first correlation row";
+
+  FitReport plain = report;
+  plain.method.clear();
+  plain.lo = -inf;
+  plain.weighted = false;
+  const std::string other = ReportJson({plain, plain});
+  EXPECT_NE(other.find("\"method\": null, \"weights\": \"none\", \"range\": null"),
+            std::string::npos);
+}
+
+TEST_F(FitReportTest, TextIsOneValuePerCell) {
+  const std::string text = ReportText(report);
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream cellStream(line);
+    std::string cell;
+    while (std::getline(cellStream, cell, '\t')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  ASSERT_GE(rows.size(), 13u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Fit", "Peak \"A\""}));
+  EXPECT_EQ(rows[4], (std::vector<std::string>{"Range", "0.5"}));
+  EXPECT_EQ(rows[5], (std::vector<std::string>{"Points", "115"}));
+  size_t header = 0;
+  while (header < rows.size() && (rows[header].empty() || rows[header][0] != "Term")) ++header;
+  ASSERT_LT(header + 6, rows.size());
+  for (int k = 0; k < 6; ++k) {
+    const ParameterReport &p = report.parameters[k];
+    const auto [value, error] = ValueAndError(p.value, p.stderr_);
+    const std::vector<std::string> &row = rows[header + 1 + k];
+    ASSERT_GE(row.size(), 4u);
+    EXPECT_EQ(row[1], p.name);
+    EXPECT_EQ(row[2], value);
+    EXPECT_EQ(row[3], error);
+    EXPECT_EQ(row.size() == 5 && row[4] == "fixed", p.fixed);
+  }
+  const std::vector<std::string> &last = rows.back();
+  ASSERT_EQ(last.size(), 7u) << "a name and six correlations";
+  EXPECT_EQ(last[0], "sig[1]");
+  EXPECT_EQ(last[6], "1.0000");
+  EXPECT_EQ(last[4], "") << "the fixed parameter";
+}
+
+}  // namespace
