@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/document/bytes.h"
+#include "tests/document/pipewriter.h"
 
 namespace {
 
@@ -210,15 +211,7 @@ TEST(ArchiveLoad, ReadsAFileAndAStreamAlike) {
       int ends[2];
       ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
       fd = ends[0];
-      writer = std::thread([&bytes, in = ends[1]] {
-        for (std::size_t at = 0; at < bytes.size();) {
-          const ssize_t n =
-              ::write(in, bytes.data() + at, std::min<std::size_t>(bytes.size() - at, 7777));
-          if (n <= 0) break;
-          at += static_cast<std::size_t>(n);
-        }
-        ::close(in);
-      });
+      writer = WriteIntoPipe(ends[1], bytes, 7777);
     } else {
       fd = ::mkstemp(path);
       ASSERT_GE(fd, 0);

@@ -20,6 +20,7 @@
 #include "document/archive.h"
 #include "document/pelkodoc.h"
 #include "tests/document/bytes.h"
+#include "tests/document/pipewriter.h"
 
 namespace fs = std::filesystem;
 
@@ -715,15 +716,7 @@ TEST_F(DocumentFiles, ADocumentIsReadFromAPipe) {
   const std::string bytes = Saved(sample);
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  std::thread writer([&bytes, in = ends[1]] {
-    for (std::size_t at = 0; at < bytes.size();) {
-      const ssize_t n =
-          ::write(in, bytes.data() + at, std::min<std::size_t>(bytes.size() - at, 100));
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    ::close(in);
-  });
+  std::thread writer = WriteIntoPipe(ends[1], bytes, 100);
   CpelkoDoc doc;
   const LoadReport report = doc.OnOpenDocument("/dev/fd/" + std::to_string(ends[0]));
   writer.join();
