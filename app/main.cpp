@@ -31,6 +31,10 @@ int main(int argc, char *argv[]) {
     return 0;
   }
   if (IsBatchCommandLine(Arguments(argc, argv))) return RunBatch(argc, argv);
+  if (const std::string problem = StartProblem(Arguments(argc, argv)); !problem.empty()) {
+    std::fprintf(stderr, "pelko: %s\n", problem.c_str());
+    return 2;
+  }
 
   QApplication qapp(argc, argv);  // takes Qt's own options out of argv
   const CommandLine line = ParseCommandLine(Arguments(argc, argv));

@@ -86,8 +86,7 @@ void BM_WriteCsv(benchmark::State &state) {
   Files &files = TheFiles();
   const std::string path = (files.dir / "bench.csv").string();
   for (auto _ : state) {
-    const std::string error =
-        ReplaceFileBytes(path, [&files](const ByteSink &put) { ExportCsv(files.doc, put); });
+    const std::string error = ExportCsvFile(files.doc, path);
     if (!error.empty()) state.SkipWithError(error.c_str());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));

@@ -28,14 +28,13 @@ void Override(const std::optional<std::string> &text, T &value, Read read) {
   if (text) value = read(*text);
 }
 
-CFitWorker::Minimiser MinimiserOf(BatchMethod method) {
+CFitWorker::Minimiser MinimiserOf(RunMethod method) {
   switch (method) {
-    case BatchMethod::SA:
+    case RunMethod::SA:
       return &Cfit::SAFit;
-    case BatchMethod::LM:
+    case RunMethod::LM:
       return &Cfit::LMFit;
-    case BatchMethod::CG:
-    case BatchMethod::None:
+    case RunMethod::CG:
       break;
   }
   return &Cfit::CGFit;
@@ -49,6 +48,19 @@ std::string LookText(const FitLook &look, BatchMethod method) {
 }
 
 }  // namespace
+
+RunMethod RunMethodOf(BatchMethod method) {
+  switch (method) {
+    case BatchMethod::SA:
+      return RunMethod::SA;
+    case BatchMethod::LM:
+      return RunMethod::LM;
+    case BatchMethod::CG:
+    case BatchMethod::None:
+      break;
+  }
+  return RunMethod::CG;
+}
 
 void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
   switch (options.method) {
@@ -86,8 +98,8 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
 }
 
 int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
-  StoreRunSettings(fit, options);
-  CFitWorker worker(fit, MinimiserOf(options.method));
+  const RunMethod method = RunMethodOf(options.method);
+  CFitWorker worker(fit, MinimiserOf(method));
   CFitWatch watch(fit);
   worker.Start();
   const Clock::time_point start = Clock::now();
@@ -116,8 +128,9 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
     std::this_thread::sleep_for(poll);
   }
   // The run is over: the fit is read without its lock.
-  std::fprintf(report, "%s\n%s\n", OutcomeText(*result),
-               LookText(LookAt(fit), options.method).c_str());
+  const FitLook look = LookAt(fit);
+  std::fprintf(report, "%s\n%s\n", OutcomeText(method, *result, look.error).c_str(),
+               LookText(look, options.method).c_str());
   std::fflush(report);
   return *result;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/batchoptions.h"
+#include "forms/runstate.h"
 
 class Cfit;
 
@@ -13,7 +14,10 @@ class Cfit;
 // fit's values. Each is read by its leading number (0 when there is none).
 void StoreRunSettings(Cfit &fit, const BatchOptions &options);
 
-// Runs options.method on the fit, stopping it after options.seconds, and
-// writes progress and outcome to report. Returns the minimiser's result:
-// 0 finished, 1 stopped, 2 not finite.
+// The run method of a method option other than None.
+RunMethod RunMethodOf(BatchMethod method);
+
+// Runs options.method on the fit with the settings it holds, stopping it
+// after options.seconds, and writes progress and outcome to report. Returns
+// the minimiser's result (kFitFinished, ...).
 int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report);

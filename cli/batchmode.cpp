@@ -46,24 +46,12 @@ void Complain(std::string problem) {
 
 std::string Quoted(const std::string &text) { return "'" + text + "'"; }
 
-// Why path cannot be written, or empty; checked before a run that may be long.
-std::string WriteProblem(const std::string &path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
-  const fs::path dir = fs::path(path).parent_path();
-  if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) return std::strerror(errno);
-  return {};
-}
-
-// The load report's texts name the problem; here they also name the file,
-// unless they do already. Any warning means the file was not read as it is
-// (a model type missing, a damaged legend, a name cut), and a script must
-// not go on with a different document.
+// The load report's texts name the problem; here they also name the file. Any warning means the
+// file was not read as it is (a model type missing, a damaged legend, a name cut), and a script
+// must not go on with a different document.
 bool OpenDocument(CpelkoDoc &doc, const std::string &path) {
   const LoadReport report = doc.OnOpenDocument(path);
-  for (const std::string &text : report.Messages())
-    Complain(text.find(path) == std::string::npos ? path + ": " + text : text);
+  for (const std::string &text : report.Messages()) Complain(path + ": " + text);
   return report.ok && report.warnings.empty();
 }
 
@@ -256,6 +244,14 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain(NoErrorBarText(noBar));
     return statusBad;
   }
+  StoreRunSettings(*fit, o);
+  // Only --seconds ends a run of SA total steps 0.
+  if (const std::string problem =
+          RunSettingsProblem(*fit, RunMethodOf(o.method), o.seconds.has_value());
+      !problem.empty()) {
+    Complain(problem);
+    return statusBad;
+  }
   // As a run dialog opening: every fit's parameters are saved.
   for (int i = 0; i < fitlib.GetnFit(); ++i) fitlib.GetFit(i)->SaveParm();
   const int result = RunBatchFit(*fit, o, stderr);
@@ -269,15 +265,15 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
 int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
   std::vector<std::string> errors;
   if (!o.save.empty()) errors.push_back(doc.OnSaveDocument(o.save));
-  if (!o.exportCsv.empty()) {
-    errors.push_back(
-        ReplaceFileBytes(o.exportCsv, [&doc](const ByteSink &put) { ExportCsv(doc, put); }));
-  }
+  if (!o.exportCsv.empty()) errors.push_back(ExportCsvFile(doc, o.exportCsv));
   if (!o.exportGraph.empty())
     errors.push_back(ExportGraph(doc, o.exportGraph, QSize(o.width, o.height)));
   if (!o.report.empty()) {
     const std::string report = Report(doc, o);
-    errors.push_back(ReplaceFileBytes(o.report, [&report](const ByteSink &put) { put(report); }));
+    errors.push_back(ReplaceFile(o.report, [&report](const ByteSink &put) {
+      put(report);
+      return 0;
+    }));
   }
   int status = statusDone;
   for (const std::string &error : errors) {
@@ -292,8 +288,9 @@ int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
 int Run(const BatchOptions &o, char *programName) {
   for (const std::string *path : {&o.save, &o.exportCsv, &o.exportGraph, &o.report}) {
     if (path->empty()) continue;
+    // Checked before a run that may be long.
     if (const std::string why = WriteProblem(*path); !why.empty()) {
-      Complain("cannot write " + Quoted(*path) + ": " + why);
+      Complain(why);
       return statusBad;
     }
   }

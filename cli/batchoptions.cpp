@@ -291,6 +291,7 @@ std::string BatchHelpText() {
          "                        to FILE.json, or as tab-separated text to FILE.txt\n"
          "A run reports its progress once a second and its outcome on standard\n"
          "error, and writes the fitted parameters to standard output. Exit status:\n"
-         "0 done, 1 the fit ended with an error that is not a finite number,\n"
-         "2 bad options or files.\n";
+         "0 done, 1 the run could go no further (its error is not a finite number,\n"
+         "no descent was possible, or the fit is too large for lm), 2 bad options,\n"
+         "settings or files.\n";
 }

@@ -1,5 +1,13 @@
 #include "cli/commandline.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 CommandLine Answer(CommandLine::Action action) {
   CommandLine result;
@@ -39,6 +47,22 @@ CommandLine ParseCommandLine(const std::vector<std::string> &args) {
   if (version) return Answer(CommandLine::Action::Version);
   if (!result.error.empty()) result.action = CommandLine::Action::Error;
   return result;
+}
+
+std::string StartProblem(const std::vector<std::string> &args) {
+  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char *value = std::getenv(name);
+    if (value && *value) return {};
+  }
+  if (std::find(args.begin(), args.end(), "-platform") != args.end()) return {};
+  const CommandLine line = ParseCommandLine(args);
+  if (line.action == CommandLine::Action::Error) return line.error;
+  if (line.file.empty()) return {};
+  // Opened as the document is, so that a pipe without a writer does not wait.
+  const int fd = ::open(line.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "cannot open '" + line.file + "': " + std::strerror(errno);
+  ::close(fd);
+  return {};
 }
 
 std::string HelpText() {

@@ -16,5 +16,12 @@ struct CommandLine {
 // over everything else, so "pelko -platform xcb --help" still answers.
 CommandLine ParseCommandLine(const std::vector<std::string> &args);
 
+// Why the window cannot start, one line; empty when it may. Without a
+// display (no DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or -platform) Qt's
+// options cannot be told from mistyped ones, and a window could not show a
+// message: a command line that is not understood, or a file that cannot be
+// opened, ends here instead of in an abort of the platform plug-in.
+std::string StartProblem(const std::vector<std::string> &args);
+
 std::string HelpText();
 std::string VersionText();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace {
 const char *CauseText(CArchiveException::Cause cause, int error) {
@@ -13,7 +14,9 @@ const char *CauseText(CArchiveException::Cause cause, int error) {
       return "unexpected end of file";
     case CArchiveException::badFormat:
       return "bad file format";
-    case CArchiveException::writeFault:
+    case CArchiveException::badSignature:
+      return "not a file of this kind";
+    case CArchiveException::readFault:
       break;
   }
   return std::strerror(error);
@@ -60,12 +63,17 @@ std::string Utf16ToUtf8(const unsigned char *p, std::size_t units) {
 CArchiveException::CArchiveException(Cause cause, int error)
     : std::runtime_error(CauseText(cause, error)), cause(cause), error(error) {}
 
-CArchive::CArchive(int fd) : storing(true), fd(fd) { out.resize(fd >= 0 ? blockSize : 4096); }
+CArchive::CArchive() : storing(true) { out.resize(4096); }
+
+CArchive::CArchive(ByteSink sink) : storing(true), sink(std::move(sink)) { out.resize(blockSize); }
 
 CArchive::CArchive(const void *data, std::size_t size)
     : storing(false),
       in(static_cast<const unsigned char *>(data)),
       end(static_cast<const unsigned char *>(data) + size) {}
+
+CArchive::CArchive(int fd, std::optional<uint64_t> size)
+    : storing(false), fd(fd), sizeKnown(size.has_value()), unread(size.value_or(0)) {}
 
 void CArchive::WriteString(std::string_view text) {
   const uint64_t n = text.size();
@@ -97,12 +105,12 @@ void CArchive::WriteDoubles(const double *v, std::size_t n) {
 }
 
 void CArchive::PutSlow(const void *p, std::size_t n) {
-  if (fd < 0) {
+  if (!sink) {
     out.resize(std::max(2 * out.size(), used + n));
   } else {
     Flush();
     if (n > out.size()) {
-      WriteAll(static_cast<const char *>(p), n);
+      sink(std::string_view(static_cast<const char *>(p), n));
       flushed += n;
       return;
     }
@@ -112,31 +120,100 @@ void CArchive::PutSlow(const void *p, std::size_t n) {
 }
 
 void CArchive::Flush() {
-  if (fd < 0) return;
-  WriteAll(out.data(), used);
+  if (!sink || used == 0) return;
+  sink(std::string_view(out.data(), used));
   flushed += used;
   used = 0;
 }
 
-void CArchive::WriteAll(const char *p, std::size_t n) {
+std::size_t CArchive::Remaining() const {
+  return static_cast<std::size_t>(end - in) + static_cast<std::size_t>(unread);
+}
+
+std::size_t CArchive::ReadFile(unsigned char *to, std::size_t n) {
+  if (fd < 0) return 0;
+  if (sizeKnown) n = static_cast<std::size_t>(std::min<uint64_t>(n, unread));
   while (n > 0) {
-    const ssize_t written = ::write(fd, p, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw CArchiveException(CArchiveException::writeFault, errno);
-    }
-    p += written;
-    n -= static_cast<std::size_t>(written);
+    const ssize_t got = ::read(fd, to, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw CArchiveException(CArchiveException::readFault, errno);
+    if (sizeKnown) unread -= static_cast<uint64_t>(got);
+    return static_cast<std::size_t>(got);
   }
+  return 0;
+}
+
+void CArchive::Fill(std::size_t n) {
+  if (sizeKnown && n > Remaining()) throw CArchiveException(CArchiveException::endOfFile, 0);
+  std::size_t have = static_cast<std::size_t>(end - in);
+  // What is at hand moves to the front of a buffer of at least size bytes.
+  auto hold = [&](std::size_t size) {
+    if (size > heldSize) {
+      auto grown = std::make_unique_for_overwrite<unsigned char[]>(size);
+      if (have > 0) std::memcpy(grown.get(), in, have);
+      held = std::move(grown);
+      heldSize = size;
+    } else if (in != held.get() && have > 0) {
+      std::memmove(held.get(), in, have);
+    }
+    in = held.get();
+    end = in + have;
+  };
+  const uint64_t ahead = sizeKnown ? std::min<uint64_t>(blockSize, Remaining()) : blockSize;
+  hold(std::max({have, n <= blockSize ? n : 0, static_cast<std::size_t>(ahead)}));
+  while (have < n) {
+    // The buffer grows with what arrives, never ahead of it: a damaged
+    // length read from a stream costs no more memory than the stream holds.
+    if (have == heldSize) {
+      const std::size_t most = std::numeric_limits<std::size_t>::max();
+      hold(heldSize > most / 2 ? most : 2 * heldSize);
+    }
+    const std::size_t got = ReadFile(held.get() + have, heldSize - have);
+    if (got == 0) throw CArchiveException(CArchiveException::endOfFile, 0);
+    have += got;
+    end += got;
+  }
+}
+
+void CArchive::ReadBytes(void *to, std::size_t n) {
+  if (sizeKnown && n > Remaining()) throw CArchiveException(CArchiveException::endOfFile, 0);
+  auto *dest = static_cast<unsigned char *>(to);
+  const std::size_t at = std::min(n, static_cast<std::size_t>(end - in));
+  std::memcpy(dest, in, at);
+  in += at;
+  dest += at;
+  n -= at;
+  // Large blocks go straight from the file to their place.
+  while (n >= blockSize) {
+    const std::size_t got = ReadFile(dest, n);
+    if (got == 0) throw CArchiveException(CArchiveException::endOfFile, 0);
+    dest += got;
+    n -= got;
+  }
+  if (n == 0) return;
+  Fill(n);
+  std::memcpy(dest, in, n);
+  in += n;
+}
+
+bool CArchive::ReadExpected(std::string_view bytes) {
+  try {
+    if (static_cast<std::size_t>(end - in) < bytes.size()) Fill(bytes.size());
+  } catch (const CArchiveException &e) {
+    if (e.cause == CArchiveException::endOfFile) return false;
+    throw;
+  }
+  const bool same = std::memcmp(in, bytes.data(), bytes.size()) == 0;
+  in += bytes.size();
+  return same;
 }
 
 void CArchive::ReadDoubles(double *v, std::size_t n) {
   Require(n, sizeof(double));
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(v, in, n * sizeof(double));
-    in += n * sizeof(double);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) v[i] = ReadDouble();
+  ReadBytes(v, n * sizeof(double));
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t i = 0; i < n; ++i)
+      v[i] = std::bit_cast<double>(SwapToLittle(std::bit_cast<uint64_t>(v[i])));
   }
 }
 
@@ -161,19 +238,17 @@ std::string CArchive::ReadString() {
   bool wide;
   const uint64_t length = ReadStringLength(wide);
   Require(length, wide ? 2 : 1);
-  const unsigned char *text = in;
-  in += wide ? 2 * length : length;
-  if (wide) return Utf16ToUtf8(text, length);
-  return std::string(reinterpret_cast<const char *>(text), length);
+  std::string text(static_cast<std::size_t>(wide ? 2 * length : length), '\0');
+  ReadBytes(text.data(), text.size());
+  if (wide) return Utf16ToUtf8(reinterpret_cast<const unsigned char *>(text.data()), length);
+  return text;
 }
 
-std::string_view CArchive::ReadBytes(std::size_t n) {
-  if (Remaining() < n) throw CArchiveException(CArchiveException::endOfFile, 0);
-  const std::string_view bytes(reinterpret_cast<const char *>(in), n);
-  in += n;
-  return bytes;
-}
-
-void CArchive::Require(uint64_t count, std::size_t recordSize) const {
-  if (count > Remaining() / recordSize) throw CArchiveException(CArchiveException::endOfFile, 0);
+void CArchive::Require(uint64_t count, std::size_t recordSize) {
+  if (sizeKnown) {
+    if (count > Remaining() / recordSize) throw CArchiveException(CArchiveException::endOfFile, 0);
+    return;
+  }
+  const std::size_t most = std::numeric_limits<std::size_t>::max();
+  Fill(count > most / recordSize ? most : static_cast<std::size_t>(count * recordSize));
 }

@@ -1,35 +1,46 @@
 // Little-endian binary reader/writer of the document file, with its counted
-// strings. A storing archive collects bytes and writes them to a file
-// descriptor in large blocks (or keeps them in memory); a loading archive
-// reads from bytes held by the caller, so it always knows how much is left.
+// strings. A storing archive collects bytes and hands them on in large
+// blocks (or keeps them in memory); a loading archive reads from bytes held
+// by the caller or from a file descriptor, a regular file or a stream.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "document/bytesink.h"
+
 class CArchiveException : public std::runtime_error {
  public:
-  enum Cause { endOfFile, badFormat, writeFault };
+  // badSignature: the bytes are not of the kind the reader expects at all.
+  enum Cause { endOfFile, badFormat, badSignature, readFault };
 
   CArchiveException(Cause cause, int error);
 
   Cause cause;
-  int error;  // errno of a write fault, else 0
+  int error;  // errno of a read fault, else 0
 };
 
 class CArchive {
  public:
-  // Storing into memory (Buffer()), or to `fd` when it is not negative.
-  explicit CArchive(int fd = -1);
+  // Storing into memory (Buffer()).
+  CArchive();
+  // Storing: the bytes go to sink in blocks of about a megabyte (Flush
+  // hands over the rest).
+  explicit CArchive(ByteSink sink);
   // Loading from `size` bytes at `data`, which must outlive the archive.
   CArchive(const void *data, std::size_t size);
+  // Loading from fd, from where it stands: `size` bytes when the size is
+  // known (a regular file), else until the end of the stream.
+  CArchive(int fd, std::optional<uint64_t> size);
   CArchive(const CArchive &) = delete;
   CArchive &operator=(const CArchive &) = delete;
 
@@ -41,7 +52,7 @@ class CArchive {
   void WriteDouble(double v) { PutLittle(std::bit_cast<uint64_t>(v)); }
   void WriteDoubles(const double *v, std::size_t n);
   void WriteString(std::string_view text);
-  // Hands the collected bytes to the file descriptor; throws on failure.
+  // Hands the collected bytes to the sink.
   void Flush();
   // The bytes stored in memory (not yet flushed).
   std::string_view Buffer() const { return std::string_view(out.data(), used); }
@@ -54,14 +65,18 @@ class CArchive {
   int32_t ReadInt() { return static_cast<int32_t>(Get<uint32_t>()); }
   double ReadDouble() { return std::bit_cast<double>(Get<uint64_t>()); }
   void ReadDoubles(double *v, std::size_t n);
+  void ReadBytes(void *to, std::size_t n);
+  // Reads as many bytes as `bytes` holds and tells whether they are those;
+  // false too when fewer are left.
+  bool ReadExpected(std::string_view bytes);
   // Reads either string form; wide text comes back as UTF-8.
   std::string ReadString();
-  // The next n bytes as they stand, which live as long as the loaded data.
-  std::string_view ReadBytes(std::size_t n);
-  std::size_t Remaining() const { return static_cast<std::size_t>(end - in); }
+  // The bytes known to be left: of a stream, those read ahead.
+  std::size_t Remaining() const;
   // Throws unless `count` records of `recordSize` bytes can still follow,
   // so that a damaged count never drives a long loop or a large allocation.
-  void Require(uint64_t count, std::size_t recordSize) const;
+  // A stream's records are read ahead for this, as far as they come.
+  void Require(uint64_t count, std::size_t recordSize);
 
  private:
   static constexpr std::size_t blockSize = 1 << 20;
@@ -92,25 +107,34 @@ class CArchive {
     used += n;
   }
   void PutSlow(const void *p, std::size_t n);
-  void WriteAll(const char *p, std::size_t n);
 
   template <typename T>
   T Get() {
-    if (Remaining() < sizeof(T)) throw CArchiveException(CArchiveException::endOfFile, 0);
+    if (static_cast<std::size_t>(end - in) < sizeof(T)) Fill(sizeof(T));
     T v;
     std::memcpy(&v, in, sizeof v);
     in += sizeof v;
     return SwapToLittle(v);
   }
 
+  // Makes at least n bytes available at `in`, reading more of the file.
+  void Fill(std::size_t n);
+  // Reads up to n bytes of the file into `to`; 0 at its end.
+  std::size_t ReadFile(unsigned char *to, std::size_t n);
   uint64_t ReadStringLength(bool &wide);
 
   bool storing;
-  int fd = -1;
+  ByteSink sink;            // storing: where full blocks go; none for memory
   std::string out;          // its size is the room of the buffer
   std::size_t used = 0;     // bytes of `out` in use
-  std::size_t flushed = 0;  // bytes handed to the file descriptor
+  std::size_t flushed = 0;  // bytes handed to the sink
   std::vector<std::size_t> marks;
-  const unsigned char *in = nullptr;
+
+  const unsigned char *in = nullptr;  // loading: the bytes at hand
   const unsigned char *end = nullptr;
+  int fd = -1;                            // the file read, or -1
+  bool sizeKnown = true;                  // false for a stream
+  uint64_t unread = 0;                    // bytes of a file of known size not yet read
+  std::unique_ptr<unsigned char[]> held;  // what was read of the file
+  std::size_t heldSize = 0;
 };

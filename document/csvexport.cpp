@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/pelkodoc.h"
+#include "document/replacefile.h"
 
 namespace {
 
@@ -92,4 +93,11 @@ void ExportCsv(const CpelkoDoc &doc, const ByteSink &put) {
     out += "\r\n";
   }
   if (!out.empty()) put(out);
+}
+
+std::string ExportCsvFile(const CpelkoDoc &doc, const std::string &path) {
+  return ReplaceFile(path, [&doc](const ByteSink &put) {
+    ExportCsv(doc, put);
+    return 0;
+  });
 }

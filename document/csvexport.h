@@ -3,10 +3,14 @@
 // sum and each term at every point.
 #pragma once
 
+#include <string>
+
 #include "document/bytesink.h"
 
 class CpelkoDoc;
 
-// The file's bytes, in pieces of about a megabyte; files are written by
-// ReplaceFile.
+// The file's bytes, in pieces of about a megabyte.
 void ExportCsv(const CpelkoDoc &doc, const ByteSink &put);
+// Writes them to the file at path through ReplaceFile; returns its text,
+// empty when written.
+std::string ExportCsvFile(const CpelkoDoc &doc, const std::string &path);

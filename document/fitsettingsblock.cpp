@@ -34,6 +34,14 @@ FitSettings SettingsOf(Cfit &fit) {
   return s;
 }
 
+// The next n bytes, checked to be there before anything is allocated.
+std::string ReadPiece(CArchive &ar, std::size_t n) {
+  ar.Require(n, 1);
+  std::string bytes(n, '\0');
+  ar.ReadBytes(bytes.data(), n);
+  return bytes;
+}
+
 // Reads the block's body; throws CArchiveException when it is damaged.
 std::vector<FitSettings> ReadBody(CArchive &body) {
   const int32_t version = body.ReadInt(), nFit = body.ReadInt();
@@ -43,7 +51,8 @@ std::vector<FitSettings> ReadBody(CArchive &body) {
   for (FitSettings &s : all) {
     const int32_t length = body.ReadInt();
     if (length < kRecordBytes) throw CArchiveException(CArchiveException::badFormat, 0);
-    CArchive record(body.ReadBytes(static_cast<std::size_t>(length)).data(), length);
+    const std::string bytes = ReadPiece(body, static_cast<std::size_t>(length));
+    CArchive record(bytes.data(), bytes.size());
     s.weights = record.ReadInt();
     s.lo = record.ReadDouble();
     s.hi = record.ReadDouble();
@@ -78,12 +87,13 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits) {
 void LoadFitSettings(CArchive &ar, Cpelkolib &fits, std::vector<std::string> &warnings) {
   // The tag as a counted string; anything else after the legend is not ours.
   const std::string tag = static_cast<char>(kTag.size()) + std::string(kTag);
-  if (ar.Remaining() < tag.size() || ar.ReadBytes(tag.size()) != tag) return;
+  if (!ar.ReadExpected(tag)) return;
   std::vector<FitSettings> all;
   try {
     const int32_t length = ar.ReadInt();
     if (length < 0) throw CArchiveException(CArchiveException::badFormat, 0);
-    CArchive body(ar.ReadBytes(static_cast<std::size_t>(length)).data(), length);
+    const std::string bytes = ReadPiece(ar, static_cast<std::size_t>(length));
+    CArchive body(bytes.data(), bytes.size());
     all = ReadBody(body);
   } catch (const CArchiveException &) {
     warnings.push_back(

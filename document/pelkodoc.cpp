@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "document/archive.h"
@@ -24,34 +26,12 @@ namespace fs = std::filesystem;
 namespace {
 const char *const defaultFace = "Arial";
 
-std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
+// Every file pelko (and the program before it) writes begins with the
+// identification string "PELKO1", counted: these seven bytes.
+constexpr std::string_view identification("\x06PELKO1", 7);
 
-// The whole file in memory, so that loading knows how much is left.
-// Returns 0 or the errno of the failure.
-int ReadWholeFile(const std::string &path, std::unique_ptr<char[]> &data, std::size_t &size) {
-  size = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st;
-  int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-  if (error == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
-  const std::size_t expected = error == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  if (error == 0) {
-    try {
-      data = std::make_unique_for_overwrite<char[]>(expected);
-    } catch (const std::bad_alloc &) {
-      error = ENOMEM;
-    }
-  }
-  while (error == 0 && size < expected) {
-    const ssize_t n = ::read(fd, data.get() + size, expected - size);
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n == 0) break;  // the file became shorter while we read it
-    if (n > 0) size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return error;
-}
+// Points read and added at once.
+constexpr int pointBlock = 1024;
 
 // Axis range and tick step covering lo .. hi. A zero span is widened by a
 // tenth of the value (or by 1 around 0); when no data was seen, or the
@@ -318,7 +298,9 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
 }
 
 int32_t CpelkoDoc::LoadHead(CArchive &ar, std::vector<std::string> &warnings) {
-  ar.ReadString();  // identification; any text is accepted
+  // Checked before anything else is read: nothing of the document changes
+  // for a file of another kind.
+  if (!ar.ReadExpected(identification)) throw CArchiveException(CArchiveException::badSignature, 0);
   for (double *v : {&xMin, &xMax, &yMin, &yMax, &xInc, &yInc}) *v = ar.ReadDouble();
   for (int32_t *v : {&xMinorTicks, &yMinorTicks, &xLog, &yLog}) *v = ar.ReadInt();
   xBase = ar.ReadDouble();
@@ -393,10 +375,12 @@ void CpelkoDoc::LoadFitBody(CArchive &ar, Cfit &fit, int index) {
   const int32_t nData = ar.ReadInt();
   if (nData < 0) throw CArchiveException(CArchiveException::badFormat, 0);
   ar.Require(static_cast<uint64_t>(nData), 4 * 8);
-  for (int32_t k = 0; k < nData; ++k) {
-    double point[4];
-    ar.ReadDoubles(point, 4);
-    if (!fit.AddData(point[0], point[1], point[2], point[3])) throw std::bad_alloc();
+  if (!fit.ReserveData(nData)) throw std::bad_alloc();
+  double points[4 * pointBlock];
+  for (int32_t k = 0; k < nData; k += pointBlock) {
+    const int n = std::min(nData - k, pointBlock);
+    ar.ReadDoubles(points, 4 * static_cast<std::size_t>(n));
+    if (!fit.AddPoints(points, n)) throw std::bad_alloc();
   }
   const double inc = ar.ReadDouble(), tol = ar.ReadDouble();
   fit.SetCGParm(inc, tol);
@@ -426,16 +410,28 @@ void CpelkoDoc::LoadLegend(CArchive &ar, std::vector<std::string> &warnings) {
   if (kept < count) warnings.push_back("Legend entries naming no fit of this file were removed.");
 }
 
-LoadReport CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
+LoadReport CpelkoDoc::Read(CArchive &ar) {
+  const bool wasModified = modified;
   // Not an edit: the flag only says that a load that fails halfway leaves
   // something else than the file.
   modified = true;
   LoadReport report;
-  CArchive ar(data, size);
   try {
     Serialize(ar, report.warnings);
-  } catch (const CArchiveException &) {
-    report.error = "Unexpected file format.";
+  } catch (const CArchiveException &e) {
+    switch (e.cause) {
+      case CArchiveException::badSignature:
+        modified = wasModified;
+        report.error = "This is not a pelko document.";
+        return report;
+      case CArchiveException::readFault:
+        report.error = std::string("Could not read the file: ") + std::strerror(e.error) + ".";
+        break;
+      case CArchiveException::endOfFile:
+      case CArchiveException::badFormat:
+        report.error = "Unexpected file format.";
+        break;
+    }
   } catch (const std::bad_alloc &) {
     report.error = "Allocation failure.";
   }
@@ -448,35 +444,47 @@ LoadReport CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
   return report;
 }
 
+LoadReport CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
+  CArchive ar(data, size);
+  return Read(ar);
+}
+
 LoadReport CpelkoDoc::OnOpenDocument(const std::string &path) {
-  std::unique_ptr<char[]> data;
-  std::size_t size;
-  if (const int error = ReadWholeFile(path, data, size)) {
+  // Opening a pipe waits for a writer; without waiting, a pipe that has
+  // none reads as empty instead of holding the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  int error = fd < 0 ? errno : ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (error == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
+  // Reads wait for the bytes of a writer that is there.
+  if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+  if (error != 0) {
+    if (fd >= 0) ::close(fd);
     LoadReport report;
-    report.error = "Could not open " + Quoted(path) + ": " + std::strerror(error) + ".";
+    report.error = std::string("Could not open the file: ") + std::strerror(error) + ".";
     return report;
   }
-  LoadReport report = LoadFromBuffer(data.get(), size);
-  if (report.ok) SetPathName(path);
+  // A regular file is read as far as its size; a stream to its end.
+  const bool regular = S_ISREG(st.st_mode);
+  if (regular) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  CArchive ar(fd, regular ? std::optional<uint64_t>(st.st_size) : std::nullopt);
+  LoadReport report = Read(ar);
+  ::close(fd);
+  // What a stream held has no file to be saved back to.
+  if (report.ok && regular) SetPathName(path);
   return report;
 }
 
 std::string CpelkoDoc::OnSaveDocument(const std::string &path) {
-  std::string error = ReplaceFile(path, [this](const std::string &temp) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int failure = 0;
+  std::string error = ReplaceFile(path, [this](const ByteSink &put) {
     try {
-      CArchive ar(fd);
+      CArchive ar(put);
       Store(ar);
       ar.Flush();
-    } catch (const CArchiveException &e) {
-      failure = e.error ? e.error : EIO;
     } catch (const std::bad_alloc &) {
-      failure = ENOMEM;
+      return ENOMEM;
     }
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    return failure;
+    return 0;
   });
   if (!error.empty()) return error;
   modified = false;

@@ -103,8 +103,10 @@ class CpelkoDoc {
   void SetPathName(const std::string &path);
   std::string GetTitle() const;  // file name, or "Untitled"
 
-  // Loads the whole document; a file that cannot be read leaves a new
-  // document.
+  // Loads the whole document from a file or a stream (a pipe, standard
+  // input). A file that is not a pelko document changes nothing; one that
+  // cannot be read leaves a new document. The report's texts do not name
+  // the file: callers show them with its name.
   LoadReport OnOpenDocument(const std::string &path);
   // Saves the whole document, replacing the file only once it is written
   // whole. Returns the failure's text, empty when saved.
@@ -124,6 +126,8 @@ class CpelkoDoc {
   };
 
   void ResetSettings();
+  // Loading as OnOpenDocument and LoadFromBuffer do it.
+  LoadReport Read(CArchive &ar);
   // Store marks the end of the head, of each fit's record and of the legend.
   void Store(CArchive &ar);
   void Load(CArchive &ar, std::vector<std::string> &warnings);

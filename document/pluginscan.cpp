@@ -18,6 +18,10 @@ void LoadPlugins(Cpelkolib &lib, const fs::path &dir) {
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.ends_with(".so") && name != "libpelkolib.so") lib.LoadDll(it->path().c_str());
+    if (!name.ends_with(".so") || name == "libpelkolib.so") continue;
+    // Opening a pipe or a device may wait for ever: only regular files
+    // (or links to them) are offered.
+    std::error_code type;
+    if (it->is_regular_file(type)) lib.LoadDll(it->path().c_str());
   }
 }

@@ -1,111 +1,221 @@
 #include "document/replacefile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A new, empty file in the folder of target, with the permissions a new file
-// gets or, when target exists, with target's. Returns 0 or the errno.
-int CreateBeside(const fs::path &target, fs::path &temp) {
-  static unsigned counter = 0;
+// Where the content goes.
+struct Target {
+  enum class Kind { Replace, Through, Refused };
+  Kind kind = Kind::Refused;
+  fs::path path;       // Replace: the file replaced; Through: the file opened
+  int fd = -1;         // Through: a descriptor of pelko's own, written instead
+  std::string reason;  // Refused: why
+};
+
+Target Refused(std::string reason) { return {Target::Kind::Refused, {}, -1, std::move(reason)}; }
+
+// The descriptor that a name of pelko's own open files stands for, or -1.
+// Opening the name anew would start at the beginning of a file that the
+// descriptor appends to, and checking its folder says nothing.
+int OwnDescriptor(std::string_view path) {
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(folder)) continue;
+    path.remove_prefix(folder.size());
+    int fd = -1;
+    const auto [end, error] = std::from_chars(path.data(), path.data() + path.size(), fd);
+    return error == std::errc() && end == path.data() + path.size() ? fd : -1;
+  }
+  return -1;
+}
+
+Target Resolve(const std::string &path) {
+  if (const int fd = OwnDescriptor(path); fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return Refused(std::strerror(errno));
+    if ((flags & O_ACCMODE) == O_RDONLY) return Refused("it is not open for writing");
+    return {Target::Kind::Through, {}, fd, {}};
+  }
+  std::error_code ec;
+  fs::path real;
+  if (fs::exists(fs::status(path, ec))) {
+    real = fs::canonical(path, ec);
+    if (ec) return Refused(ec.message());
+  } else if (fs::is_symlink(fs::symlink_status(path, ec))) {
+    // Replacing the link would cut it; following it would make a file
+    // wherever it points.
+    return Refused("it is a link to \"" + fs::read_symlink(path, ec).string() +
+                   "\", which does not exist");
+  } else {
+    const fs::path given(path);
+    if (!given.has_filename()) return Refused(std::strerror(EISDIR));
+    real = fs::canonical(given.has_parent_path() ? given.parent_path() : fs::path("."), ec);
+    if (ec) return Refused(ec.message());
+    real /= given.filename();
+  }
+  struct stat st;
+  if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return Refused(std::strerror(EISDIR));
+    return {Target::Kind::Through, real, -1, {}};
+  }
+  return {Target::Kind::Replace, real, -1, {}};
+}
+
+std::string Failure(const std::string &path, const std::string &reason) {
+  const std::string file = "Could not write \"" + path + "\"";
+  return reason.empty() ? file + "." : file + ": " + reason + ".";
+}
+
+// Empty for 0.
+std::string Failure(const std::string &path, int error) {
+  if (error == 0) return {};
+  return Failure(path, error > 0 ? std::string(std::strerror(error)) : std::string());
+}
+
+// The names of this target's files beside it begin so: short whatever the
+// target's name, and the same for every write of it.
+std::string TempPrefix(const fs::path &target) {
+  uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (unsigned char c : target.filename().string()) hash = (hash ^ c) * 1099511628211u;
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, ".pelko-%016" PRIx64 "-", hash);
+  return prefix;
+}
+
+// Files beside the target left by processes of this machine that are gone.
+void RemoveStale(const fs::path &dir, const std::string &prefix) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    pid_t pid = 0;
+    std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid);
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+      ::unlink(it->path().c_str());
+  }
+}
+
+// A new, empty file beside target, with target's permissions when it
+// exists. Returns the open descriptor, or -errno.
+int CreateBeside(const fs::path &target, const std::string &prefix, fs::path &temp) {
+  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = target.parent_path() /
-           ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-            std::to_string(++counter) + ".tmp");
+           (prefix + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return errno;
+    if (fd < 0) return -errno;
     struct stat st;
     if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    return ::close(fd) == 0 ? 0 : errno;
+    return fd;
   }
-  return EEXIST;
+  return -EEXIST;
 }
 
-// The written bytes reach the disk before the rename makes them the file.
-int Sync(const fs::path &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
-// Makes a finished rename durable; a failure here loses nothing already renamed.
-void SyncDirectory(const fs::path &dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// What produce makes, written into the file at path; 0, or the errno of
-// the first failure.
-int WritePieces(const std::string &path, const std::function<void(const ByteSink &)> &produce) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return errno;
+// What make produces, written to fd; 0, or the first failure.
+int WriteContent(int fd, const ContentMaker &make) {
   int error = 0;
-  produce([fd, &error](std::string_view piece) {
+  const int made = make([fd, &error](std::string_view piece) {
     while (error == 0 && !piece.empty()) {
       const ssize_t n = ::write(fd, piece.data(), piece.size());
       if (n < 0 && errno != EINTR) error = errno;
       if (n > 0) piece.remove_prefix(static_cast<std::size_t>(n));
     }
   });
+  return error != 0 ? error : made;
+}
+
+// Makes a finished rename durable; a failure here loses nothing already renamed.
+void SyncDirectory(const fs::path &dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int WriteThrough(const Target &target, const ContentMaker &make) {
+  if (target.fd >= 0) {
+    std::fflush(nullptr);  // what pelko printed there comes first
+    return WriteContent(target.fd, make);
+  }
+  const int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = WriteContent(fd, make);
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }
 
-// The failure of write as the text the callers show.
-std::string Failure(const std::string &path, int error) {
-  if (error == 0) return {};
-  const std::string file = "Could not write \"" + path + "\"";
-  return error > 0 ? file + ": " + std::strerror(error) + "." : file + ".";
-}
-
-int Replace(const std::string &path, const std::function<int(const std::string &)> &write) {
-  fs::path target = path;
-  std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const fs::file_status status = fs::status(target, ec);
-  if (fs::is_directory(status)) return EISDIR;
-  // Renaming over a device or a pipe would put a plain file in its place.
-  if (fs::exists(status) && !fs::is_regular_file(status)) return write(target.string());
+int Replace(const Target &target, const ContentMaker &make) {
+  const fs::path dir = target.path.parent_path();
+  const std::string prefix = TempPrefix(target.path);
+  RemoveStale(dir, prefix);
   fs::path temp;
-  int error = CreateBeside(target, temp);
-  if (error != 0) return error;
-  error = write(temp.string());
-  if (error == 0) error = Sync(temp);
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  const int fd = CreateBeside(target.path, prefix, temp);
+  if (fd < 0) return -fd;
+  int error = 0;
+  try {
+    error = WriteContent(fd, make);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  // The written bytes reach the disk before the rename makes them the file.
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp.c_str());
     return error;
   }
-  SyncDirectory(target.parent_path());
+  SyncDirectory(dir);
   return 0;
 }
 
 }  // namespace
 
-std::string ReplaceFile(const std::string &path,
-                        const std::function<int(const std::string &)> &write) {
-  return Failure(path, Replace(path, write));
+std::string ReplaceFile(const std::string &path, const ContentMaker &make) {
+  const Target target = Resolve(path);
+  switch (target.kind) {
+    case Target::Kind::Refused:
+      return Failure(path, target.reason);
+    case Target::Kind::Through:
+      return Failure(path, WriteThrough(target, make));
+    case Target::Kind::Replace:
+      break;
+  }
+  return Failure(path, Replace(target, make));
 }
 
-std::string ReplaceFileBytes(const std::string &path,
-                             const std::function<void(const ByteSink &)> &produce) {
-  return ReplaceFile(path,
-                     [&produce](const std::string &file) { return WritePieces(file, produce); });
+std::string WriteProblem(const std::string &path) {
+  const Target target = Resolve(path);
+  switch (target.kind) {
+    case Target::Kind::Refused:
+      return Failure(path, target.reason);
+    case Target::Kind::Through:
+      if (target.fd < 0 && ::access(target.path.c_str(), W_OK) != 0) return Failure(path, errno);
+      return {};
+    case Target::Kind::Replace:
+      break;
+  }
+  // The new file is made in the folder and renamed there.
+  if (::access(target.path.parent_path().c_str(), W_OK | X_OK) != 0) return Failure(path, errno);
+  return {};
 }

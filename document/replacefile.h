@@ -1,6 +1,5 @@
 // Every file pelko writes (documents, CSV, graph pictures) is written here,
-// so that it is never seen half-written: the new content goes into a file
-// beside the target, which then takes the target's place.
+// so that it is never seen half-written and never loses what it was.
 #pragma once
 
 #include <functional>
@@ -8,20 +7,28 @@
 
 #include "document/bytesink.h"
 
-// write fills the file at the path it is given (it may open it anew and
-// truncate it) and returns 0, or an errno value, or -1 for a failure
-// without one. A target that exists keeps its permissions; a symbolic link
-// keeps pointing at the file it names, which is replaced. A target that is
-// no regular file (a device, a pipe) cannot be replaced and is written
-// directly. When anything fails a replaced target is left as it was and
-// nothing is left beside it.
+// Makes a file's content: hands it to put in pieces and returns 0, or an
+// errno value (-1 for a failure without one) when it could not make it all.
+using ContentMaker = std::function<int(const ByteSink &put)>;
+
+// Writes what make produces into the file at path.
+// - A regular file, or none yet: the content goes into a new file beside
+//   it, which takes its place once written whole. An existing file keeps its
+//   permissions; a symbolic link keeps pointing at the file it names, which
+//   is replaced. The file beside it has a short name (".pelko-*.tmp"), so
+//   that any name the folder takes works; one left by a process that was
+//   killed is removed by the next write of the same target.
+// - Anything else that can be written (a pipe, a device, pelko's own
+//   standard output as /dev/stdout or /dev/fd/N) is written directly:
+//   renaming over it would put a plain file in its place.
+// - A directory, and a symbolic link to nothing, are refused.
+// When anything fails a replaced file is left as it was and nothing is left
+// beside it.
 //
 // Returns an empty text, or the failure naming the file:
 // "Could not write \"<path>\": <reason>."
-std::string ReplaceFile(const std::string &path,
-                        const std::function<int(const std::string &)> &write);
+std::string ReplaceFile(const std::string &path, const ContentMaker &make);
 
-// The same for content made in pieces: produce hands each piece to the
-// sink it is given. After a failed write the remaining pieces are dropped.
-std::string ReplaceFileBytes(const std::string &path,
-                             const std::function<void(const ByteSink &put)> &produce);
+// Why ReplaceFile could not write path, in the same words; empty when
+// nothing is seen to stop it. For checks before long work.
+std::string WriteProblem(const std::string &path);

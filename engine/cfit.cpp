@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -41,6 +42,16 @@ bool GrowDataArray(double *&a, int oldCap, int newCap) {
   if (!grown) return false;
   a = static_cast<double *>(grown);
   std::memset(a + oldCap, 0, sizeof(double) * (newCap - oldCap));
+  return true;
+}
+
+// Grows the four data arrays from cap to newCap slots. An array grown
+// before another failed keeps its larger block; the capacity, and with it
+// the store, stays as it was until all four grow.
+bool GrowDataArrays(std::initializer_list<double **> arrays, int &cap, int newCap) {
+  for (double **a : arrays)
+    if (!GrowDataArray(*a, cap, newCap)) return false;
+  cap = newCap;
   return true;
 }
 
@@ -295,12 +306,28 @@ void Cfit::LoadParm() {
 
 int Cfit::GrowData() {
   if (dataCap > std::numeric_limits<int>::max() - dataStep) return 0;
-  const int newCap = dataCap + dataStep;
-  // An array grown before another failed keeps its larger block; the
-  // capacity, and with it the store, stays as it was until all four grow.
-  for (double **a : {&x, &y, &e1, &e2})
-    if (!GrowDataArray(*a, dataCap, newCap)) return 0;
-  dataCap = newCap;
+  return GrowDataArrays({&x, &y, &e1, &e2}, dataCap, dataCap + dataStep);
+}
+
+int Cfit::ReserveData(int count) {
+  if (count <= dataCap) return 1;
+  // In whole steps, as the store grows point by point.
+  const long long slots = (static_cast<long long>(count) + dataStep - 1) / dataStep * dataStep;
+  if (slots > std::numeric_limits<int>::max()) return 0;
+  return GrowDataArrays({&x, &y, &e1, &e2}, dataCap, static_cast<int>(slots));
+}
+
+int Cfit::AddPoints(const double *points, int count) {
+  if (count < 0 || (count > 0 && !points) || count > std::numeric_limits<int>::max() - nData ||
+      !ReserveData(nData + count))
+    return 0;
+  for (int k = 0; k < count; ++k) {
+    x[nData + k] = points[4 * k];
+    y[nData + k] = points[4 * k + 1];
+    e1[nData + k] = points[4 * k + 2];
+    e2[nData + k] = points[4 * k + 3];
+  }
+  nData += count;
   return 1;
 }
 

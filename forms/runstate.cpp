@@ -1,25 +1,82 @@
 #include "forms/runstate.h"
 
+#include <cmath>
+
 #include "pelko/pelkolib.h"
 
-const char *RunStateText(int result) {
+namespace {
+
+// A setting that must be a number of 0 or more.
+bool NotNegative(double v) { return std::isfinite(v) && v >= 0; }
+
+std::string NumberProblem(const char *setting) {
+  return std::string("The ") + setting + " must be a number of 0 or more.";
+}
+
+// Of a stopped LM run.
+constexpr const char *stoppedErrors =
+    "the standard errors are those of the point where it stopped.";
+
+}  // namespace
+
+std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop) {
+  switch (method) {
+    case RunMethod::CG: {
+      double increment = 0, tolerance = 0;
+      fit.GetCGParm(&increment, &tolerance);
+      if (!NotNegative(tolerance)) return NumberProblem("tolerance");
+      break;
+    }
+    case RunMethod::SA: {
+      double variation = 0, temperature = 0;
+      int total = 0, cooling = 0;
+      fit.GetSAParm(&variation, &temperature, &total, &cooling);
+      if (!NotNegative(variation)) return NumberProblem("variation");
+      if (!NotNegative(temperature)) return NumberProblem("temperature");
+      if (total < 0) return NumberProblem("total steps");
+      if (cooling < 0) return NumberProblem("cooling steps");
+      if (total == 0 && !canStop)
+        return "Total steps 0 runs until it is stopped: give a time limit.";
+      break;
+    }
+    case RunMethod::LM: {
+      int maxIterations = 0;
+      double tolerance = 0;
+      fit.GetLMParm(&maxIterations, &tolerance);
+      if (maxIterations < 1) return "The iterations must be 1 or more.";
+      if (!NotNegative(tolerance)) return NumberProblem("tolerance");
+      break;
+    }
+  }
+  return {};
+}
+
+std::string RunStateText(RunMethod method, int result, double error) {
   switch (result) {
     case kFitFinished:
       return "Fitting is finished.";
     case kFitFailed:
-      return "Infinity or nonnumeric is appeard.";
+      // A finite error: the search found no direction that lowers it.
+      return std::isfinite(error) ? "No descent possible: the error cannot be lowered from here."
+                                  : "Infinity or nonnumeric appeared.";
     case kFitTooLarge:
-      return "The fit is too large for LM Fit.";
+      return "Too large for LM: at most 500 free parameters, within the memory at hand; use CG "
+             "or SA.";
+    case kFitStopped:
+      if (method == RunMethod::LM) return std::string("Stopped: ") + stoppedErrors;
+      break;
     case kFitNoErrorBars:
       return "Points have no error bar; a weighted fit needs one on every point.";
     default:
-      return "";
+      break;
   }
+  return {};
 }
 
-const char *OutcomeText(int result) {
-  const char *state = RunStateText(result);
-  return *state ? state : "Fitting was stopped.";
+std::string OutcomeText(RunMethod method, int result, double error) {
+  if (result != kFitStopped) return RunStateText(method, result, error);
+  return method == RunMethod::LM ? std::string("Fitting was stopped: ") + stoppedErrors
+                                 : "Fitting was stopped.";
 }
 
 std::string NoErrorBarText(int count) {

@@ -1,15 +1,26 @@
-// The texts of a run's outcome.
+// The texts of a run: whether its settings can start it, and its outcome.
 #pragma once
 
 #include <string>
 
-// The state a run dialog shows when a run has ended; a stopped run leaves
-// the state empty.
-const char *RunStateText(int result);
+class Cfit;
+
+enum class RunMethod { CG, SA, LM };
+
+// Why the fit's settings for method cannot start a run, one sentence; empty
+// when they can. The minimisers' own rules stay: SA total steps 0 runs until
+// it is stopped (allowed when canStop), cooling steps 0 never cools, a CG
+// increment of 0 collapses the bracket.
+std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop);
+
+// The state a run dialog shows when a run has ended with result, at the
+// fit's error. A stopped run leaves the state empty, but for LM, whose
+// standard errors then belong to the point where it stopped.
+std::string RunStateText(RunMethod method, int result, double error);
 
 // The outcome line of scripted use: the state texts, and one for a stopped
 // run.
-const char *OutcomeText(int result);
+std::string OutcomeText(RunMethod method, int result, double error);
 
 // Why a weighted run is refused: `count` points in use have no error bar.
 std::string NoErrorBarText(int count);

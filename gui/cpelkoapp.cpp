@@ -126,7 +126,9 @@ bool CpelkoApp::SaveModified() {
 bool CpelkoApp::OpenDocumentFile(const QString &path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   const LoadReport report = doc->OnOpenDocument(LocalPath(absolute));
-  for (const std::string &text : report.Messages()) ShowMessage(frame.get(), text);
+  for (const std::string &text : report.warnings) ShowMessage(frame.get(), text);
+  // The file's name on a line of its own: it may be long.
+  if (!report.error.empty()) ShowMessage(frame.get(), report.error + "\n" + absolute.toStdString());
   if (report.ok) {
     recentFiles.Add(absolute);
     frame->UpdateRecentFileMenu();

@@ -110,8 +110,7 @@ void CViewCommands::WriteCsv() {
                                    .defaultSuffix = QStringLiteral("csv")},
                                   owner);
   if (path.isEmpty()) return;
-  ShowFailure(
-      ReplaceFileBytes(LocalPath(path), [this](const ByteSink &put) { ExportCsv(doc, put); }));
+  ShowFailure(ExportCsvFile(doc, LocalPath(path)));
 }
 
 void CViewCommands::ExportGraph() {

@@ -6,7 +6,8 @@
 #include "pelko/pelkolib.h"
 
 CpelkoCGFitDlg::CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : CpelkoFitRunDlg(doc, std::move(repaint), &Cfit::CGFit, QStringLiteral("CG Fit"), parent) {
+    : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::CG, &Cfit::CGFit,
+                      QStringLiteral("CG Fit"), parent) {
   incrementEdit = AddSetting(QStringLiteral("Increment :"), QStringLiteral("incrementEdit"));
   toleranceEdit = AddSetting(QStringLiteral("Tolerance :"), QStringLiteral("toleranceEdit"));
   Open();

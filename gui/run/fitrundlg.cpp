@@ -16,6 +16,7 @@
 #include "forms/numbertext.h"
 #include "forms/runstate.h"
 #include "gui/fitcombo.h"
+#include "gui/messagebox.h"
 #include "gui/settings.h"
 #include "pelko/pelkolib.h"
 
@@ -43,10 +44,14 @@ QPushButton *Button(const QString &text, const QString &objectName, QWidget *par
 
 }  // namespace
 
-CpelkoFitRunDlg::CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint,
+CpelkoFitRunDlg::CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, RunMethod method,
                                  CFitWorker::Minimiser minimiser, const QString &title,
                                  QWidget *parent)
-    : CpelkoDlg(title, parent), doc(doc), repaint(std::move(repaint)), minimiser(minimiser) {
+    : CpelkoDlg(title, parent),
+      doc(doc),
+      repaint(std::move(repaint)),
+      method(method),
+      minimiser(minimiser) {
   setModal(true);
   fitCombo = new QComboBox(this);
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
@@ -159,6 +164,11 @@ void CpelkoFitRunDlg::OnRun() {
   Cfit *fit = SelectedFit();
   if (!fit || fit->GetnExp() < 1 || fit->GetnData() < 1) return;
   StoreSettings(*fit);
+  // Stop ends a run of SA total steps 0.
+  if (const std::string problem = RunSettingsProblem(*fit, method, true); !problem.empty()) {
+    ShowMessage(this, problem);
+    return;
+  }
   fitThread = std::make_unique<CFitWorker>(*fit, minimiser);
   watch = std::make_unique<CFitWatch>(*fit);
   fitThread->Start();
@@ -211,7 +221,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   doc.SetModifiedFlag();
   const FitLook look = LookAt(fit);  // the run is over: no lock needed
   ShowProgress(look);
-  stateEdit->setText(QString::fromLatin1(OutcomeText(result)));
+  stateEdit->setText(QString::fromStdString(OutcomeText(method, result, look.error)));
   if (result != kFitStopped) QApplication::beep();
   ShowValues(look);
   ShowResult(fit);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "forms/runstate.h"
 #include "gui/pelkodlg.h"
 #include "run/fitwatch.h"
 #include "run/fitworker.h"
@@ -40,8 +41,8 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   void SetTickInterval(int ms) { tickMs = ms; }
 
  protected:
-  CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, CFitWorker::Minimiser minimiser,
-                  const QString &title, QWidget *parent);
+  CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, RunMethod method,
+                  CFitWorker::Minimiser minimiser, const QString &title, QWidget *parent);
 
   // A setting box, laid out in the order of the calls.
   QLineEdit *AddSetting(const QString &label, const QString &objectName);
@@ -81,6 +82,7 @@ class CpelkoFitRunDlg : public CpelkoDlg {
 
   CpelkoDoc &doc;
   std::function<void()> repaint;
+  RunMethod method;
   CFitWorker::Minimiser minimiser;
   std::unique_ptr<CFitWorker> fitThread;
   std::unique_ptr<CFitWatch> watch;

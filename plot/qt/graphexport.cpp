@@ -1,14 +1,15 @@
 #include "plot/qt/graphexport.h"
 
-#include <QFile>
-#include <QString>
+#include <QBuffer>
+#include <QByteArray>
+#include <string_view>
 
 #include "document/replacefile.h"
 #include "plot/graphfile.h"
 #include "plot/qt/graphrender.h"
 
 std::string ExportGraph(CpelkoDoc &doc, const std::string &path, QSize pixels) {
-  bool (*render)(CpelkoDoc &, const QString &, QSize) = nullptr;
+  bool (*render)(CpelkoDoc &, QIODevice &, QSize) = nullptr;
   switch (GraphFormatOf(path)) {
     case GraphFormat::Png:
       render = RenderGraphToPng;
@@ -22,7 +23,14 @@ std::string ExportGraph(CpelkoDoc &doc, const std::string &path, QSize pixels) {
     case GraphFormat::None:
       return "Can't export the graph as \"" + path + "\": the name must end in .png, .svg or .pdf.";
   }
-  return ReplaceFile(path, [&](const std::string &file) {
-    return render(doc, QFile::decodeName(file.c_str()), pixels) ? 0 : -1;
+  // Made whole in memory, so that every byte reaches the file through one
+  // writer that sees each failure (Qt's file writers do not report them all).
+  return ReplaceFile(path, [&](const ByteSink &put) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!render(doc, buffer, pixels)) return -1;
+    put(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return 0;
   });
 }

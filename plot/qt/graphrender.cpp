@@ -1,5 +1,6 @@
 #include "plot/qt/graphrender.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -41,7 +42,7 @@ void DrawGraph(QPainter &painter, CpelkoDoc &doc, const GraphLayout &layout) {
   GraphDrawer(doc, surface, kept).Paint(nullptr);
 }
 
-bool RenderGraphToPng(CpelkoDoc &doc, const QString &path, QSize pixels) {
+bool RenderGraphToPng(CpelkoDoc &doc, QIODevice &out, QSize pixels) {
   if (!IsExportSize(pixels)) return false;
   QImage image(pixels, QImage::Format_RGB32);
   if (image.isNull()) return false;
@@ -49,13 +50,13 @@ bool RenderGraphToPng(CpelkoDoc &doc, const QString &path, QSize pixels) {
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
   QPainter painter(&image);
-  return PaintWholeDevice(painter, doc, pixels) && image.save(path, "PNG");
+  return PaintWholeDevice(painter, doc, pixels) && image.save(&out, "PNG");
 }
 
-bool RenderGraphToSvg(CpelkoDoc &doc, const QString &path, QSize pixels) {
+bool RenderGraphToSvg(CpelkoDoc &doc, QIODevice &out, QSize pixels) {
   if (!IsExportSize(pixels)) return false;
   QSvgGenerator svg;
-  svg.setFileName(path);
+  svg.setOutputDevice(&out);
   svg.setSize(pixels);
   svg.setViewBox(QRect(QPoint(0, 0), pixels));
   svg.setResolution(kExportDpi);
@@ -65,9 +66,9 @@ bool RenderGraphToSvg(CpelkoDoc &doc, const QString &path, QSize pixels) {
   return PaintWholeDevice(painter, doc, pixels);
 }
 
-bool RenderGraphToPdf(CpelkoDoc &doc, const QString &path, QSize pixels) {
+bool RenderGraphToPdf(CpelkoDoc &doc, QIODevice &out, QSize pixels) {
   if (!IsExportSize(pixels)) return false;
-  QPdfWriter pdf(path);
+  QPdfWriter pdf(&out);
   const double pointsPerPixel = 72.0 / kExportDpi;
   pdf.setPageSize(
       QPageSize(QSizeF(pixels.width() * pointsPerPixel, pixels.height() * pointsPerPixel),

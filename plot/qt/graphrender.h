@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QSize>
-#include <QString>
 
 #include "plot/graphfile.h"
 #include "plot/graphlayout.h"
 
 class CpelkoDoc;
 class CurveParmCache;
+class QIODevice;
 class QPainter;
 
 // Lays the graph out for an area of area device pixels of the painter's
@@ -24,8 +24,8 @@ GraphLayout DrawGraph(QPainter &painter, CpelkoDoc &doc, QSize area,
 void DrawGraph(QPainter &painter, CpelkoDoc &doc, const GraphLayout &layout);
 
 // Graph files laid out for a picture of pixels at kExportDpi, on a white
-// background. False when the file cannot be written or the size is empty or
-// larger than kMaxExportPixels on a side.
-bool RenderGraphToPng(CpelkoDoc &doc, const QString &path, QSize pixels);
-bool RenderGraphToSvg(CpelkoDoc &doc, const QString &path, QSize pixels);
-bool RenderGraphToPdf(CpelkoDoc &doc, const QString &path, QSize pixels);
+// background, written to out (open for writing). False when they cannot be
+// made or the size is empty or larger than kMaxExportPixels on a side.
+bool RenderGraphToPng(CpelkoDoc &doc, QIODevice &out, QSize pixels);
+bool RenderGraphToSvg(CpelkoDoc &doc, QIODevice &out, QSize pixels);
+bool RenderGraphToPdf(CpelkoDoc &doc, QIODevice &out, QSize pixels);

@@ -272,12 +272,12 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
 }
 
 // Runs that never end by themselves: annealing with more sweeps than a
-// lifetime, conjugate gradients with a tolerance no step can meet.
+// lifetime, and with total steps 0.
 TEST_F(BatchTest, SecondsStopARunThatDoesNotEnd) {
   WritePeakDocument(QStringLiteral("peak.pelko"));
   const std::vector<QStringList> runs = {
       {"--method", "sa", "--total-steps", "2000000000", "--cooling-steps", "1000000"},
-      {"--method", "cg", "--tolerance", "-1"}};
+      {"--method", "sa", "--total-steps", "0"}};
   for (const QStringList &method : runs) {
     SCOPED_TRACE(method.join(' ').toStdString());
     const Outcome run = Pelko(
@@ -294,11 +294,17 @@ TEST_F(BatchTest, SecondsStopARunThatDoesNotEnd) {
 
 TEST_F(BatchTest, ANonFiniteErrorEndsWithStatus1) {
   WriteText(QStringLiteral("huge.txt"), "0\t1\n1\t1e200\n2\t3\n");
-  const Outcome run = Pelko({"--data", "huge.txt", "--fit", "F", "--type", "Gauss", "--parameters",
-                             "1 1 1", "--method", "cg", "--save", "huge.pelko"});
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("Infinity or nonnumeric is appeard."), std::string::npos) << run.err;
-  EXPECT_TRUE(QFile::exists(Path("huge.pelko")));  // the outcome can still be looked at
+  for (const QStringList &method :
+       {QStringList{"--method", "cg"}, QStringList{"--method", "sa", "--total-steps", "50"}}) {
+    SCOPED_TRACE(method.join(' ').toStdString());
+    QFile::remove(Path("huge.pelko"));
+    const Outcome run = Pelko(QStringList{"--data", "huge.txt", "--fit", "F", "--type", "Gauss",
+                                          "--parameters", "1 1 1", "--save", "huge.pelko"} +
+                              method);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Infinity or nonnumeric appeared."), std::string::npos) << run.err;
+    EXPECT_TRUE(QFile::exists(Path("huge.pelko")));  // the outcome can still be looked at
+  }
 }
 
 TEST_F(BatchTest, GraphsAreWrittenInEachFormat) {
@@ -348,7 +354,9 @@ struct BadRun {
 // written: what was there before stays as it was.
 TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
   WritePeakDocument(QStringLiteral("peak.pelko"));
-  WriteText(QStringLiteral("damaged.pelko"), QByteArray("PELKO1\x05\x00\x00", 9));
+  WriteText(QStringLiteral("damaged.pelko"), QByteArray("\x06PELKO1\x05\x00\x00", 10));
+  WriteText(QStringLiteral("table.csv"), "x,y\n1,2\n");
+  WriteText(QStringLiteral("zeros.pelko"), QByteArray(200, '\0'));
   WriteText(QStringLiteral("words.txt"), "none\n1 2 3\n\n");
   WriteText(QStringLiteral("two.txt"), "0\t1\n1\t2\n");
   WriteText(QStringLiteral("out.csv"), "kept");
@@ -365,13 +373,15 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
       {{"peak.pelko", "--bogus", "--save", "new.pelko"}, "unknown option '--bogus'"},
       {{"absent.pelko", "--save", "new.pelko"}, "No such file or directory"},
       {{"damaged.pelko", "--export-csv", "out.csv"}, "damaged.pelko: Unexpected file format."},
+      {{"table.csv", "--export-csv", "out.csv"}, "table.csv: This is not a pelko document."},
+      {{"zeros.pelko", "--save", "new.pelko"}, "zeros.pelko: This is not a pelko document."},
       {{"unknown.pelko", "--export-csv", "out.csv"},
        "unknown.pelko: Can't find a function, Gausz."},
       {{"peak.pelko", "--fit", "Nothing", "--method", "cg", "--save", "new.pelko"},
        "no fit 'Nothing' in the document (its fits: 'Peak')"},
       {{"peak.pelko", "--fit", "1", "--method", "cg", "--save", "new.pelko"}, "no fit '1'"},
       {{"peak.pelko", "--export-csv", "no/such/folder/out.csv"},
-       "cannot write 'no/such/folder/out.csv'"},
+       "Could not write \"no/such/folder/out.csv\": No such file or directory."},
       {{"peak.pelko", "--export-graph", "."}, ".png, .svg or .pdf"},
       {{"--data", "words.txt", "--fit", "F", "--type", "Gauss", "--save", "new.pelko"},
        "no data point in 'words.txt'"},
@@ -394,6 +404,22 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
       {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--guess", "1", "--parameters",
         "1 1 1", "--save", "new.pelko"},
        "--guess and --parameters cannot both be given"},
+      {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--temperature", "-1"},
+       "The temperature must be a number of 0 or more."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--variation", "-0.5"},
+       "The variation must be a number of 0 or more."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--total-steps", "-5"},
+       "The total steps must be a number of 0 or more."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--cooling-steps", "-1"},
+       "The cooling steps must be a number of 0 or more."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--total-steps", "0", "--save", "n.pelko"},
+       "Total steps 0 runs until it is stopped: give a time limit."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "cg", "--tolerance", "-1"},
+       "The tolerance must be a number of 0 or more."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "lm", "--max-iterations", "0"},
+       "The iterations must be 1 or more."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "lm", "--tolerance", "-1e-3"},
+       "The tolerance must be a number of 0 or more."},
   };
   const QStringList before = Files();
   for (const BadRun &c : cases) {
@@ -409,6 +435,25 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
   QFile kept(Path("out.csv"));
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "kept");
+}
+
+// Without a display, what would start the window ends on one line when the
+// window could not show it.
+TEST_F(BatchTest, WithoutADisplayABadStartIsOneLine) {
+  const struct {
+    QStringList args;
+    const char *says;
+  } cases[] = {
+      {{"--bogus"}, "pelko: unknown option '--bogus'\n"},
+      {{"a.pelko", "b.pelko"}, "pelko: only one document can be opened ('a.pelko', 'b.pelko')\n"},
+      {{"missing.pelko"}, "pelko: cannot open 'missing.pelko': No such file or directory\n"},
+  };
+  for (const auto &c : cases) {
+    const Outcome run = Pelko(c.args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, c.says);
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(BatchTest, TheWindowOptionsStillAnswer) {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/document/bytes.h"
+#include "tests/document/pipewriter.h"
 
 namespace {
 
@@ -160,37 +165,89 @@ TEST(ArchiveRequire, ChecksCountsAgainstTheBytesLeft) {
   EXPECT_NO_THROW(ar.Require(0, 32));
 }
 
-TEST(ArchiveStore, WritesToTheFileInBlocks) {
-  char path[] = "/tmp/archive_test_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  const std::string big(3 << 20, 'z');  // several blocks
+// A large string goes to the sink at once; small writes in blocks, and the
+// bytes are those a memory archive holds.
+TEST(ArchiveStore, HandsTheSinkTheSameBytesInBlocks) {
+  const std::string big(3 << 20, 'z');
+  std::string received;
+  std::size_t pieces = 0;
   {
-    CArchive ar(fd);
+    CArchive ar([&](std::string_view piece) {
+      received += piece;
+      ++pieces;
+    });
+    for (int i = 0; i < 300000; ++i) ar.WriteInt(i);
     ar.WriteString(big);
     ar.WriteInt(7);
     ar.Flush();
     EXPECT_TRUE(ar.Buffer().empty());
   }
-  const off_t size = lseek(fd, 0, SEEK_END);
-  close(fd);
-  unlink(path);
-  EXPECT_EQ(size, static_cast<off_t>(Stored(big).size() + 4));
+  CArchive memory;
+  for (int i = 0; i < 300000; ++i) memory.WriteInt(i);
+  memory.WriteString(big);
+  memory.WriteInt(7);
+  EXPECT_EQ(received, memory.Buffer());
+  EXPECT_GE(pieces, 3u);
 }
 
-TEST(ArchiveStore, AFullDiskIsAWriteFault) {
-  const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  CArchive ar(fd);
-  ar.WriteInt(1);
-  try {
-    ar.Flush();
-    ADD_FAILURE() << "no write fault";
-  } catch (const CArchiveException &e) {
-    EXPECT_EQ(e.cause, CArchiveException::writeFault);
-    EXPECT_EQ(e.error, ENOSPC);
+// The same bytes read from a regular file (its size known) and from a pipe
+// (read to its end): a string, a block of doubles larger than the archive's
+// buffer, a number, then the end.
+TEST(ArchiveLoad, ReadsAFileAndAStreamAlike) {
+  std::vector<double> values(400000);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = 0.5 * static_cast<double>(i);
+  CArchive out;
+  out.WriteString("head");
+  out.WriteDoubles(values.data(), values.size());
+  out.WriteInt(-9);
+  const std::string bytes(out.Buffer());
+
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "pipe" : "file");
+    int fd = -1;
+    std::thread writer;
+    char path[] = "/tmp/archive_test_XXXXXX";
+    if (stream) {
+      int ends[2];
+      ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+      fd = ends[0];
+      writer = WriteIntoPipe(ends[1], bytes, 7777);
+    } else {
+      fd = ::mkstemp(path);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::lseek(fd, 0, SEEK_SET);
+      ::unlink(path);
+    }
+    {
+      CArchive in(fd, stream ? std::nullopt : std::optional<uint64_t>(bytes.size()));
+      EXPECT_EQ(in.ReadString(), "head");
+      in.Require(values.size(), sizeof(double));
+      std::vector<double> back(values.size());
+      in.ReadDoubles(back.data(), back.size());
+      EXPECT_EQ(back, values);
+      EXPECT_EQ(in.ReadInt(), -9);
+      EXPECT_THROW(in.ReadByte(), CArchiveException);
+    }
+    if (writer.joinable()) writer.join();
+    ::close(fd);
   }
-  close(fd);
+}
+
+// A damaged count read from a stream costs no more than the stream holds.
+TEST(ArchiveLoad, AStreamShorterThanItsCountEnds) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_EQ(::write(ends[1], std::string(100, 'x').data(), 100), 100);
+  ::close(ends[1]);
+  CArchive in(ends[0], std::nullopt);
+  try {
+    in.Require(uint64_t{1} << 40, 32);
+    ADD_FAILURE() << "a count beyond the stream was accepted";
+  } catch (const CArchiveException &e) {
+    EXPECT_EQ(e.cause, CArchiveException::endOfFile);
+  }
+  ::close(ends[0]);
 }
 
 }  // namespace

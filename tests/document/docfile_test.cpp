@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <csignal>
@@ -13,11 +14,13 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/archive.h"
 #include "document/pelkodoc.h"
 #include "tests/document/bytes.h"
+#include "tests/document/pipewriter.h"
 
 namespace fs = std::filesystem;
 
@@ -307,15 +310,38 @@ TEST(DocumentFile, PeaksCodeLoadsFixed) {
   EXPECT_EQ(fit->parm[4], 0);
 }
 
-TEST(DocumentFile, AnyIdentificationStringLoadsTheSame) {
+const char *const notADocument = "This is not a pelko document.";
+
+// Only the identification pelko writes opens; anything else changes nothing
+// of the open document.
+TEST(DocumentFile, OnlyThePelkoIdentificationLoads) {
   CpelkoDoc doc;
   FillSample(doc);
   const std::string bytes = Saved(doc);
-  for (std::string_view id : {"", "PELKO2", "Something else entirely"}) {
-    const std::string other = Bytes().Str(id).data + bytes.substr(7);
-    CpelkoDoc back;
-    ASSERT_TRUE(back.LoadFromBuffer(other.data(), other.size()).ok) << id;
-    EXPECT_EQ(Saved(back), bytes);
+  const std::string body = bytes.substr(7);
+  const struct {
+    const char *label;
+    std::string file;
+  } others[] = {
+      {"empty", ""},
+      {"empty identification", Bytes().Str("").data + body},
+      {"PELKO2", Bytes().Str("PELKO2").data + body},
+      {"longer", Bytes().Str("PELKO10").data + body},
+      {"uncounted", "PELKO1" + body},
+      {"zero bytes", std::string(200, '\0')},
+      {"csv", "x,y\r\n1,2\r\n"},
+  };
+  CpelkoDoc open;
+  ASSERT_TRUE(open.LoadFromBuffer(bytes.data(), bytes.size()).ok);
+  open.SetPathName("/kept/current.pelko");
+  open.SetModifiedFlag();
+  for (const auto &c : others) {
+    const LoadReport report = open.LoadFromBuffer(c.file.data(), c.file.size());
+    EXPECT_FALSE(report.ok) << c.label;
+    EXPECT_EQ(report.Messages(), std::vector<std::string>{notADocument}) << c.label;
+    EXPECT_EQ(Saved(open), bytes) << c.label;
+    EXPECT_EQ(open.GetTitle(), "current.pelko") << c.label;
+    EXPECT_TRUE(open.IsModified()) << c.label;
   }
 }
 
@@ -376,10 +402,17 @@ TEST(DocumentFile, TruncatedAtEveryOffsetFailsAndResets) {
     doc.SetPathName("/before/open.pelko");
     const LoadReport report = doc.LoadFromBuffer(bytes.data(), n);
     ASSERT_FALSE(report.ok) << "cut at " << n;
+    ASSERT_FALSE(doc.IsModified());
+    // Cut within its identification, the file is not known as a document.
+    if (n < 7) {
+      ASSERT_EQ(report.Messages(), std::vector<std::string>{notADocument}) << "cut at " << n;
+      ASSERT_EQ(Saved(doc), bytes) << "cut at " << n;
+      ASSERT_EQ(doc.GetTitle(), "open.pelko");
+      continue;
+    }
     ASSERT_EQ(report.Messages(), std::vector<std::string>{unexpected}) << "cut at " << n;
     ASSERT_EQ(Saved(doc), fresh) << "cut at " << n;
     ASSERT_EQ(doc.GetTitle(), "Untitled");
-    ASSERT_FALSE(doc.IsModified());
   }
 }
 
@@ -632,8 +665,8 @@ TEST_F(DocumentFiles, OpeningAFileThatCannotBeReadChangesNothing) {
        {std::pair{missing, "No such file or directory"}, std::pair{dir, "Is a directory"}}) {
     const LoadReport report = doc.OnOpenDocument(path.string());
     EXPECT_FALSE(report.ok);
-    EXPECT_EQ(report.Messages(), std::vector<std::string>{"Could not open \"" + path.string() +
-                                                          "\": " + reason + "."});
+    EXPECT_EQ(report.Messages(),
+              std::vector<std::string>{std::string("Could not open the file: ") + reason + "."});
   }
   EXPECT_EQ(Saved(doc), before);
   EXPECT_EQ(doc.GetTitle(), "current.pelko");
@@ -652,6 +685,58 @@ TEST_F(DocumentFiles, OpeningADamagedFileResetsUnderTheDefaultTitle) {
   EXPECT_EQ(doc.GetTitle(), "Untitled");
   EXPECT_EQ(doc.fitlib->GetnFit(), 0);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// Files that are no pelko document, from the disk: refused from their first
+// bytes, before anything of their size is allocated.
+TEST_F(DocumentFiles, FilesOfAnotherKindAreRefusedFromTheirHead) {
+  CpelkoDoc doc;
+  FillSample(doc);
+  doc.SetPathName("/kept/current.pelko");
+  const std::string before = Saved(doc);
+  const fs::path csv = dir / "table.csv", zeros = dir / "zeros.pelko", sparse = dir / "big.pelko";
+  std::ofstream(csv, std::ios::binary) << "x,y\n1,2\n";
+  std::ofstream(zeros, std::ios::binary) << std::string(200, '\0');
+  std::ofstream(sparse, std::ios::binary) << "PELKO";
+  fs::resize_file(sparse, uint64_t{2} << 30);
+  for (const fs::path &path : {csv, zeros, sparse}) {
+    const LoadReport report = doc.OnOpenDocument(path.string());
+    EXPECT_FALSE(report.ok) << path;
+    EXPECT_EQ(report.Messages(), std::vector<std::string>{notADocument}) << path;
+    EXPECT_EQ(Saved(doc), before) << path;
+    EXPECT_EQ(doc.GetPathName(), "/kept/current.pelko");
+  }
+}
+
+// A document read from a pipe, as from standard input or <(...): read to
+// its end; there is no file to save it back to.
+TEST_F(DocumentFiles, ADocumentIsReadFromAPipe) {
+  CpelkoDoc sample;
+  FillSample(sample);
+  const std::string bytes = Saved(sample);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread writer = WriteIntoPipe(ends[1], bytes, 100);
+  CpelkoDoc doc;
+  const LoadReport report = doc.OnOpenDocument("/dev/fd/" + std::to_string(ends[0]));
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_TRUE(report.ok) << report.error;
+  EXPECT_EQ(Saved(doc), bytes);
+  EXPECT_EQ(doc.GetPathName(), "");
+}
+
+// A named pipe that no program writes into does not hold the caller.
+TEST_F(DocumentFiles, APipeWithoutAWriterIsRefusedAtOnce) {
+  const fs::path fifo = dir / "fifo.pelko";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  CpelkoDoc doc;
+  FillSample(doc);
+  const std::string before = Saved(doc);
+  const LoadReport report = doc.OnOpenDocument(fifo.string());
+  EXPECT_FALSE(report.ok);
+  EXPECT_EQ(report.Messages(), std::vector<std::string>{notADocument});
+  EXPECT_EQ(Saved(doc), before);
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -298,6 +304,39 @@ TEST_F(PluginScan, LoadsEverySharedLibraryButTheEngine) {
   ASSERT_EQ(lib.GetnCreate(), builtIn + 2);
   EXPECT_STREQ(lib.GettypeCreate(builtIn), "DocTestLine");
   EXPECT_STREQ(lib.GettypeCreate(builtIn + 1), "DocTestLine");
+}
+
+// Opening a pipe without a writer waits for one: the scan must not open
+// anything but regular files. Should it wait, a writer comes after five
+// seconds (and keeps coming), so that the test ends and fails.
+TEST_F(PluginScan, OnlyRegularFilesAreOpened) {
+  CopyPlugin("line.so");
+  ASSERT_EQ(::mkfifo((dir / "pipe.so").c_str(), 0600), 0);
+  fs::create_symlink("pipe.so", dir / "pipelink.so");
+  fs::create_symlink("line.so", dir / "linelink.so");  // a link to a module still counts
+  std::mutex mutex;
+  std::condition_variable done;
+  bool scanned = false, rescued = false;
+  std::thread writer([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (done.wait_for(lock, std::chrono::seconds(5), [&] { return scanned; })) return;
+    rescued = true;
+    while (!done.wait_for(lock, std::chrono::milliseconds(50), [&] { return scanned; })) {
+      const int fd = ::open((dir / "pipe.so").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    }
+  });
+  Cpelkolib lib;
+  const int builtIn = lib.GetnCreate();
+  LoadPlugins(lib, dir);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    scanned = true;
+  }
+  done.notify_one();
+  writer.join();
+  EXPECT_FALSE(rescued);
+  EXPECT_EQ(lib.GetnCreate(), builtIn + 2);
 }
 
 TEST_F(PluginScan, AMissingDirectoryAddsNothing) {

@@ -1,8 +1,10 @@
 #include "document/replacefile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -39,17 +41,18 @@ class ReplaceFileTest : public ::testing::Test {
   static void Write(const fs::path &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
   }
-  // A writer as the exports are: it opens the path it is given anew.
-  static std::function<int(const std::string &)> Writing(const std::string &text, int result = 0) {
-    return [text, result](const std::string &path) {
-      Write(path, text);
+  // Content that ends with result after text was handed over.
+  static ContentMaker Writing(const std::string &text, int result = 0) {
+    return [text, result](const ByteSink &put) {
+      put(text);
       return result;
     };
   }
   // Content made in pieces, as the CSV export hands it over.
-  static std::function<void(const ByteSink &)> Pieces(std::vector<std::string> pieces) {
+  static ContentMaker Pieces(std::vector<std::string> pieces) {
     return [pieces](const ByteSink &put) {
       for (const std::string &piece : pieces) put(piece);
+      return 0;
     };
   }
   std::vector<std::string> Entries() const {
@@ -66,7 +69,7 @@ TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
   const fs::path target = dir / "out.csv";
   Write(target, "old content that is longer than the new one");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  EXPECT_EQ(ReplaceFileBytes(target, Pieces({"n", "", "ew"})), "");
+  EXPECT_EQ(ReplaceFile(target, Pieces({"n", "", "ew"})), "");
   EXPECT_EQ(Read(target), "new");
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -99,7 +102,7 @@ TEST_F(ReplaceFileTest, APieceThatCannotBeWrittenLeavesTheOldFile) {
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string error =
-      ReplaceFileBytes(target, Pieces({std::string(4000, 'a'), std::string(4000, 'b'), "c"}));
+      ReplaceFile(target, Pieces({std::string(4000, 'a'), std::string(4000, 'b'), "c"}));
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(error, "Could not write \"" + target.string() + "\": " + std::strerror(EFBIG) + ".");
@@ -121,7 +124,7 @@ TEST_F(ReplaceFileTest, PlacesThatCannotHoldTheFileAreNamed) {
        {std::pair{missing, "No such file or directory"}, std::pair{dir, "Is a directory"}}) {
     bool called = false;
     EXPECT_EQ(ReplaceFile(target,
-                          [&called](const std::string &) {
+                          [&called](const ByteSink &) {
                             called = true;
                             return 0;
                           }),
@@ -138,11 +141,79 @@ TEST_F(ReplaceFileTest, APipeIsWrittenNotReplaced) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string received;
   std::thread reader([&] { received = Read(fifo); });
-  EXPECT_EQ(ReplaceFileBytes(fifo, Pieces({"through ", "the pipe"})), "");
+  EXPECT_EQ(ReplaceFile(fifo, Pieces({"through ", "the pipe"})), "");
   reader.join();
   EXPECT_EQ(received, "through the pipe");
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Entries(), std::vector<std::string>{"pipe"});
+}
+
+// Places that are no regular file: written through, or refused, and
+// never replaced by a file.
+TEST_F(ReplaceFileTest, TargetsThatAreNoRegularFile) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const std::string ownEnd = "/dev/fd/" + std::to_string(ends[1]);
+  EXPECT_EQ(WriteProblem(ownEnd), "");
+  EXPECT_EQ(ReplaceFile(ownEnd, Pieces({"own ", "descriptor"})), "");
+  ::close(ends[1]);
+  char got[64] = {};
+  EXPECT_EQ(::read(ends[0], got, sizeof got), 14);
+  EXPECT_STREQ(got, "own descriptor");
+  ::close(ends[0]);
+
+  const std::string readOnly = "/dev/fd/" + std::to_string(STDIN_FILENO);
+  if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    EXPECT_EQ(ReplaceFile(readOnly, Pieces({"x"})),
+              "Could not write \"" + readOnly + "\": it is not open for writing.");
+  }
+
+  EXPECT_EQ(ReplaceFile("/dev/full", Pieces({"on a full disk"})),
+            "Could not write \"/dev/full\": " + std::string(std::strerror(ENOSPC)) + ".");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+  fs::create_symlink("nowhere.csv", dir / "dangling.csv");
+  EXPECT_EQ(ReplaceFile(dir / "dangling.csv", Pieces({"x"})),
+            "Could not write \"" + (dir / "dangling.csv").string() +
+                "\": it is a link to \"nowhere.csv\", which does not exist.");
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.csv"));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"dangling.csv"});
+}
+
+// The file beside the target has a short name of its own, so the longest
+// name the folder takes works.
+TEST_F(ReplaceFileTest, NamesAsLongAsTheFolderTakes) {
+  for (std::size_t length : {241u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".csv";
+    EXPECT_EQ(ReplaceFile(dir / name, Pieces({"long"})), "") << length;
+    EXPECT_EQ(Read(dir / name), "long");
+    fs::remove(dir / name);
+  }
+}
+
+// A process killed while it wrote leaves its file beside the target; the
+// next write of that target removes it.
+TEST_F(ReplaceFileTest, AFileLeftByAKilledWriterIsRemoved) {
+  const fs::path target = dir / "graph.svg";
+  Write(target, "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ReplaceFile(target, [](const ByteSink &put) {
+      put("half");
+      ::raise(SIGKILL);
+      return 0;
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(Entries().size(), 2u);
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(ReplaceFile(target, Writing("new")), "");
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"graph.svg"});
 }
 
 }  // namespace

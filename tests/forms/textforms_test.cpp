@@ -12,7 +12,6 @@
 #include "forms/legendtext.h"
 #include "forms/numbertext.h"
 #include "forms/parmtext.h"
-#include "forms/runstate.h"
 #include "pelko/pelkolib.h"
 
 namespace {
@@ -199,12 +198,6 @@ TEST(LegendText, NamesTheThreeKinds) {
   EXPECT_EQ(LegendEntryText("A", 0), "A - Data");
   EXPECT_EQ(LegendEntryText("A", 1), "A - Function");
   EXPECT_EQ(LegendEntryText("A", 2), "A - Each Function");
-}
-
-TEST(RunOutcome, SpeaksAsTheRunDialogs) {
-  EXPECT_STREQ(OutcomeText(kFitFinished), "Fitting is finished.");
-  EXPECT_STREQ(OutcomeText(kFitFailed), "Infinity or nonnumeric is appeard.");
-  EXPECT_STREQ(OutcomeText(kFitStopped), "Fitting was stopped.");
 }
 
 }  // namespace

@@ -159,6 +159,12 @@ class PELKO_EXPORT Cfit {
 
   int AddData(double x, double y);
   int AddData(double x, double y, double e1, double e2);
+  // Room for count points in all, so that adding up to that many grows the
+  // store no more: 1, or 0 when it cannot grow (nothing changes).
+  int ReserveData(int count);
+  // Appends count points, each given as x, y, e1, e2, in one step: 1, or 0
+  // when the store cannot hold them (nothing is added).
+  int AddPoints(const double *points, int count);
   void GetData(int i, double *x, double *y);
   void GetData(int i, double *x, double *y, double *e1, double *e2);
   void ClearData();

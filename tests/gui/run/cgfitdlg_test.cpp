@@ -42,7 +42,7 @@ TEST_F(CGFitDlgTest, ARunWhoseErrorIsNotFiniteSaysSo) {
   CpelkoCGFitDlg dlg(doc, repaint);
   Run(dlg);
   TickUntilIdle(dlg);
-  EXPECT_EQ(Text(dlg, "stateEdit"), "Infinity or nonnumeric is appeard.");
+  EXPECT_EQ(Text(dlg, "stateEdit"), "Infinity or nonnumeric appeared.");
   EXPECT_EQ(Text(dlg, "errorEdit"), "inf");
   EXPECT_TRUE(doc.IsModified());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/numbertext.h"
+#include "gui/messagebox.h"
 #include "gui/run/cgfitdlg.h"
 #include "gui/run/safitdlg.h"
 #include "tests/gui/run/fitrundlgtest.h"
@@ -26,7 +27,9 @@ struct DialogKind {
   std::unique_ptr<CpelkoFitRunDlg> (*make)(CpelkoDoc &, std::function<void()>);
   std::vector<const char *> settingBoxes;
   std::vector<Box> endless;  // settings under which a run goes on until Stop
+  int endlessPoints;         // points added to the fit for such a run
   std::vector<Box> finite;   // settings under which the small peak run ends by itself
+  std::vector<Box> refused;  // settings no run can use
 };
 
 void PrintTo(const DialogKind &kind, std::ostream *out) { *out << kind.name; }
@@ -40,15 +43,20 @@ const DialogKind kinds[] = {
     {"CG",
      Make<CpelkoCGFitDlg>,
      {"incrementEdit", "toleranceEdit"},
-     // The convergence test |change| <= tolerance never holds.
-     {{"toleranceEdit", "-1"}},
-     {{"incrementEdit", "0.01"}, {"toleranceEdit", "1e-12"}}},
+     // Every refused setting aside, CG ends; on this many points it runs
+     // for seconds, far longer than the tests take to stop it.
+     {{"toleranceEdit", "0"}},
+     400000,
+     {{"incrementEdit", "0.01"}, {"toleranceEdit", "1e-12"}},
+     {{"toleranceEdit", "-1"}}},
     {"SA",
      Make<CpelkoSAFitDlg>,
      {"variationEdit", "totalStepEdit", "coolingStepEdit", "temperatureEdit"},
      // The count never equals a total of 0.
      {{"totalStepEdit", "0"}},
-     {{"totalStepEdit", "200"}, {"temperatureEdit", "0.001"}, {"variationEdit", "0.01"}}},
+     0,
+     {{"totalStepEdit", "200"}, {"temperatureEdit", "0.001"}, {"variationEdit", "0.01"}},
+     {{"temperatureEdit", "-1"}}},
 };
 
 class RunDlgKindTest : public FitRunDlgTest, public ::testing::WithParamInterface<DialogKind> {
@@ -58,6 +66,8 @@ class RunDlgKindTest : public FitRunDlgTest, public ::testing::WithParamInterfac
     for (const Box &box : boxes) Get<QLineEdit>(dlg, box.objectName).setText(box.text);
   }
   void StartEndless(CpelkoFitRunDlg &dlg) {
+    Cfit &fit = *doc.fitlib->GetFit(doc.fitlib->GetnFit() - 1);
+    for (int i = 0; i < GetParam().endlessPoints; ++i) fit.AddData(1e-5 * i, 0.1);
     Type(dlg, GetParam().endless);
     Run(dlg);
   }
@@ -128,6 +138,22 @@ TEST_P(RunDlgKindTest, AFitWithoutDataOrTermsIsReportedAndDoesNotRun) {
     EXPECT_FALSE(dlg->IsRunning());
     EXPECT_EQ(doc.fitlib->GetFit(0)->GetCount(), 0);
   }
+}
+
+TEST_P(RunDlgKindTest, SettingsNoRunCanUseAreRefusedWithAMessage) {
+  Cfit &fit = AddPeak("peak");
+  auto dlg = Open();
+  Type(*dlg, GetParam().refused);
+  std::vector<std::string> messages;
+  const MessageHook previous =
+      SetMessageHook([&messages](const std::string &text) { messages.push_back(text); });
+  QTest::mouseClick(&Get<QPushButton>(*dlg, "runButton"), Qt::LeftButton);
+  SetMessageHook(previous);
+  EXPECT_FALSE(dlg->IsRunning());
+  EXPECT_EQ(fit.GetCount(), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("must be a number of 0 or more"), std::string::npos) << messages[0];
+  ExpectControls(*dlg, false);
 }
 
 TEST_P(RunDlgKindTest, StopEndsTheRunSayingSoWithTheFinalValues) {

@@ -94,7 +94,7 @@ TEST_P(SAStepsTest, AreReadByTheirLeadingInteger) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, SAStepsTest,
                          ::testing::Values(SASteps{"12.7", "abc", 12, 0},
-                                           SASteps{" -5", "1e6", -5, 1},
+                                           SASteps{" 0", "1e6", 0, 1},
                                            SASteps{"99999999999", "+40x", 2147483647, 40}));
 
 }  // namespace

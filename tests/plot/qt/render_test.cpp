@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
 
 #include "document/pelkodoc.h"
 #include "plot/graphdrawer.h"
+#include "plot/qt/graphexport.h"
 #include "plot/qt/graphrender.h"
 #include "tests/support/plot/badinput.h"
 #include "tests/support/plot/recordingsurface.h"
@@ -139,9 +145,8 @@ TEST_F(RenderTest, WritesPngSvgAndPdfFiles) {
   doc.fitlib->AddFit("Fit 1", 0)->AddData(0.5, 0.5);
   const QString png = dir.filePath("graph.png"), svg = dir.filePath("graph.svg"),
                 pdf = dir.filePath("graph.pdf");
-  ASSERT_TRUE(RenderGraphToPng(doc, png, QSize(640, 480)));
-  ASSERT_TRUE(RenderGraphToSvg(doc, svg, QSize(640, 480)));
-  ASSERT_TRUE(RenderGraphToPdf(doc, pdf, QSize(640, 480)));
+  for (const QString &file : {png, svg, pdf})
+    ASSERT_EQ(ExportGraph(doc, file.toStdString(), QSize(640, 480)), "") << file.toStdString();
   const QImage image(png);
   EXPECT_EQ(image.size(), QSize(640, 480));
   EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
@@ -155,12 +160,42 @@ TEST_F(RenderTest, WritesPngSvgAndPdfFiles) {
 }
 
 TEST_F(RenderTest, ExportFailuresAreReported) {
-  const QString missing = dir.filePath("no/such/folder/graph");
-  EXPECT_FALSE(RenderGraphToPng(doc, missing + ".png", QSize(640, 480)));
-  EXPECT_FALSE(RenderGraphToSvg(doc, missing + ".svg", QSize(640, 480)));
-  EXPECT_FALSE(RenderGraphToPdf(doc, missing + ".pdf", QSize(640, 480)));
-  for (QSize size : {QSize(0, 480), QSize(640, -1), QSize(kMaxExportPixels + 1, 10)})
-    EXPECT_FALSE(RenderGraphToPng(doc, dir.filePath("graph.png"), size));
+  const std::string missing = dir.filePath("no/such/folder/graph").toStdString();
+  for (const char *suffix : {".png", ".svg", ".pdf"})
+    EXPECT_NE(ExportGraph(doc, missing + suffix, QSize(640, 480)), "") << suffix;
+  for (QSize size : {QSize(0, 480), QSize(640, -1), QSize(kMaxExportPixels + 1, 10)}) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(RenderGraphToPng(doc, out, size));
+  }
+}
+
+// A disk that fills while the picture is written (a file size limit): each
+// format reports it and the old file stays.
+TEST_F(RenderTest, AFullDiskLeavesTheOldPicture) {
+  doc.fitlib->AddFit("Fit 1", 0)->AddData(0.5, 0.5);
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  for (const char *name : {"graph.png", "graph.svg", "graph.pdf"}) {
+    const std::string path = dir.filePath(name).toStdString();
+    {
+      QFile file(QString::fromStdString(path));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("old");
+    }
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = ExportGraph(doc, path, QSize(640, 480));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(error, "Could not write \"" + path + "\": " + std::strerror(EFBIG) + ".");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "old") << name;
+  }
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 class BadInputRenderTest : public RenderTest, public ::testing::WithParamInterface<BadInputCase> {};

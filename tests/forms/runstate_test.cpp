@@ -1,0 +1,115 @@
+// Which run settings may start a run, and the texts of its outcome.
+#include "forms/runstate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "pelko/pelkolib.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const double nan = std::nan("");
+
+struct SettingsCase {
+  const char *name;
+  RunMethod method;
+  std::function<void(Cfit &)> set;
+  bool canStop;
+  std::string problem;  // empty: the run may start
+};
+
+class RunSettings : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(RunSettings, RefusesWhatNoRunCanUse) {
+  Cpelkolib lib;
+  Cfit *fit = lib.AddFit("A", 0);
+  ASSERT_NE(fit, nullptr);
+  GetParam().set(*fit);
+  EXPECT_EQ(RunSettingsProblem(*fit, GetParam().method, GetParam().canStop), GetParam().problem);
+}
+
+auto SA(double variation, double temperature, int total, int cooling) {
+  return [=](Cfit &fit) { fit.SetSAParm(variation, temperature, total, cooling); };
+}
+auto CG(double increment, double tolerance) {
+  return [=](Cfit &fit) { fit.SetCGParm(increment, tolerance); };
+}
+auto LM(int iterations, double tolerance) {
+  return [=](Cfit &fit) { fit.SetLMParm(iterations, tolerance); };
+}
+
+const std::string negative = " must be a number of 0 or more.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunSettings,
+    ::testing::Values(SettingsCase{"SAUsual", RunMethod::SA, SA(0.1, 1, 1000, 10), false, ""},
+                      SettingsCase{"SAZeros", RunMethod::SA, SA(0, 0, 1, 0), false, ""},
+                      SettingsCase{"SAEndlessInADialog", RunMethod::SA, SA(0.1, 1, 0, 10), true,
+                                   ""},
+                      SettingsCase{"SAEndlessWithoutStop", RunMethod::SA, SA(0.1, 1, 0, 10), false,
+                                   "Total steps 0 runs until it is stopped: give a time limit."},
+                      SettingsCase{"SANegativeTemperature", RunMethod::SA, SA(0.1, -1, 10, 1), true,
+                                   "The temperature" + negative},
+                      SettingsCase{"SAInfiniteTemperature", RunMethod::SA, SA(0.1, inf, 10, 1),
+                                   true, "The temperature" + negative},
+                      SettingsCase{"SANanVariation", RunMethod::SA, SA(nan, 1, 10, 1), true,
+                                   "The variation" + negative},
+                      SettingsCase{"SANegativeVariation", RunMethod::SA, SA(-0.5, 1, 10, 1), true,
+                                   "The variation" + negative},
+                      SettingsCase{"SANegativeTotal", RunMethod::SA, SA(0.1, 1, -1, 1), true,
+                                   "The total steps" + negative},
+                      SettingsCase{"SANegativeCooling", RunMethod::SA, SA(0.1, 1, 10, -3), true,
+                                   "The cooling steps" + negative},
+                      SettingsCase{"CGUsual", RunMethod::CG, CG(0.1, 1e-6), false, ""},
+                      SettingsCase{"CGZeroIncrement", RunMethod::CG, CG(0, 0), false, ""},
+                      SettingsCase{"CGNegativeTolerance", RunMethod::CG, CG(0.1, -1e-6), true,
+                                   "The tolerance" + negative},
+                      SettingsCase{"CGNanTolerance", RunMethod::CG, CG(0.1, nan), true,
+                                   "The tolerance" + negative},
+                      SettingsCase{"LMUsual", RunMethod::LM, LM(100, 1e-8), false, ""},
+                      SettingsCase{"LMOneIteration", RunMethod::LM, LM(1, 0), false, ""},
+                      SettingsCase{"LMNoIterations", RunMethod::LM, LM(0, 1e-8), true,
+                                   "The iterations must be 1 or more."},
+                      SettingsCase{"LMNegativeIterations", RunMethod::LM, LM(-5, 1e-8), true,
+                                   "The iterations must be 1 or more."},
+                      SettingsCase{"LMInfiniteTolerance", RunMethod::LM, LM(100, inf), true,
+                                   "The tolerance" + negative},
+                      SettingsCase{"LMNegativeTolerance", RunMethod::LM, LM(100, -1), true,
+                                   "The tolerance" + negative}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RunOutcome, TellsEachEndApart) {
+  const struct {
+    RunMethod method;
+    int result;
+    double error;
+    std::string state, outcome;
+  } cases[] = {
+      {RunMethod::CG, kFitFinished, 1.5, "Fitting is finished.", "Fitting is finished."},
+      {RunMethod::SA, kFitFailed, nan, "Infinity or nonnumeric appeared.",
+       "Infinity or nonnumeric appeared."},
+      {RunMethod::CG, kFitFailed, inf, "Infinity or nonnumeric appeared.",
+       "Infinity or nonnumeric appeared."},
+      {RunMethod::CG, kFitFailed, 2.0,
+       "No descent possible: the error cannot be lowered from here.",
+       "No descent possible: the error cannot be lowered from here."},
+      {RunMethod::LM, kFitTooLarge, 2.0,
+       "Too large for LM: at most 500 free parameters, within the memory at hand; use CG or SA.",
+       "Too large for LM: at most 500 free parameters, within the memory at hand; use CG or SA."},
+      {RunMethod::SA, kFitStopped, 2.0, "", "Fitting was stopped."},
+      {RunMethod::LM, kFitStopped, 2.0,
+       "Stopped: the standard errors are those of the point where it stopped.",
+       "Fitting was stopped: the standard errors are those of the point where it stopped."},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(RunStateText(c.method, c.result, c.error), c.state) << c.result << " " << c.error;
+    EXPECT_EQ(OutcomeText(c.method, c.result, c.error), c.outcome) << c.result << " " << c.error;
+  }
+}
+
+}  // namespace
