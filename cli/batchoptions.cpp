@@ -43,7 +43,7 @@ constexpr TextOption texts[] = {
 };
 
 // The options with their own reading; every option takes a value.
-constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters"};
+constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters", "--columns"};
 
 bool IsOption(std::string_view name) {
   auto named = [name](const char *option) { return name == option; };
@@ -98,6 +98,33 @@ bool ReadSize(std::string_view text, int &width, int &height) {
          width >= 1 && height >= 1 && width <= kMaxExportPixels && height <= kMaxExportPixels;
 }
 
+// "X,Y", "X,Y,SIGMA" or "X,Y,LOW,HIGH", columns counted from 1.
+std::optional<DataColumns> ReadColumns(std::string_view text) {
+  std::vector<int> numbers;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    int column = 0;
+    if (!ReadWhole(text.substr(start, comma - start), column) || column < 1 || column > 10000)
+      return std::nullopt;
+    numbers.push_back(column - 1);
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  if (numbers.size() < 2 || numbers.size() > 4) return std::nullopt;
+  DataColumns columns;
+  columns.x = numbers[0];
+  columns.y = numbers[1];
+  if (numbers.size() == 3) {
+    columns.errors = ErrorBars::sigma;
+    columns.low = numbers[2];
+  } else if (numbers.size() == 4) {
+    columns.errors = ErrorBars::lowHigh;
+    columns.low = numbers[2];
+    columns.high = numbers[3];
+  }
+  return columns;
+}
+
 // Reads the option values; the checks of how they go together follow.
 std::string ReadValues(const std::map<std::string, std::string> &values, BatchOptions &options) {
   for (const TextOption &option : texts) {
@@ -118,6 +145,12 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
       options.method = BatchMethod::LM;
     else
       return "unknown method '" + method + "' (use cg, sa or lm)";
+  }
+  if (auto it = values.find("--columns"); it != values.end()) {
+    options.columns = ReadColumns(it->second);
+    if (!options.columns)
+      return "invalid --columns '" + it->second +
+             "': give X,Y, X,Y,SIGMA or X,Y,LOW,HIGH, columns counted from 1";
   }
   if (auto it = values.find("--seconds"); it != values.end()) {
     double seconds = 0;
@@ -148,8 +181,11 @@ std::string CheckCombination(const BatchOptions &o,
     return "--fit needs --method (to run it) or --data (to make it)";
   if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
     return "--data needs --fit (the new fit's name) and --type (its model type)";
-  if (o.data.empty() && (!o.type.empty() || o.parameters))
-    return std::string(o.type.empty() ? "--parameters" : "--type") + " needs --data";
+  if (o.data.empty() && (!o.type.empty() || o.parameters || o.columns))
+    return std::string(!o.type.empty() ? "--type"
+                       : o.parameters  ? "--parameters"
+                                       : "--columns") +
+           " needs --data";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
   if (values.count("--size") && o.exportGraph.empty()) return "--size needs --export-graph";
@@ -227,8 +263,12 @@ std::string BatchHelpText() {
          "  --total-steps N       sa: the sweeps of the run\n"
          "  --cooling-steps N     sa: the sweeps between coolings\n"
          "  --max-iterations N    lm: the steps of the run\n"
-         "  --data FILE           make the fit --fit NAME from a data file: .csv\n"
-         "                        comma-separated, else tab-separated, x y [e1 e2]\n"
+         "  --data FILE           make the fit --fit NAME from a data file: numbers\n"
+         "                        apart by tabs, commas, semicolons or blanks, decimal\n"
+         "                        points or commas; headers and comments skipped\n"
+         "  --columns X,Y[,S|,L,H]  its columns, from 1: x, y and the error bar's\n"
+         "                        sigma or low and high ends (default: x y, three\n"
+         "                        columns x y sigma, four x y low high)\n"
          "  --type TYPE           its model type, by name (Gauss, ...) or index\n"
          "  --parameters TEXT     its parameters as in the Function dialog: one term\n"
          "                        per line (ten values at most), '#' after a value\n"

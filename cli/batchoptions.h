@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/datacolumns.h"
+
 enum class BatchMethod { None, CG, SA, LM };
 
 struct BatchOptions {
@@ -25,6 +27,7 @@ struct BatchOptions {
   std::string data;
   std::string type;
   std::optional<std::string> parameters;
+  std::optional<DataColumns> columns;  // --columns; the file's own otherwise
 
   std::string save;
   std::string exportCsv;

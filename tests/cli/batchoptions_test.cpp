@@ -55,6 +55,25 @@ TEST(BatchOptions, BuildsAFitFromDataWithoutADocument) {
   EXPECT_EQ(parse.options.method, BatchMethod::None);
   EXPECT_EQ(parse.options.width, 700);  // the main window's size
   EXPECT_EQ(parse.options.height, 600);
+  EXPECT_EQ(parse.options.columns, std::nullopt);
+}
+
+TEST(BatchOptions, ColumnsAreCountedFromOne) {
+  const struct {
+    const char *text;
+    DataColumns columns;
+  } cases[] = {
+      {"1,2", {.x = 0, .y = 1}},
+      {"3,1", {.x = 2, .y = 0}},
+      {"1,2,5", {.x = 0, .y = 1, .errors = ErrorBars::sigma, .low = 4}},
+      {"2,1,4,3", {.x = 1, .y = 0, .errors = ErrorBars::lowHigh, .low = 3, .high = 2}},
+  };
+  for (const auto &c : cases) {
+    const BatchParse parse = ParseBatchOptions(
+        {"--data", "p.txt", "--columns", c.text, "--fit", "F", "--type", "0", "--save", "a"});
+    ASSERT_EQ(parse.error, "") << c.text;
+    EXPECT_EQ(parse.options.columns, c.columns) << c.text;
+  }
 }
 
 struct BadCase {
@@ -103,6 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--export-graph", "a.png", "--size", "100"}, "invalid --size"},
         BadCase{{"--export-graph", "a.jpg"}, ".png, .svg or .pdf"},
         BadCase{{"a.pelko", "--size"}, "'--size' needs a value"},
-        BadCase{{"--data", "d", "--fit", "F", "--type", "0"}, "nothing to do"}));
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0"}, "nothing to do"},
+        BadCase{{"--columns", "1,2", "--save", "b"}, "--columns needs --data"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "2"},
+                "invalid --columns '2'"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "0,1"},
+                "invalid --columns '0,1'"},
+        BadCase{
+            {"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "1,2,3,4,5"},
+            "invalid --columns"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "1,x"},
+                "invalid --columns"}));
 
 }  // namespace
