@@ -63,7 +63,7 @@ void BM_ApplyDataText(benchmark::State &state) {
   CpelkoDoc doc;
   Cfit &fit = LargeFit(doc, static_cast<int>(state.range(0)));
   const std::string text = FormatFitData(fit);
-  for (auto _ : state) ApplyDataText(fit, text);
+  for (auto _ : state) StoreDataRead(doc, fit, ReadDataText(text));
 }
 
 BENCHMARK(BM_OpenDataDlg)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

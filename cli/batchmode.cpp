@@ -18,7 +18,7 @@
 #include "document/csvexport.h"
 #include "document/pelkodoc.h"
 #include "document/replacefile.h"
-#include "forms/datafile.h"
+#include "forms/datareader.h"
 #include "forms/datatext.h"
 #include "forms/guesstext.h"
 #include "forms/lmresult.h"
@@ -117,31 +117,42 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
              " fits, no more can be added");
     return false;
   }
-  std::string text;
-  switch (ReadDataFile(o.data, text)) {
-    case DataFileStatus::read:
+  std::string beyond;
+  const DataRead read = ReadDataFile(o.data, [&](const DataPreview &preview) {
+    const DataColumns columns = o.columns ? *o.columns : DefaultColumns(preview.layout.columns);
+    if (o.columns && columns.Used() > preview.layout.columns) {
+      beyond = "--columns asks for column " + std::to_string(columns.Used()) + " of " +
+               Quoted(o.data) + ", which has " + std::to_string(preview.layout.columns);
+      return std::optional<DataColumns>();
+    }
+    return std::optional<DataColumns>(columns);
+  });
+  switch (read.status) {
+    case DataStatus::read:
       break;
-    case DataFileStatus::cannotOpen:
+    case DataStatus::cannotOpen:
       Complain("cannot read the data file " + Quoted(o.data));
       return false;
-    case DataFileStatus::tooLarge:
-      Complain("the data file " + Quoted(o.data) + " is larger than " +
-               std::to_string(kMaxDataFileBytes >> 20) + " MB");
+    case DataStatus::notText:
+      Complain(Quoted(o.data) + " is not a text file of numbers");
+      return false;
+    case DataStatus::cancelled:
+      Complain(beyond);
       return false;
   }
+  if (read.points.empty()) {
+    Complain("no data point in " + Quoted(o.data) + ": " + ReadSummary(read));
+    return false;
+  }
+  if (read.skipped > 0) Complain(o.data + ": " + ReadSummary(read));
   Cfit *fit = fitlib.AddFit(o.fit.c_str(), type);
   if (!fit) {
     Complain("Add new fit failed.");
     return false;
   }
   if (o.parameters) ApplyParmText(*fit, *o.parameters);
-  if (!ApplyDataText(*fit, text)) {
+  if (!StoreDataRead(doc, *fit, read)) {
     Complain("Allocation failure.");
-    return false;
-  }
-  if (fit->GetnData() == 0) {
-    Complain("no data point in " + Quoted(o.data) +
-             ": a line needs two numbers (x y) or four (x y e1 e2)");
     return false;
   }
   if (o.guess) {
@@ -152,8 +163,6 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     }
     std::fputs(GuessOutcomeText(guess).c_str(), stderr);
   }
-  doc.AutoScale();
-  doc.SetModifiedFlag(true);
   return true;
 }
 

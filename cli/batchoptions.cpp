@@ -46,8 +46,8 @@ constexpr TextOption texts[] = {
 };
 
 // The options with their own reading; every option takes a value.
-constexpr const char *others[] = {"--method", "--seconds", "--size", "--parameters",
-                                  "--guess",  "--weights", "--range"};
+constexpr const char *others[] = {"--method", "--seconds", "--size",  "--parameters",
+                                  "--guess",  "--weights", "--range", "--columns"};
 
 bool IsOption(std::string_view name) {
   auto named = [name](const char *option) { return name == option; };
@@ -116,6 +116,33 @@ bool EndsWith(const std::string &text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// "X,Y", "X,Y,SIGMA" or "X,Y,LOW,HIGH", columns counted from 1.
+std::optional<DataColumns> ReadColumns(std::string_view text) {
+  std::vector<int> numbers;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    int column = 0;
+    if (!ReadWhole(text.substr(start, comma - start), column) || column < 1 || column > 10000)
+      return std::nullopt;
+    numbers.push_back(column - 1);
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  if (numbers.size() < 2 || numbers.size() > 4) return std::nullopt;
+  DataColumns columns;
+  columns.x = numbers[0];
+  columns.y = numbers[1];
+  if (numbers.size() == 3) {
+    columns.errors = ErrorBars::sigma;
+    columns.low = numbers[2];
+  } else if (numbers.size() == 4) {
+    columns.errors = ErrorBars::lowHigh;
+    columns.low = numbers[2];
+    columns.high = numbers[3];
+  }
+  return columns;
+}
+
 // Reads the option values; the checks of how they go together follow.
 std::string ReadValues(const std::map<std::string, std::string> &values, BatchOptions &options) {
   for (const TextOption &option : texts) {
@@ -137,6 +164,12 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
       options.method = BatchMethod::LM;
     else
       return "unknown method '" + method + "' (use cg, sa or lm)";
+  }
+  if (auto it = values.find("--columns"); it != values.end()) {
+    options.columns = ReadColumns(it->second);
+    if (!options.columns)
+      return "invalid --columns '" + it->second +
+             "': give X,Y, X,Y,SIGMA or X,Y,LOW,HIGH, columns counted from 1";
   }
   if (auto it = values.find("--seconds"); it != values.end()) {
     double seconds = 0;
@@ -182,9 +215,12 @@ std::string CheckCombination(const BatchOptions &o,
   if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
     return "--data needs --fit (the new fit's name) and --type (its model type)";
   if (o.parameters && o.guess) return "--guess and --parameters cannot both be given";
-  if (o.data.empty() && !o.type.empty()) return "--type needs --data";
-  if (o.data.empty() && (o.parameters || o.guess))
-    return std::string(o.parameters ? "--parameters" : "--guess") + " needs --data";
+  if (o.data.empty() && (!o.type.empty() || o.parameters || o.guess || o.columns))
+    return std::string(!o.type.empty() ? "--type"
+                       : o.parameters  ? "--parameters"
+                       : o.guess       ? "--guess"
+                                       : "--columns") +
+           " needs --data";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
   if ((o.weights || o.range) && o.fit.empty())
@@ -271,8 +307,12 @@ std::string BatchHelpText() {
          "  --weights none|bars   weight the fit by its error bars, or not\n"
          "  --range LO:HI         fit only the points with LO <= x <= HI; either\n"
          "                        side may be empty\n"
-         "  --data FILE           make the fit --fit NAME from a data file: .csv\n"
-         "                        comma-separated, else tab-separated, x y [e1 e2]\n"
+         "  --data FILE           make the fit --fit NAME from a data file: numbers\n"
+         "                        apart by tabs, commas, semicolons or blanks, decimal\n"
+         "                        points or commas; headers and comments skipped\n"
+         "  --columns X,Y[,S|,L,H]  its columns, from 1: x, y and the error bar's\n"
+         "                        sigma or low and high ends (default: x y, three\n"
+         "                        columns x y sigma, four x y low high)\n"
          "  --type TYPE           its model type, by name (Gauss, ...) or index\n"
          "  --parameters TEXT     its parameters as in the Function dialog: one term\n"
          "                        per line (ten values at most), '#' after a value\n"

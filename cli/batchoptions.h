@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "forms/datacolumns.h"
+
 enum class BatchMethod { None, CG, SA, LM };
 
 struct BatchOptions {
@@ -32,6 +34,7 @@ struct BatchOptions {
   std::string type;
   std::optional<std::string> parameters;
   std::optional<std::string> guess;
+  std::optional<DataColumns> columns;  // --columns; the file's own otherwise
 
   std::string save;
   std::string exportCsv;

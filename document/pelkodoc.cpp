@@ -112,8 +112,8 @@ void CpelkoDoc::ResetSettings() {
   fixedWidth = 550;
   hwRatio = 1.41;
   autoSize = 1;
-  xTitle = "X Axis Title";
-  yTitle = "Y Axis Title";
+  xTitle = defaultXTitle;
+  yTitle = defaultYTitle;
   xFormat = "%g";
   yFormat = "%g";
   lineWidth = 1;

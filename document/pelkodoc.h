@@ -60,6 +60,9 @@ class CpelkoDoc {
   int32_t fixedWidth;  // points
   double hwRatio;
   int32_t autoSize;
+  // A new document's titles; data with a header names axes that still have them.
+  static constexpr const char *defaultXTitle = "X Axis Title";
+  static constexpr const char *defaultYTitle = "Y Axis Title";
   std::string xTitle, yTitle;
   std::string xFormat, yFormat;
   int32_t lineWidth;  // points

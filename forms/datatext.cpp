@@ -1,116 +1,138 @@
 #include "forms/datatext.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "document/pelkodoc.h"
 #include "forms/numbertext.h"
+#include "forms/textlines.h"
 #include "pelko/pelkolib.h"
 
 namespace {
 
-// Bytes taken by the first maxChars characters of UTF-8 text.
-std::size_t CharPrefix(std::string_view text, std::size_t maxChars) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool startsChar = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (startsChar && chars++ == maxChars) return i;
-  }
-  return text.size();
+std::string AllDigits(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
 }
 
-// The lines of a text split at LF; an empty line after a final line end
-// counts as a line, as in an edit box.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : rest(text) {}
+void AppendPoint(std::string &text, const DataPoint &p, NumberDigits digits) {
+  const double value[4] = {p.x, p.y, p.e1, p.e2};
+  AppendDataLine(text, value, p.e1 == 0 && p.e2 == 0 ? 2 : 4, digits);
+}
 
-  bool Next(std::string_view &line) {
-    if (done) return false;
-    const std::size_t end = rest.find('\n');
-    if (end == std::string_view::npos) {
-      line = rest;
-      done = true;
-    } else {
-      line = rest.substr(0, end);
-      rest.remove_prefix(end + 1);
-    }
-    return true;
-  }
+void AppendCount(std::string &text, std::size_t count) {
+  text += "\u2026 " + GroupedCount(static_cast<long long>(count)) + " points in all\r\n";
+}
 
- private:
-  std::string_view rest;
-  bool done = false;
-};
+// The mean of two points of the same kind.
+DataPoint Mean(const DataPoint &a, const DataPoint &b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.e1 + b.e1) / 2, (a.e2 + b.e2) / 2};
+}
 
-bool IsPoint(int count) { return count == 2 || count == 4; }
+bool HasBar(const DataPoint &p) { return p.e1 != 0 || p.e2 != 0; }
 
 }  // namespace
 
-int ScanDataLine(std::string_view line, double value[4]) {
-  line = line.substr(0, CharPrefix(line, kDataLineChars));
-  int count = 0;
-  std::size_t i = 0;
-  while (count < 4) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) break;
-    std::size_t end = i;
-    while (end < line.size() && !IsBlank(line[end])) ++end;
-    // A longer token is cut; its rest is read as the next token.
-    std::string_view token = line.substr(i, end - i);
-    token = token.substr(0, CharPrefix(token, kDataTokenChars));
-    value[count++] = LeadingDouble(token);
-    i += token.size();
-  }
-  return count;
-}
-
-void AppendDataLine(std::string &text, const double *value, int count) {
+void AppendDataLine(std::string &text, const double *value, int count, NumberDigits digits) {
   for (int k = 0; k < count; ++k) {
     if (k > 0) text += "   ";
-    text += FormatG(value[k]);
+    text += digits == NumberDigits::six ? FormatG(value[k]) : AllDigits(value[k]);
   }
   text += "\r\n";
 }
 
-std::string FormatFitData(Cfit &fit) {
-  const int n = fit.GetnData();
+std::string FormatFitData(Cfit &fit, std::size_t maxPoints) {
+  const std::size_t n = static_cast<std::size_t>(fit.GetnData());
+  const std::size_t shown = std::min(n, maxPoints);
   std::string text;
-  text.reserve(static_cast<std::size_t>(n) * 32);
-  for (int i = 0; i < n; ++i) {
-    double v[4];
-    fit.GetData(i, &v[0], &v[1], &v[2], &v[3]);
-    AppendDataLine(text, v, v[2] == 0 && v[3] == 0 ? 2 : 4);
+  text.reserve(shown * 32);
+  for (std::size_t i = 0; i < shown; ++i) {
+    DataPoint p;
+    fit.GetData(static_cast<int>(i), &p.x, &p.y, &p.e1, &p.e2);
+    AppendPoint(text, p, NumberDigits::six);
   }
+  if (shown < n) AppendCount(text, n);
+  return text;
+}
+
+std::string FormatDataPoints(const std::vector<DataPoint> &points, std::size_t maxPoints) {
+  const std::size_t shown = std::min(points.size(), maxPoints);
+  std::string text;
+  text.reserve(shown * 40);
+  for (std::size_t i = 0; i < shown; ++i) AppendPoint(text, points[i], NumberDigits::all);
+  if (shown < points.size()) AppendCount(text, points.size());
   return text;
 }
 
 std::string HalveDataText(std::string_view text) {
+  // The text's layout and columns, as Apply would find them; no point is
+  // read here.
+  CellFormat format;
+  DataColumns columns;
+  ReadDataText(text, [&](const DataPreview &preview) -> std::optional<DataColumns> {
+    format = preview.layout.format;
+    columns = DefaultColumns(preview.layout.columns);
+    return std::nullopt;
+  });
+  auto readPoint = [&](std::string_view line, bool tooLong, DataPoint &point, bool &bar) {
+    return !tooLong && ReadDataLine(line, format, columns, point, bar) == LineKind::point;
+  };
+
   std::string out;
   out.reserve(text.size() / 2 + 2);
-  LineReader lines(text);
-  std::string_view first, second;
-  while (lines.Next(first)) {
-    double a[4], b[4];
-    const int na = ScanDataLine(first, a);
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.Next(line)) {
+    DataPoint a, b;
+    bool barA = false, barB = false;
+    const bool isA = readPoint(line, lines.TooLong(), a, barA);
     // An odd last line is paired with a line past the end, which is empty.
-    const int nb = lines.Next(second) ? ScanDataLine(second, b) : 0;
-    if (na == nb && IsPoint(na)) {
-      for (int k = 0; k < na; ++k) a[k] = (a[k] + b[k]) / 2;
-      AppendDataLine(out, a, na);
+    const bool isB = lines.Next(line) && readPoint(line, lines.TooLong(), b, barB);
+    if (isA && isB && barA == barB) {
+      const DataPoint mean = Mean(a, b);
+      const double value[4] = {mean.x, mean.y, mean.e1, mean.e2};
+      AppendDataLine(out, value, barA ? 4 : 2);
       continue;
     }
-    if (IsPoint(na)) AppendDataLine(out, a, na);
-    if (IsPoint(nb)) AppendDataLine(out, b, nb);
+    const double valueA[4] = {a.x, a.y, a.e1, a.e2};
+    const double valueB[4] = {b.x, b.y, b.e1, b.e2};
+    if (isA) AppendDataLine(out, valueA, barA ? 4 : 2);
+    if (isB) AppendDataLine(out, valueB, barB ? 4 : 2);
   }
   return out;
 }
 
-bool ApplyDataText(Cfit &fit, std::string_view text) {
-  fit.ClearData();
-  LineReader lines(text);
-  std::string_view line;
-  while (lines.Next(line)) {
-    double v[4];
-    const int count = ScanDataLine(line, v);
-    if (count == 2 && !fit.AddData(v[0], v[1])) return false;
-    if (count == 4 && !fit.AddData(v[0], v[1], v[2], v[3])) return false;
+std::vector<DataPoint> HalveDataPoints(const std::vector<DataPoint> &points) {
+  std::vector<DataPoint> half;
+  half.reserve(points.size() / 2 + 1);
+  for (std::size_t i = 0; i < points.size(); i += 2) {
+    if (i + 1 == points.size()) {
+      half.push_back(points[i]);
+    } else if (HasBar(points[i]) == HasBar(points[i + 1])) {
+      half.push_back(Mean(points[i], points[i + 1]));
+    } else {
+      half.push_back(points[i]);
+      half.push_back(points[i + 1]);
+    }
   }
-  return true;
+  return half;
+}
+
+bool StoreDataRead(CpelkoDoc &doc, Cfit &fit, const DataRead &read) {
+  fit.ClearData();
+  // Sized once: a million points are not grown into step by step.
+  bool added = read.points.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()) &&
+               fit.ReserveData(static_cast<int>(read.points.size()));
+  for (std::size_t k = 0; added && k < read.points.size(); ++k) {
+    const DataPoint &p = read.points[k];
+    added = fit.AddData(p.x, p.y, p.e1, p.e2) != 0;
+  }
+  if (doc.xTitle == CpelkoDoc::defaultXTitle && !read.xName.empty()) doc.xTitle = read.xName;
+  if (doc.yTitle == CpelkoDoc::defaultYTitle && !read.yName.empty()) doc.yTitle = read.yName;
+  doc.AutoScale();
+  doc.SetModifiedFlag(true);
+  return added;
 }

@@ -1,36 +1,55 @@
 // The data text of the Data dialog: one point per line, "x y" or
 // "x y e1 e2", numbers separated by blanks. The program writes the lines
-// with three blanks between numbers and ends them with CR LF.
+// with three blanks between numbers and ends them with CR LF. What is typed
+// or pasted there is read as the data reader reads files.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "forms/datareader.h"
 
 class Cfit;
+class CpelkoDoc;
 
-// Only this many characters of a line are read, and of a token.
-inline constexpr std::size_t kDataLineChars = 256;
-inline constexpr std::size_t kDataTokenChars = 255;
+// Of more points than this the Data dialog shows only the first
+// kHeadDataPoints and a line with their number: a longer text would take the
+// edit box many seconds and much memory.
+inline constexpr std::size_t kShownDataPoints = 100000;
+inline constexpr std::size_t kHeadDataPoints = 1000;
 
-// Reads the tokens of a line, each by its leading number (0 when there is
-// none), and returns how many there are; 4 stands for four or more, and only
-// the first four are read.
-int ScanDataLine(std::string_view line, double value[4]);
+enum class NumberDigits {
+  six,  // printf's "%g"
+  all,  // as many as tell the number apart from every other double
+};
 
 // Appends one line of count (2 or 4) numbers, "%g   %g\r\n" or
 // "%g   %g   %g   %g\r\n".
-void AppendDataLine(std::string &text, const double *value, int count);
+void AppendDataLine(std::string &text, const double *value, int count,
+                    NumberDigits digits = NumberDigits::six);
 
 // The fit's points in order; a point whose e1 and e2 are both 0 is written
-// with two numbers, any other with four.
-std::string FormatFitData(Cfit &fit);
+// with two numbers, any other with four. Of more than maxPoints points only
+// the first maxPoints are written, then "… N points in all".
+std::string FormatFitData(Cfit &fit,
+                          std::size_t maxPoints = std::numeric_limits<std::size_t>::max());
+// The same for points read, with all their digits.
+std::string FormatDataPoints(const std::vector<DataPoint> &points, std::size_t maxPoints);
 
 // "Reduce 1/2": merges lines 0 and 1, 2 and 3, ... into their mean when both
-// hold two or both hold four numbers; otherwise keeps each line of two or
-// four numbers on its own and drops the others.
+// are points without or both with an error bar; otherwise keeps each point
+// on its own and drops the other lines.
 std::string HalveDataText(std::string_view text);
 
-// Replaces the fit's points with those of the text's lines of two or four
-// numbers. False when a point could not be added: the points before it stay
-// and the remaining lines are not read.
-bool ApplyDataText(Cfit &fit, std::string_view text);
+// The same for points: pairs merge as lines do, a point with a bar (e1 or
+// e2 not 0) only with another such point.
+std::vector<DataPoint> HalveDataPoints(const std::vector<DataPoint> &points);
+
+// Replaces the fit's points with those read. False when a point could not be
+// added: the points before it stay. Then, in any case, a header's names
+// title the axes that still have their first titles, the axes follow the
+// data and the document is modified.
+bool StoreDataRead(CpelkoDoc &doc, Cfit &fit, const DataRead &read);

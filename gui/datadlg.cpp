@@ -6,20 +6,20 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "document/pelkodoc.h"
-#include "forms/datafile.h"
 #include "forms/datatext.h"
 #include "gui/filechooser.h"
 #include "gui/fitcombo.h"
+#include "gui/importdlg.h"
 #include "gui/messagebox.h"
 
 namespace {
@@ -33,20 +33,15 @@ class WaitCursor {
   WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// The program's own texts are ASCII.
-QString AsciiText(const std::string &text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+// The program's own texts are ASCII but for the "…" of a long set.
+QString DataText(const std::string &text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A file's text is UTF-8 when it decodes as such (a byte order mark is
-// dropped); otherwise it is taken as Latin-1, so every byte shows as a
-// character instead of turning into replacement marks.
-QString FileText(const std::string &bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+const char *const hint =
+    "One point a line: x y, x y \u03c3, or x y and the error bar's low and high ends. "
+    "Numbers apart by blanks, tabs, commas or semicolons; decimal commas with tabs, "
+    "semicolons or blanks. Headers and comments (#, %, ;, //) are skipped.";
 
 }  // namespace
 
@@ -60,6 +55,13 @@ CpelkoDataDlg::CpelkoDataDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   dataEdit->setObjectName(QStringLiteral("dataEdit"));
   dataEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
   dataEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+  auto *hintLabel = new QLabel(QString::fromUtf8(hint));
+  hintLabel->setObjectName(QStringLiteral("hintLabel"));
+  hintLabel->setWordWrap(true);
+  summaryLabel = new QLabel;
+  summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+  summaryLabel->setWordWrap(true);
 
   QPushButton *readButton = Button("Read", "readButton");
   QPushButton *clearButton = Button("Clear", "clearButton");
@@ -79,14 +81,19 @@ CpelkoDataDlg::CpelkoDataDlg(CpelkoDoc &doc, std::function<void()> repaint, QWid
   auto *layout = new QGridLayout(this);
   layout->addLayout(nameRow, 0, 0);
   layout->addWidget(dataEdit, 1, 0);
-  layout->addLayout(buttons, 0, 1, 2, 1);
+  layout->addWidget(summaryLabel, 2, 0);
+  layout->addWidget(hintLabel, 3, 0);
+  layout->addLayout(buttons, 0, 1, 4, 1);
   resize(440, 420);
 
   FillFitCombo(*fitCombo, *doc.fitlib);
   ShowData();
 
   connect(fitCombo, &QComboBox::currentIndexChanged, this, &CpelkoDataDlg::ShowData);
-  connect(dataEdit, &QPlainTextEdit::textChanged, this, [this] { dataModified = 1; });
+  connect(dataEdit, &QPlainTextEdit::textChanged, this, [this] {
+    dataModified = 1;
+    shownRead.reset();
+  });
   connect(readButton, &QPushButton::clicked, this, &CpelkoDataDlg::ReadTextFile);
   connect(clearButton, &QPushButton::clicked, this, &CpelkoDataDlg::OnClear);
   connect(reduceButton, &QPushButton::clicked, this, &CpelkoDataDlg::ReduceHalf);
@@ -98,8 +105,14 @@ void CpelkoDataDlg::ShowData() {
   Cfit *fit = SelectedFit();
   if (!fit) return;
   const WaitCursor wait;
+  shownRead.reset();
+  const std::size_t n = static_cast<std::size_t>(fit->GetnData());
+  const bool head = n > kShownDataPoints;
+  // The first points of a large set are not the set: nothing to apply until
+  // the user edits them.
+  if (head) dataModified = 0;
   const QSignalBlocker programmatic(dataEdit);
-  dataEdit->setPlainText(AsciiText(FormatFitData(*fit)));
+  dataEdit->setPlainText(DataText(FormatFitData(*fit, head ? kHeadDataPoints : n)));
 }
 
 void CpelkoDataDlg::ReplaceText(const QString &text) {
@@ -107,52 +120,92 @@ void CpelkoDataDlg::ReplaceText(const QString &text) {
   dataModified = 1;
 }
 
-void CpelkoDataDlg::ApplyData() {
-  if (!dataModified) return;
+void CpelkoDataDlg::ShowRead(DataRead read) {
+  const std::size_t n = read.points.size();
+  {
+    const QSignalBlocker programmatic(dataEdit);
+    dataEdit->setPlainText(
+        DataText(FormatDataPoints(read.points, n > kShownDataPoints ? kHeadDataPoints : n)));
+  }
+  dataModified = 1;
+  shownRead = std::move(read);
+}
+
+bool CpelkoDataDlg::ApplyData() {
+  if (!dataModified) return true;
   Cfit *fit = SelectedFit();
-  if (!fit) return;
+  if (!fit) return true;
+  DataRead typed;
+  if (!shownRead) {
+    const WaitCursor wait;
+    const QByteArray text = dataEdit->toPlainText().toUtf8();
+    typed = ReadDataText(std::string_view(text.constData(), text.size()));
+  }
+  const DataRead &read = shownRead ? *shownRead : typed;
+  summaryLabel->setText(QString::fromStdString(ReadSummary(read)));
+  const long long had = fit->GetnData();
+  if (had > 0 && (read.points.empty() || read.badLines > 0) &&
+      !AskOkCancel(this, "Replace " + GroupedCount(had) + (had == 1 ? " point" : " points") +
+                             " by " + GroupedCount(static_cast<long long>(read.points.size())) +
+                             "?"))
+    return false;
   bool added;
   {
     const WaitCursor wait;
-    const QByteArray text = dataEdit->toPlainText().toUtf8();
-    added = ApplyDataText(*fit, std::string_view(text.constData(), text.size()));
+    added = StoreDataRead(doc, *fit, read);
   }
   if (!added) ShowMessage(this, "Allocation failure.");
-  doc.AutoScale();
-  doc.SetModifiedFlag(true);
+  return true;
 }
 
 void CpelkoDataDlg::ReadTextFile() {
-  const QString path = ChooseFile({.mode = FileRequest::Mode::Open,
-                                   .caption = QStringLiteral("Read"),
-                                   .filter = QStringLiteral("Text(*.txt);;CSV (*.csv);;All(*)")},
-                                  this);
+  const QString path =
+      ChooseFile({.mode = FileRequest::Mode::Open,
+                  .caption = QStringLiteral("Read"),
+                  .filter = QStringLiteral("Data files (*.txt *.csv *.dat);;All files (*)")},
+                 this);
   if (path.isEmpty()) return;
-
-  std::string text;
-  DataFileStatus status;
+  DataRead read;
   {
     const WaitCursor wait;
-    status = ReadDataFile(LocalPath(path), text);
+    read = ReadDataFile(LocalPath(path), [this](const DataPreview &preview) {
+      // The preview waits for the user, not for the file.
+      QGuiApplication::restoreOverrideCursor();
+      std::optional<DataColumns> chosen = ChooseColumns(preview, this);
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      return chosen;
+    });
   }
-  if (status == DataFileStatus::tooLarge) {
-    ShowMessage(this, "The file is too large to read (more than " +
-                          std::to_string(kMaxDataFileBytes >> 20) + " MB).");
+  if (read.status == DataStatus::cancelled) return;
+  if (read.status == DataStatus::cannotOpen) {
+    ShowMessage(this, "Cannot read " + LocalPath(path) + ".");
+    return;
   }
-  if (status != DataFileStatus::read) return;
+  if (read.status == DataStatus::notText) {
+    ShowMessage(this, LocalPath(path) + " is not a text file of numbers.");
+    return;
+  }
+  summaryLabel->setText(QString::fromStdString(ReadSummary(read)));
+  if (read.points.empty()) {
+    ShowMessage(this, ReadSummary(read));
+    return;
+  }
   const WaitCursor wait;
-  ReplaceText(FileText(text));
+  ShowRead(std::move(read));
 }
 
 void CpelkoDataDlg::OnClear() { ReplaceText(QString()); }
 
 void CpelkoDataDlg::ReduceHalf() {
   const WaitCursor wait;
+  if (shownRead) {
+    DataRead read = std::move(*shownRead);
+    read.points = HalveDataPoints(read.points);
+    ShowRead(std::move(read));
+    return;
+  }
   const QByteArray text = dataEdit->toPlainText().toUtf8();
-  ReplaceText(AsciiText(HalveDataText(std::string_view(text.constData(), text.size()))));
+  ReplaceText(DataText(HalveDataText(std::string_view(text.constData(), text.size()))));
 }
 
-bool CpelkoDataDlg::Save() {
-  ApplyData();
-  return true;
-}
+bool CpelkoDataDlg::Save() { return ApplyData(); }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "forms/datareader.h"
 
 #include "gui/editdlg.h"
 
 class Cfit;
 class CpelkoDoc;
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 
 class CpelkoDataDlg : public CpelkoEditDlg {
@@ -19,9 +23,11 @@ class CpelkoDataDlg : public CpelkoEditDlg {
 
   // Fills the text with the selected fit's points; not a change of the text.
   void ShowData();
-  // Replaces the selected fit's points with the text, once the text has
-  // been changed, then rescales the axes and marks the document modified.
-  void ApplyData();
+  // Replaces the selected fit's points with the text (or the file read),
+  // once the text has been changed, then rescales the axes and marks the
+  // document modified. Text with lines that are no points asks first; false
+  // when the user keeps the old points.
+  bool ApplyData();
   void ReadTextFile();
   void ReduceHalf();
   bool IsDataModified() const { return dataModified != 0; }
@@ -34,6 +40,9 @@ class CpelkoDataDlg : public CpelkoEditDlg {
   void OnClear();
   // Replaces the whole text as a change made by the user.
   void ReplaceText(const QString &text);
+  // Shows the points read from a file (the first of a large set) as a
+  // change; Apply stores them all.
+  void ShowRead(DataRead read);
   Cfit *SelectedFit();
 
   CpelkoDoc &doc;
@@ -43,4 +52,7 @@ class CpelkoDataDlg : public CpelkoEditDlg {
 
   QComboBox *fitCombo;
   QPlainTextEdit *dataEdit;
+  QLabel *summaryLabel;
+  // The points read that the text shows, until the text is edited.
+  std::optional<DataRead> shownRead;
 };

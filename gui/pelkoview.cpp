@@ -33,7 +33,7 @@ CpelkoView::CpelkoView(CpelkoDoc &doc, QWidget *parent)
 
 PlotMapping CpelkoView::Mapping() const { return PlotMapping(doc, layout.plotRect); }
 
-DataPoint CpelkoView::ValueAt(QPointF position) const {
+PlotValue CpelkoView::ValueAt(QPointF position) const {
   if (layout.plotRect == TwipRect{})
     return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
   return Mapping().ValueAt(Twips(position));

@@ -27,7 +27,7 @@ class CpelkoView : public QWidget {
   // The mapping of the last paint, and the data values at a position of the
   // widget (NaN where nothing has been painted).
   PlotMapping Mapping() const;
-  DataPoint ValueAt(QPointF position) const;
+  PlotValue ValueAt(QPointF position) const;
 
   // Both axes to the data with a margin; nothing when no fit has a point.
   void Autoscale();

@@ -16,6 +16,6 @@ std::string Shown(const std::string &format, double v) {
 
 }  // namespace
 
-std::string CursorReadout(const CpelkoDoc &doc, DataPoint at) {
+std::string CursorReadout(const CpelkoDoc &doc, PlotValue at) {
   return "x = " + Shown(doc.xFormat, at.x) + "   y = " + Shown(doc.yFormat, at.y);
 }

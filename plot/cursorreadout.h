@@ -9,4 +9,4 @@
 class CpelkoDoc;
 
 // "x = 1.25   y = 0.031"; a value that cannot be read shows as "-".
-std::string CursorReadout(const CpelkoDoc &doc, DataPoint at);
+std::string CursorReadout(const CpelkoDoc &doc, PlotValue at);

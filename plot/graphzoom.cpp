@@ -124,7 +124,7 @@ bool SetRanges(CpelkoDoc &doc, std::optional<AxisRange> x, std::optional<AxisRan
 
 bool ZoomAt(CpelkoDoc &doc, const PlotMapping &map, TwipPoint p, double factor, ZoomAxes axes) {
   if (!(factor > 0) || !std::isfinite(factor)) return false;
-  const DataPoint at = map.ValueAt(p);
+  const PlotValue at = map.ValueAt(p);
   std::optional<AxisRange> x, y;
   if (axes != ZoomAxes::Y)
     x = ZoomedAbout(RangeOf(doc, GraphAxis::X), at.x, factor, IsLogAxis(doc, GraphAxis::X));
@@ -134,14 +134,14 @@ bool ZoomAt(CpelkoDoc &doc, const PlotMapping &map, TwipPoint p, double factor, 
 }
 
 bool ZoomToBand(CpelkoDoc &doc, const PlotMapping &map, TwipPoint a, TwipPoint b) {
-  const DataPoint va = map.ValueAt(a), vb = map.ValueAt(b);
+  const PlotValue va = map.ValueAt(a), vb = map.ValueAt(b);
   return SetRanges(doc, AxisRange{std::min(va.x, vb.x), std::max(va.x, vb.x)},
                    AxisRange{std::min(va.y, vb.y), std::max(va.y, vb.y)});
 }
 
 bool PanBy(CpelkoDoc &doc, const PlotMapping &map, AxisRange x, AxisRange y, TwipPoint from,
            TwipPoint to) {
-  const DataPoint a = map.ValueAt(from), b = map.ValueAt(to);
+  const PlotValue a = map.ValueAt(from), b = map.ValueAt(to);
   return SetRanges(doc, Shifted(x, a.x, b.x, IsLogAxis(doc, GraphAxis::X)),
                    Shifted(y, a.y, b.y, IsLogAxis(doc, GraphAxis::Y)));
 }

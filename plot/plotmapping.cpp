@@ -13,7 +13,7 @@ bool PlotMapping::Contains(TwipPoint p) const {
   return p.x >= plot.left && p.x <= plot.right && p.y <= plot.top && p.y >= plot.bottom;
 }
 
-DataPoint PlotMapping::ValueAt(TwipPoint p) const { return {x.Value(p.x), y.Value(p.y)}; }
+PlotValue PlotMapping::ValueAt(TwipPoint p) const { return {x.Value(p.x), y.Value(p.y)}; }
 
 TwipPoint TwipsAtPixel(double px, double py, double dpiX, double dpiY) {
   return {SaturateInt(std::llround(px * kTwipsPerInch / dpiX)),

@@ -8,7 +8,7 @@
 
 class CpelkoDoc;
 
-struct DataPoint {
+struct PlotValue {
   double x = 0.0;
   double y = 0.0;
 };
@@ -23,7 +23,7 @@ class PlotMapping {
   // Inside the frame or on it.
   bool Contains(TwipPoint p) const;
   // The data values at a point; NaN on an axis that places nothing.
-  DataPoint ValueAt(TwipPoint p) const;
+  PlotValue ValueAt(TwipPoint p) const;
 
  private:
   TwipRect plot;

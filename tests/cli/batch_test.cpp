@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -271,6 +272,41 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
   EXPECT_NEAR(fit->parm[1], 0.7, 0.01);
 }
 
+// Three columns are x y σ unless --columns says otherwise; a header and a
+// comment are passed over and said so.
+TEST_F(BatchTest, ColumnsChooseWhatADataFileGives) {
+  WriteText(QStringLiteral("three.csv"), "t;v;s\n# first run\n1;2,5;0,5\n2;4;1\n");
+  const struct {
+    QStringList columns;
+    std::vector<std::array<double, 4>> points;
+  } cases[] = {
+      {{}, {{1, 2.5, 2, 3}, {2, 4, 3, 5}}},
+      {{"--columns", "3,1"}, {{0.5, 1, 0, 0}, {1, 2, 0, 0}}},
+      {{"--columns", "1,2,3,3"}, {{1, 2.5, 0.5, 0.5}, {2, 4, 1, 1}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.columns.join(' ').toStdString());
+    const Outcome run = Pelko(
+        QStringList{"--data", "three.csv", "--fit", "F", "--type", "0", "--save", "three.pelko"} +
+        c.columns);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "pelko: three.csv: Read 2 points; skipped 2 lines (line 1: header, line 2: "
+              "comment).\n");
+    CpelkoDoc made;
+    ASSERT_TRUE(made.OnOpenDocument(Path("three.pelko").toStdString()).ok);
+    Cfit &fit = *made.fitlib->GetFit(0);
+    std::vector<std::array<double, 4>> points(static_cast<std::size_t>(fit.GetnData()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      auto &p = points[i];
+      fit.GetData(static_cast<int>(i), &p[0], &p[1], &p[2], &p[3]);
+    }
+    EXPECT_EQ(points, c.points);
+    EXPECT_EQ(made.xTitle, c.columns.isEmpty() ? "t" : c.columns[1] == "3,1" ? "s" : "t");
+    QFile::remove(Path("three.pelko"));
+  }
+}
+
 // Runs that never end by themselves: annealing with more sweeps than a
 // lifetime, and with total steps 0.
 TEST_F(BatchTest, SecondsStopARunThatDoesNotEnd) {
@@ -357,7 +393,9 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
   WriteText(QStringLiteral("damaged.pelko"), QByteArray("\x06PELKO1\x05\x00\x00", 10));
   WriteText(QStringLiteral("table.csv"), "x,y\n1,2\n");
   WriteText(QStringLiteral("zeros.pelko"), QByteArray(200, '\0'));
-  WriteText(QStringLiteral("words.txt"), "none\n1 2 3\n\n");
+  WriteText(QStringLiteral("words.txt"), "none\n1 nan\n\n");
+  WriteText(QStringLiteral("three.txt"), "1 2 3\n4 5 6\n");
+  WriteText(QStringLiteral("junk.dat"), QByteArray("\x7f\x45LF\x02\x01\x00\x00\x01\x02", 10));
   WriteText(QStringLiteral("two.txt"), "0\t1\n1\t2\n");
   WriteText(QStringLiteral("out.csv"), "kept");
   {
@@ -384,7 +422,12 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
        "Could not write \"no/such/folder/out.csv\": No such file or directory."},
       {{"peak.pelko", "--export-graph", "."}, ".png, .svg or .pdf"},
       {{"--data", "words.txt", "--fit", "F", "--type", "Gauss", "--save", "new.pelko"},
-       "no data point in 'words.txt'"},
+       "no data point in 'words.txt': Read 0 points; skipped 2 lines (line 1: header, line 2: "
+       "not a number)."},
+      {{"--data", "junk.dat", "--fit", "F", "--type", "Gauss", "--save", "new.pelko"},
+       "'junk.dat' is not a text file of numbers"},
+      {{"--data", "three.txt", "--columns", "1,2,4", "--fit", "F", "--type", "0", "--save", "n"},
+       "--columns asks for column 4 of 'three.txt', which has 3"},
       {{"--data", "absent.txt", "--fit", "F", "--type", "Gauss", "--save", "new.pelko"},
        "cannot read the data file 'absent.txt'"},
       {{"--data", "peak.pelko", "--fit", "F", "--type", "Nonsense", "--save", "new.pelko"},

@@ -57,6 +57,7 @@ TEST(BatchOptions, BuildsAFitFromDataWithoutADocument) {
   EXPECT_EQ(parse.options.method, BatchMethod::None);
   EXPECT_EQ(parse.options.width, 700);  // the main window's size
   EXPECT_EQ(parse.options.height, 600);
+  EXPECT_EQ(parse.options.columns, std::nullopt);
   EXPECT_FALSE(parse.options.guess);
 
   const BatchParse guessed =
@@ -110,6 +111,24 @@ TEST(BatchOptions, AReportAloneIsSomethingToDo) {
   EXPECT_EQ(parse.error, "");
   EXPECT_TRUE(IsJsonReport(parse.options.report));
   EXPECT_FALSE(IsJsonReport("r.txt"));
+}
+
+TEST(BatchOptions, ColumnsAreCountedFromOne) {
+  const struct {
+    const char *text;
+    DataColumns columns;
+  } cases[] = {
+      {"1,2", {.x = 0, .y = 1}},
+      {"3,1", {.x = 2, .y = 0}},
+      {"1,2,5", {.x = 0, .y = 1, .errors = ErrorBars::sigma, .low = 4}},
+      {"2,1,4,3", {.x = 1, .y = 0, .errors = ErrorBars::lowHigh, .low = 3, .high = 2}},
+  };
+  for (const auto &c : cases) {
+    const BatchParse parse = ParseBatchOptions(
+        {"--data", "p.txt", "--columns", c.text, "--fit", "F", "--type", "0", "--save", "a"});
+    ASSERT_EQ(parse.error, "") << c.text;
+    EXPECT_EQ(parse.options.columns, c.columns) << c.text;
+  }
 }
 
 struct BadCase {
@@ -172,6 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fit", "0", "--range", "a:2", "--save", "b"}, "invalid --range"},
         BadCase{{"--fit", "0", "--range", "1:inf", "--save", "b"}, "invalid --range"},
         BadCase{{"--fit", "0", "--range", "1:2:3", "--save", "b"}, "invalid --range"},
-        BadCase{{"a.pelko", "--report", "r.csv"}, "use a name ending in .json or .txt"}));
+        BadCase{{"a.pelko", "--report", "r.csv"}, "use a name ending in .json or .txt"},
+        BadCase{{"--columns", "1,2", "--save", "b"}, "--columns needs --data"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "2"},
+                "invalid --columns '2'"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "0,1"},
+                "invalid --columns '0,1'"},
+        BadCase{
+            {"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "1,2,3,4,5"},
+            "invalid --columns"},
+        BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "1,x"},
+                "invalid --columns"}));
 
 }  // namespace

@@ -1,17 +1,19 @@
 // The Data dialog driven as a user would: typing, Apply, OK, Cancel,
-// switching fits, Read, Clear and "Reduce 1/2".
+// switching fits, Read (with the import preview), Clear and "Reduce 1/2".
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "forms/datafile.h"
 #include "forms/datatext.h"
 #include "gui/datadlg.h"
 #include "gui/filechooser.h"
+#include "gui/importdlg.h"
 #include "tests/gui/dialogtest.h"
 #include "tests/gui/messagecapture.h"
 
@@ -35,6 +37,10 @@ class DataDlgTest : public DialogTest {
           requests.push_back(request);
           return chosen;
         })),
+        previousChoice(SetColumnChoiceHook([this](const DataPreview &preview) {
+          previewed.push_back(preview.layout.columns);
+          return columnAnswer;
+        })),
         dir(std::filesystem::temp_directory_path() /
             (std::string("pelko_datadlg_") +
              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
@@ -42,6 +48,7 @@ class DataDlgTest : public DialogTest {
   }
   ~DataDlgTest() override {
     SetFileChooser(previousChooser);
+    SetColumnChoiceHook(previousChoice);
     std::filesystem::remove_all(dir);
   }
 
@@ -58,6 +65,10 @@ class DataDlgTest : public DialogTest {
   }
 
   FileChooser previousChooser;
+  // The import preview, answered with columnAnswer.
+  ColumnChoice previousChoice;
+  std::vector<int> previewed;
+  std::optional<DataColumns> columnAnswer;
   std::filesystem::path dir;
   QString chosen;
   std::vector<FileRequest> requests;
@@ -91,6 +102,7 @@ struct TypedCase {
   const char *typed;
   std::vector<Point> points;
   const char *shown;
+  bool asks;  // lines that are no points: Apply asks before it replaces the point there was
 };
 
 class DataDlgTyping : public DataDlgTest, public ::testing::WithParamInterface<TypedCase> {};
@@ -104,6 +116,10 @@ TEST_P(DataDlgTyping, ApplyStoresTheTypedPointsRescalesAndShowsThemAsStored) {
   EXPECT_TRUE(dlg.IsDataModified());
   EXPECT_EQ(Points(a).size(), 1u) << "nothing reaches the fit before Apply";
   Click(dlg, "applyButton");
+  EXPECT_EQ(messages.questions,
+            c.asks ? std::vector<std::string>{"Replace 1 point by " +
+                                              std::to_string(c.points.size()) + "?"}
+                   : std::vector<std::string>{});
   EXPECT_EQ(Points(a), c.points);
   EXPECT_EQ(Text(dlg, "dataEdit"), QString::fromLatin1(c.shown));
   EXPECT_TRUE(dlg.isVisible());
@@ -120,16 +136,42 @@ TEST_P(DataDlgTyping, ApplyStoresTheTypedPointsRescalesAndShowsThemAsStored) {
   EXPECT_LT(doc.xMax, 100.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DataDlgTyping,
-                         ::testing::Values(TypedCase{"1 2\n3 4 0.1 0.2\n5 6",
-                                                     {{1, 2, 0, 0}, {3, 4, 0.1, 0.2}, {5, 6, 0, 0}},
-                                                     "1   2\n3   4   0.1   0.2\n5   6\n"},
-                                           TypedCase{"1 2 3\ntime value\n1,2\n5 6\n7",
-                                                     {{0, 0, 0, 0}, {5, 6, 0, 0}},
-                                                     "0   0\n5   6\n"},
-                                           TypedCase{"  5\t6  \n\n1.5e-3 2.5abc 0 0",
-                                                     {{5, 6, 0, 0}, {0.0015, 2.5, 0, 0}},
-                                                     "5   6\n0.0015   2.5\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DataDlgTyping,
+    ::testing::Values(TypedCase{"1 2\n3 4 0.1 0.2\n5 6",
+                                {{1, 2, 0, 0}, {3, 4, 0.1, 0.2}, {5, 6, 0, 0}},
+                                "1   2\n3   4   0.1   0.2\n5   6\n",
+                                false},
+                      // Three columns are x y σ; words are never read as 0.
+                      TypedCase{"1 2 3\ntime value\n1,2\n5 6\n7",
+                                {{1, 2, -1, 5}, {5, 6, 0, 0}},
+                                "1   2   -1   5\n5   6\n",
+                                true},
+                      TypedCase{"  5\t6  \n\n1.5e-3 2.5abc 0 0", {{5, 6, 0, 0}}, "5   6\n", true},
+                      TypedCase{"# run 4\nt;v\n0,5;1,25\n2;3",
+                                {{0.5, 1.25, 0, 0}, {2, 3, 0, 0}},
+                                "0.5   1.25\n2   3\n",
+                                false}));
+
+TEST_F(DataDlgTest, ApplyOfTextWithoutPointsAsksAndCancelKeepsTheData) {
+  for (const bool answer : {false, true}) {
+    Cfit &a = AddFit(answer ? "B" : "A", gauss, {}, {{7, 7}, {8, 8}});
+    CpelkoDataDlg dlg(doc, Repaint());
+    dlg.show();
+    TypeOver(Edit(dlg), QStringLiteral("x y\nnan 2"));
+    messages.answer = answer;
+    messages.questions.clear();
+    Click(dlg, "okButton");
+    EXPECT_EQ(messages.questions, std::vector<std::string>{"Replace 2 points by 0?"});
+    const std::vector<Point> kept = {{7, 7, 0, 0}, {8, 8, 0, 0}};
+    EXPECT_EQ(Points(a), answer ? std::vector<Point>() : kept);
+    EXPECT_EQ(dlg.result(), answer ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(dlg.isVisible(), !answer) << "Cancel keeps the dialog and the typed text";
+    if (!answer) {
+      EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("x y\nnan 2"));
+    }
+  }
+}
 
 TEST_F(DataDlgTest, ApplyAppliesTheTextAgainAndCancelKeepsWhatApplyWrote) {
   Cfit &a = AddFit("A", gauss, {});
@@ -202,6 +244,7 @@ struct ReadCase {
   std::string content;
   const char *shown;
   std::vector<Point> points;
+  const char *summary;
 };
 
 class DataDlgRead : public DataDlgTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -209,69 +252,179 @@ class DataDlgRead : public DataDlgTest, public ::testing::WithParamInterface<Rea
 TEST_P(DataDlgRead, ReadFillsTheTextAndApplyStoresItsPoints) {
   const ReadCase &c = GetParam();
   Cfit &a = AddFit("A", gauss, {}, {{7, 7}});
+  columnAnswer = DataColumns{.errors = ErrorBars::lowHigh};
   CpelkoDataDlg dlg(doc, Repaint());
   dlg.show();
   Choose(c.name, c.content);
   Click(dlg, "readButton");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].caption, QStringLiteral("Read"));
-  EXPECT_EQ(requests[0].filter, QStringLiteral("Text(*.txt);;CSV (*.csv);;All(*)"));
+  EXPECT_EQ(requests[0].filter, QStringLiteral("Data files (*.txt *.csv *.dat);;All files (*)"));
   EXPECT_EQ(requests[0].mode, FileRequest::Mode::Open);
   EXPECT_EQ(Text(dlg, "dataEdit"), QString::fromUtf8(c.shown));
+  EXPECT_EQ(Control<QLabel>(dlg, "summaryLabel").text(), QString::fromUtf8(c.summary));
   EXPECT_TRUE(dlg.IsDataModified());
   EXPECT_EQ(Points(a), (std::vector<Point>{{7, 7, 0, 0}}));
   Click(dlg, "okButton");
   EXPECT_EQ(Points(a), c.points);
   EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.questions.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DataDlgRead,
-    ::testing::Values(
-        ReadCase{"commas.txt", "1,2\n3,4\n", "1,2\n3,4\n\n", {}},
-        ReadCase{"commas.csv", "1,2\n3,4\n", "1   2\n3   4\n\n", {{1, 2, 0, 0}, {3, 4, 0, 0}}},
-        ReadCase{"upper.CSV", "1,2,0.5,0.25\r\n", "1   2   0.5   0.25\n\n", {{1, 2, 0.5, 0.25}}},
-        ReadCase{"tabs.txt",
-                 "time\tvalue\n1\t2\n",
-                 "time   value\n1   2\n\n",
-                 {{0, 0, 0, 0}, {1, 2, 0, 0}}},
-        // Bytes that are not UTF-8 show as Latin-1; a UTF-8 byte order mark
-        // does not spoil the first number.
-        ReadCase{
-            "latin1.txt", "\xb5 5\n1 2\n", "\xc2\xb5 5\n1 2\n\n", {{0, 5, 0, 0}, {1, 2, 0, 0}}},
-        ReadCase{"bom.txt",
-                 "\xef\xbb\xbf"
-                 "1 2\n",
-                 "1 2\n\n",
-                 {{1, 2, 0, 0}}}));
+    ::testing::Values(ReadCase{"commas.txt",
+                               "1,2\n3,4\n",
+                               "1   2\n3   4\n",
+                               {{1, 2, 0, 0}, {3, 4, 0, 0}},
+                               "Read 2 points."},
+                      ReadCase{"upper.CSV",
+                               "1,2,0.5,0.25\r\n",
+                               "1   2   0.5   0.25\n",
+                               {{1, 2, 0.5, 0.25}},
+                               "Read 1 point."},
+                      ReadCase{"tabs.dat",
+                               "time\tvalue\n1\t2\n# end\n",
+                               "1   2\n",
+                               {{1, 2, 0, 0}},
+                               "Read 1 point; skipped 2 lines (line 1: header, line 3: comment)."},
+                      // Bytes that are not UTF-8 make no number; a UTF-8 byte order mark
+                      // does not spoil the first one.
+                      ReadCase{"latin1.txt",
+                               "\xb5 5\n1 2\n",
+                               "1   2\n",
+                               {{1, 2, 0, 0}},
+                               "Read 1 point; skipped 1 line (line 1: header)."},
+                      ReadCase{"bom.txt",
+                               "\xef\xbb\xbf"
+                               "1 2\n",
+                               "1   2\n",
+                               {{1, 2, 0, 0}},
+                               "Read 1 point."}));
+
+TEST_F(DataDlgTest, AHeaderNamesTheAxesThatStillHaveTheirFirstTitles) {
+  AddFit("A", gauss, {}, {{7, 7}});
+  doc.yTitle = "Counts";
+  CpelkoDataDlg dlg(doc, Repaint());
+  dlg.show();
+  Choose("named.csv", "time [s],signal\n1,2\n");
+  Click(dlg, "readButton");
+  Click(dlg, "okButton");
+  EXPECT_EQ(doc.xTitle, "time [s]");
+  EXPECT_EQ(doc.yTitle, "Counts");
+}
+
+TEST_F(DataDlgTest, MoreThanTwoColumnsAskThePreviewWhichToRead) {
+  Cfit &a = AddFit("A", gauss, {}, {{7, 7}});
+  CpelkoDataDlg dlg(doc, Repaint());
+  dlg.show();
+  Choose("two.txt", "1 2\n");
+  Click(dlg, "readButton");
+  EXPECT_TRUE(previewed.empty()) << "two columns need no choice";
+
+  Choose("five.txt", "a b c d e\n1 2 3 4 5\n6 7 8 9 10\n");
+  Click(dlg, "readButton");
+  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1   2\n")) << "cancelled: nothing read";
+  columnAnswer = DataColumns{.x = 4, .y = 1, .errors = ErrorBars::sigma, .low = 2};
+  Click(dlg, "readButton");
+  EXPECT_EQ(previewed, (std::vector<int>{5, 5}));
+  Click(dlg, "okButton");
+  EXPECT_EQ(Points(a), (std::vector<Point>{{5, 2, -1, 5}, {10, 7, -1, 15}}));
+  EXPECT_EQ(doc.xTitle, "e");
+  EXPECT_EQ(doc.yTitle, "b");
+}
+
+struct PreviewCase {
+  std::string text;
+  const char *separator;
+  DataColumns defaults;
+};
+
+class ImportPreview : public DialogTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(ImportPreview, ShowsTheFirstLinesAndOffersTheDefaultColumns) {
+  const PreviewCase &c = GetParam();
+  DataPreview shown;
+  ReadDataText(c.text, [&](const DataPreview &preview) {
+    shown = preview;
+    return std::nullopt;
+  });
+  CpelkoImportDlg dlg(shown);
+  dlg.show();
+  auto &table = Control<QTableWidget>(dlg, "previewTable");
+  EXPECT_EQ(table.columnCount(), shown.layout.columns);
+  EXPECT_EQ(table.rowCount(), 2);
+  EXPECT_EQ(table.item(1, 2)->text(), QStringLiteral("3,5"));
+  EXPECT_EQ(Control<QLabel>(dlg, "separatorLabel").text(), QString::fromUtf8(c.separator));
+  EXPECT_EQ(dlg.Columns().errors, c.defaults.errors);
+  EXPECT_EQ(dlg.Columns().x, 0);
+  EXPECT_EQ(dlg.Columns().y, 1);
+  EXPECT_EQ(Control<QComboBox>(dlg, "lowCombo").isEnabled(), c.defaults.errors != ErrorBars::none);
+  EXPECT_EQ(Control<QComboBox>(dlg, "highCombo").isEnabled(),
+            c.defaults.errors == ErrorBars::lowHigh);
+
+  // The user's choice is what the dialog answers.
+  Control<QComboBox>(dlg, "xCombo").setCurrentIndex(2);
+  Control<QComboBox>(dlg, "errorCombo").setCurrentIndex(2);
+  Control<QComboBox>(dlg, "lowCombo").setCurrentIndex(0);
+  Control<QComboBox>(dlg, "highCombo").setCurrentIndex(1);
+  EXPECT_TRUE(Control<QComboBox>(dlg, "highCombo").isEnabled());
+  EXPECT_EQ(dlg.Columns(),
+            (DataColumns{.x = 2, .y = 1, .errors = ErrorBars::lowHigh, .low = 0, .high = 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportPreview,
+    ::testing::Values(PreviewCase{"1\t2\t3,5\n4\t5\t3,5\n", "Separator: tab, decimal comma",
+                                  DataColumns{.errors = ErrorBars::sigma}},
+                      PreviewCase{"1;2;3,5;1\n# note\n4;5;3,5;1\n",
+                                  "Separator: semicolon, decimal comma",
+                                  DataColumns{.errors = ErrorBars::lowHigh}},
+                      PreviewCase{"1,2,\"3,5\",4,5,6,7,8,9,10\n1,2,\"3,5\",4,5,6,7,8,9,10\n",
+                                  "Separator: comma", DataColumns{}}));
 
 TEST_F(DataDlgTest, ReadThatIsCancelledOrCannotOpenTheFileChangesNothing) {
   AddFit("A", gauss, {}, {{7, 7}});
   CpelkoDataDlg dlg(doc, Repaint());
   dlg.show();
-  for (const QString &path : {QString(), QString::fromStdString((dir / "missing.txt").string())}) {
+  const std::string missing = (dir / "missing.txt").string();
+  for (const QString &path : {QString(), QString::fromStdString(missing)}) {
     chosen = path;
     Click(dlg, "readButton");
     EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("7   7\n"));
     EXPECT_FALSE(dlg.IsDataModified());
   }
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(messages.texts, std::vector<std::string>{"Cannot read " + missing + "."});
 }
 
-TEST_F(DataDlgTest, ReadRefusesAFileBeyondTheLimitWithAMessage) {
-  AddFit("A", gauss, {}, {{7, 7}});
+TEST_F(DataDlgTest, ALargeFileGoesIntoTheFitWholeWhileTheBoxShowsItsStart) {
+  Cfit &a = AddFit("A", gauss, {}, {{7, 7}});
+  const int n = static_cast<int>(kShownDataPoints) + 5;
+  std::string content = "x\ty\n";
+  for (int i = 0; i < n; ++i) content += std::to_string(i) + "\t" + std::to_string(2 * i) + "\n";
   CpelkoDataDlg dlg(doc, Repaint());
   dlg.show();
-  std::filesystem::resize_file(Choose("huge.txt", ""), kMaxDataFileBytes + 1);
+  Choose("large.txt", content);
   Click(dlg, "readButton");
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], "The file is too large to read (more than 16 MB).");
-  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("7   7\n"));
-  EXPECT_FALSE(dlg.IsDataModified());
+  const QString shown = Text(dlg, "dataEdit");
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("0   0\n1   2\n")));
+  EXPECT_EQ(shown.count(QLatin1Char('\n')), static_cast<qsizetype>(kHeadDataPoints) + 1);
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("\u2026 100,005 points in all\n")));
+  Click(dlg, "applyButton");
+  EXPECT_TRUE(messages.questions.empty());
+  ASSERT_EQ(a.GetnData(), n);
+  double x = 0, y = 0;
+  a.GetData(n - 1, &x, &y);
+  EXPECT_EQ(x, n - 1);
+  EXPECT_EQ(y, 2 * (n - 1));
+  // Shown again as stored: the start and the number, and OK changes nothing.
+  EXPECT_TRUE(Text(dlg, "dataEdit").endsWith(QStringLiteral("\u2026 100,005 points in all\n")));
+  Click(dlg, "okButton");
+  EXPECT_EQ(a.GetnData(), n);
 }
 
-TEST_F(DataDlgTest, ABinaryFileIsReadAndAppliedAsText) {
-  Cfit &a = AddFit("A", gauss, {});
+TEST_F(DataDlgTest, ABinaryFileIsRefusedWithAMessage) {
+  Cfit &a = AddFit("A", gauss, {}, {{7, 7}});
   std::string bytes(200000, '\0');
   unsigned state = 12345;
   for (char &c : bytes) {
@@ -280,14 +433,13 @@ TEST_F(DataDlgTest, ABinaryFileIsReadAndAppliedAsText) {
   }
   CpelkoDataDlg dlg(doc, Repaint());
   dlg.show();
-  Choose("binary.dat", bytes);
+  const std::string path = Choose("binary.dat", bytes);
   Click(dlg, "readButton");
-  EXPECT_TRUE(dlg.IsDataModified());
-  Click(dlg, "applyButton");
-  // Whatever lines made points, the box now shows exactly the stored points.
-  const std::string stored = FormatFitData(a);
-  EXPECT_EQ(Text(dlg, "dataEdit"), QString::fromStdString(stored).replace("\r\n", "\n"));
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(messages.texts, std::vector<std::string>{path + " is not a text file of numbers."});
+  EXPECT_FALSE(dlg.IsDataModified());
+  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("7   7\n"));
+  Click(dlg, "okButton");
+  EXPECT_EQ(Points(a), (std::vector<Point>{{7, 7, 0, 0}}));
 }
 
 TEST_F(DataDlgTest, WithoutFitsTheDialogChangesNothing) {

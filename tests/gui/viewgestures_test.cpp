@@ -31,7 +31,7 @@ class ViewGestures : public ::testing::Test {
   // The values at a place in the frame the last paint drew: new tick labels
   // may move the frame after a gesture, so gestures are measured in the
   // frame they were made in.
-  DataPoint ValueIn(const TwipRect &frame, QPoint at) const {
+  PlotValue ValueIn(const TwipRect &frame, QPoint at) const {
     return PlotMapping(doc, frame)
         .ValueAt(TwipsAtPixel(at.x(), at.y(), view.logicalDpiX(), view.logicalDpiY()));
   }
@@ -62,12 +62,12 @@ TEST_F(ViewGestures, WheelZoomsAboutTheCursorOnTheChosenAxes) {
     doc.xMin = 0, doc.xMax = 10, doc.yMin = 0, doc.yMax = 100;
     Paint();
     const TwipRect frame = view.LastLayout().plotRect;
-    const DataPoint anchor = view.ValueAt(inside);
+    const PlotValue anchor = view.ValueAt(inside);
     Wheel(inside, 120, c.keys);  // one notch in
     EXPECT_NEAR(X().max - X().min, c.x ? 8 : 10, 1e-9);
     EXPECT_NEAR(Y().max - Y().min, c.y ? 80 : 100, 1e-9);
     // The value under the cursor stays under it.
-    const DataPoint after = ValueIn(frame, inside);
+    const PlotValue after = ValueIn(frame, inside);
     EXPECT_NEAR(after.x, anchor.x, 1e-9);
     EXPECT_NEAR(after.y, anchor.y, 1e-9);
   }
@@ -81,7 +81,7 @@ TEST_F(ViewGestures, WheelZoomsAboutTheCursorOnTheChosenAxes) {
 
 TEST_F(ViewGestures, LeftDragZoomsToTheBand) {
   const QPoint from(200, 150), to(450, 400);
-  const DataPoint a = view.ValueAt(from), b = view.ValueAt(to);
+  const PlotValue a = view.ValueAt(from), b = view.ValueAt(to);
   QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
   QTest::mouseMove(&view, to);
   QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
@@ -104,14 +104,14 @@ TEST_F(ViewGestures, MiddleDragAndSpaceDragPan) {
     doc.xMin = 0, doc.xMax = 10, doc.yMin = 0, doc.yMax = 100;
     Paint();
     const TwipRect frame = view.LastLayout().plotRect;
-    const DataPoint grabbed = view.ValueAt(from);
+    const PlotValue grabbed = view.ValueAt(from);
     const Qt::MouseButton button = space ? Qt::LeftButton : Qt::MiddleButton;
     if (space) QTest::keyPress(&view, Qt::Key_Space);
     QTest::mousePress(&view, button, Qt::NoModifier, from);
     QTest::mouseMove(&view, to);
     QTest::mouseRelease(&view, button, Qt::NoModifier, to);
     if (space) QTest::keyRelease(&view, Qt::Key_Space);
-    const DataPoint under = ValueIn(frame, to);
+    const PlotValue under = ValueIn(frame, to);
     EXPECT_NEAR(under.x, grabbed.x, 1e-9) << space;
     EXPECT_NEAR(under.y, grabbed.y, 1e-9) << space;
     EXPECT_NEAR(X().max - X().min, 10, 1e-9);

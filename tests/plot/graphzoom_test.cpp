@@ -45,7 +45,7 @@ TEST(PlotMapping, ReadsValuesInsideTheFrame) {
   CpelkoDoc doc;
   doc.xMin = 10, doc.xMax = 20, doc.yMin = -1, doc.yMax = 1;
   const PlotMapping map(doc, TwipRect{1000, -500, 11000, -5500});
-  const DataPoint centre = map.ValueAt({6000, -3000});
+  const PlotValue centre = map.ValueAt({6000, -3000});
   EXPECT_DOUBLE_EQ(centre.x, 15);
   EXPECT_DOUBLE_EQ(centre.y, 0);
   EXPECT_DOUBLE_EQ(map.ValueAt({1000, -500}).y, 1);  // top left
