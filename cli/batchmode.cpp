@@ -20,6 +20,7 @@
 #include "document/replacefile.h"
 #include "forms/datareader.h"
 #include "forms/datatext.h"
+#include "forms/fitnames.h"
 #include "forms/guesstext.h"
 #include "forms/lmresult.h"
 #include "forms/numericlocale.h"
@@ -74,13 +75,6 @@ bool IsIndex(const std::string &text) {
          text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-Cfit *FitNamed(Cpelkolib &fitlib, const std::string &name) {
-  for (int i = 0; i < fitlib.GetnFit(); ++i) {
-    if (name == fitlib.GetFit(i)->name) return fitlib.GetFit(i);
-  }
-  return nullptr;
-}
-
 // By name first; a name made of digits is also taken as a fit index.
 Cfit *FindFit(Cpelkolib &fitlib, const std::string &name) {
   if (Cfit *fit = FitNamed(fitlib, name)) return fit;
@@ -108,13 +102,8 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("unknown model type " + Quoted(o.type) + " (known: " + TypeNames(fitlib) + ")");
     return false;
   }
-  if (FitNamed(fitlib, o.fit)) {
-    Complain("the document has a fit named " + Quoted(o.fit) + " already");
-    return false;
-  }
-  if (fitlib.GetnFit() >= Cpelkolib::maxFit) {
-    Complain("the document has " + std::to_string(Cpelkolib::maxFit) +
-             " fits, no more can be added");
+  if (const std::string problem = NewFitProblem(fitlib, o.fit); !problem.empty()) {
+    Complain(problem);
     return false;
   }
   std::string beyond;

@@ -10,25 +10,8 @@
 #include "document/limits.h"
 #include "document/pelkodoc.h"
 #include "document/textcut.h"
+#include "forms/fitnames.h"
 #include "gui/messagebox.h"
-
-namespace {
-
-bool NameInUse(Cpelkolib &fitlib, const std::string &name) {
-  for (int i = 0; i < fitlib.GetnFit(); ++i) {
-    if (name == fitlib.GetFit(i)->name) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string ProposedFitName(Cpelkolib &fitlib) {
-  for (int number = fitlib.GetnFit() + 1;; ++number) {
-    std::string name = "Fit " + std::to_string(number);
-    if (!NameInUse(fitlib, name)) return name;
-  }
-}
 
 CpelkoNewFitDlg::CpelkoNewFitDlg(CpelkoDoc &doc, QWidget *parent)
     : CpelkoEditDlg(QStringLiteral("New Fit"), parent, "New", "newButton"), doc(doc) {
@@ -52,10 +35,11 @@ CpelkoNewFitDlg::CpelkoNewFitDlg(CpelkoDoc &doc, QWidget *parent)
 
 bool CpelkoNewFitDlg::Save() {
   const std::string name(CutUtf8(nameEdit->text().toStdString(), kMaxFitNameBytes));
-  if (doc.fitlib->AddFit(name.c_str(), typeCombo->currentIndex())) {
+  const std::string problem = NewFitProblem(*doc.fitlib, name);
+  if (problem.empty() && doc.fitlib->AddFit(name.c_str(), typeCombo->currentIndex())) {
     doc.SetModifiedFlag(true);
   } else {
-    ShowMessage(this, "Add new fit failed.");
+    ShowMessage(this, "Add new fit failed." + (problem.empty() ? "" : "\n" + problem));
   }
   return true;
 }

@@ -2,19 +2,11 @@
 // chosen name.
 #pragma once
 
-#include <string>
-
 #include "gui/editdlg.h"
 
-class Cpelkolib;
 class CpelkoDoc;
 class QComboBox;
 class QLineEdit;
-
-// The name offered for a new fit: "Fit %d" with the number of fits plus one,
-// or the next number after it that no fit uses yet, so that the offer does
-// not fail after a fit has been deleted.
-std::string ProposedFitName(Cpelkolib &fitlib);
 
 class CpelkoNewFitDlg : public CpelkoEditDlg {
   Q_OBJECT

@@ -433,7 +433,7 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
       {{"--data", "peak.pelko", "--fit", "F", "--type", "Nonsense", "--save", "new.pelko"},
        "unknown model type 'Nonsense' (known: Gauss,"},
       {{"peak.pelko", "--data", "words.txt", "--fit", "Peak", "--type", "0", "--save", "n.pelko"},
-       "has a fit named 'Peak' already"},
+       "A fit named \"Peak\" exists already."},
       {{"--data", "two.txt", "--fit", "F", "--type", "Polynomial", "--method", "cg"},
        "the fit 'F' cannot run: it has no data or no parameters"},
       {{"peak.pelko", "--fit", "Peak", "--method", "cg", "--seconds", "soon"},

@@ -83,7 +83,8 @@ TEST_F(NewFitDlgTest, ATakenNameIsRefusedAndTheOfferSkipsTakenNames) {
   EXPECT_EQ(Offered(doc), QStringLiteral("Fit 3"));
   const QString taken = QStringLiteral("Fit 2");
   New(&taken);
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"Add new fit failed."});
+  EXPECT_EQ(messages.texts,
+            std::vector<std::string>{"Add new fit failed.\nA fit named \"Fit 2\" exists already."});
   EXPECT_EQ(doc.fitlib->GetnFit(), 1);
   EXPECT_FALSE(doc.IsModified());
 }
@@ -93,7 +94,8 @@ TEST_F(NewFitDlgTest, The21stFitIsRefused) {
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_STREQ(doc.fitlib->GetFit(19)->name, "Fit 20");
   New();
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"Add new fit failed."});
+  EXPECT_EQ(messages.texts,
+            std::vector<std::string>{"Add new fit failed.\nA document holds at most 20 fits."});
   EXPECT_EQ(doc.fitlib->GetnFit(), 20);
 }
 
@@ -101,7 +103,8 @@ TEST_F(NewFitDlgTest, NamesAreCaseSensitiveMayBeEmptyOnceAndAreCutBetweenCharact
   const QString lower = QStringLiteral("fit a"), upper = QStringLiteral("Fit A"), empty;
   const QString accents(300, QChar(0xe9));
   for (const QString *name : {&lower, &upper, &empty, &empty, &accents}) New(name);
-  EXPECT_EQ(messages.texts, std::vector<std::string>{"Add new fit failed."});
+  EXPECT_EQ(messages.texts,
+            std::vector<std::string>{"Add new fit failed.\nA fit named \"\" exists already."});
   ASSERT_EQ(doc.fitlib->GetnFit(), 4);
   EXPECT_STREQ(doc.fitlib->GetFit(2)->name, "");
   // 255 characters fit in the box; 127 two-byte characters fit in 255 bytes.
