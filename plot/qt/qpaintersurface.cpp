@@ -11,6 +11,14 @@
 
 namespace {
 
+// Control characters and noncharacters mean nothing in a label, and XML
+// (SVG) may not hold them.
+QString Printable(std::string_view text) {
+  QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  s.removeIf([](QChar c) { return c.category() == QChar::Other_Control || c.isNonCharacter(); });
+  return s;
+}
+
 QColor ColorOf(int32_t colorref) {
   return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
 }
@@ -176,7 +184,7 @@ void QPainterSurface::DrawCell(const QString &text) {
 void QPainterSurface::Text(TwipPoint topLeft, std::string_view text) {
   painter.save();
   painter.translate(Device(topLeft));
-  DrawCell(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  DrawCell(Printable(text));
   painter.restore();
 }
 
@@ -184,12 +192,12 @@ void QPainterSurface::TextUpward(TwipPoint anchor, std::string_view text) {
   painter.save();
   painter.translate(Device(anchor));
   painter.rotate(-90);
-  DrawCell(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  DrawCell(Printable(text));
   painter.restore();
 }
 
 TwipSize QPainterSurface::TextExtent(std::string_view text) {
-  const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  const QString s = Printable(text);
   return {SaturateInt(std::llround(metrics.horizontalAdvance(s) / sx)),
           SaturateInt(std::llround(metrics.height() / sy))};
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <csignal>
 #include <cstring>
 
@@ -157,6 +158,27 @@ TEST_F(RenderTest, WritesPngSvgAndPdfFiles) {
   EXPECT_TRUE(svgText.contains("<svg"));
   EXPECT_TRUE(svgText.contains("X Axis Title"));
   EXPECT_TRUE(pdfFile.readAll().startsWith("%PDF"));
+}
+
+// Control characters in titles and legend text are left out of every
+// picture, so that the SVG stays well-formed XML.
+TEST_F(RenderTest, ControlCharactersNeverReachTheSvg) {
+  doc.fitlib->AddFit("Fit 1", 0)->AddData(0.5, 0.5);
+  doc.xTitle = "Energy\x01 (keV)\x1b";
+  doc.yTitle = "Counts\x7f";
+  doc.nLegendItem = 1;
+  doc.legendItem[0].title = "Peak\b one\xef\xbf\xbf";
+  QBuffer out;
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(RenderGraphToSvg(doc, out, QSize(640, 480)));
+  QXmlStreamReader xml(out.data());
+  QString text;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::Characters) text += xml.text();
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  for (const char *shown : {"Energy (keV)", "Counts", "Peak one"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
 }
 
 TEST_F(RenderTest, ExportFailuresAreReported) {
