@@ -46,7 +46,6 @@ class TextLines {
   std::size_t carriage = 0;  // no CR in buffer[pos, carriage)
   bool started = false;
   bool atEnd = false;
-  bool skipLineFeed = false;  // a CR ended the last piece: an LF next belongs to it
   bool tooLong = false;
   bool restPending = false;  // the rest of the line cut last is still to pass over
   long long number = 0;
