@@ -8,6 +8,7 @@
 #include "analysis/peakproperties.h"
 #include "analysis/shapecatalogue.h"
 #include "forms/parmtext.h"
+#include "forms/reporttext.h"
 #include "pelko/pelkolib.h"
 
 namespace {
@@ -84,19 +85,47 @@ TermSeed SeedFromData(const double *x, const double *y, int n) {
   return seed;
 }
 
-std::vector<std::string> PeakTermLines(std::string_view parmText) {
+std::vector<std::string> PeakTermLines(std::string_view parmText,
+                                       const std::vector<double> &errors) {
   const Entries entries = ReadParmText(parmText);
   std::vector<std::string> lines;
   for (int t = 0; t < WholeTerms(entries); ++t) {
     const ParmEntry *term = &entries[t * kPeaksParms];
     const ShapeInfo &shape = Shape(PeakShapeOf(term[0].value));
     std::string line = shape.name;
-    for (int i = 0; i < shape.nUsed; ++i)
-      line += std::string("  ") + shape.parms[i] + " " +
-              FormatParmValue(term[i + 1].value, term[i + 1].fixed);
+    for (int i = 0; i < shape.nUsed; ++i) {
+      const ParmEntry &parm = term[i + 1];
+      const std::size_t k = static_cast<std::size_t>(t) * kPeaksParms + i + 1;
+      std::string shown = FormatParmValue(parm.value, parm.fixed);
+      if (!parm.fixed && k < errors.size()) {
+        const auto [value, error] = ValueAndError(parm.value, errors[k]);
+        if (!error.empty()) shown = value + " \u00b1 " + error;
+      }
+      line += std::string("  ") + shape.parms[i] + " " + shown;
+    }
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+std::vector<double> StandingErrors(Cfit &fit, std::string_view parmText) {
+  if (fit.GetLMErrorState() != kLMErrorsAvailable) return {};
+  const Entries entries = ReadParmText(parmText);
+  const int nParm = fit.GetnParm();
+  if (entries.size() != static_cast<std::size_t>(fit.GetnExp()) * nParm) return {};
+  std::vector<double> errors(entries.size(), 0.0);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const int t = static_cast<int>(k) / nParm, j = static_cast<int>(k) % nParm;
+    double value, grad;
+    int fixed;
+    fit.GetParm(t, j, &value, &grad, &fixed);
+    // The text must still say what the fit holds (as the text shows numbers),
+    // or the errors are not its.
+    if (FormatParmValue(value, fixed) != FormatParmValue(entries[k].value, entries[k].fixed))
+      return {};
+    if (!fixed) fit.GetLMError(t, j, &errors[k]);
+  }
+  return errors;
 }
 
 int TermShape(std::string_view parmText, int term) {

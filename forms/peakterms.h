@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class Cfit;
+
 // Where a term placed without an old one to go by goes: the middle of the
 // data, a tenth of their range wide, as high as the data rise; a background
 // at their lowest level.
@@ -23,7 +25,14 @@ TermSeed SeedFromData(const double *x, const double *y, int n);
 
 // One line per whole term: "Gauss  area 120  centre 41.2#  FWHM 3.9", the
 // shape's name, then each parameter it uses by name, "#" marking fixed.
-std::vector<std::string> PeakTermLines(std::string_view parmText);
+// With errors (one per parameter, in the text's order) a free parameter
+// shows "area 120.4 ± 3.1", the error to two significant digits.
+std::vector<std::string> PeakTermLines(std::string_view parmText,
+                                       const std::vector<double> &errors = {});
+
+// The standard errors of the fit's last LM run (or error estimate), one per
+// parameter, while parmText still holds the fit's own parameters; else none.
+std::vector<double> StandingErrors(Cfit &fit, std::string_view parmText);
 
 // The shape of whole term `term`, or −1 when there is no such term.
 int TermShape(std::string_view parmText, int term);

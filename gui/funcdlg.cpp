@@ -184,7 +184,8 @@ void CpelkoFuncDlg::ShowTerms() {
   const int row = termList->currentRow();
   const QSignalBlocker rebuilding(termList);
   termList->clear();
-  for (const std::string &line : PeakTermLines(ParmText()))
+  const std::string text = ParmText();
+  for (const std::string &line : PeakTermLines(text, StandingErrors(*fit, text)))
     termList->addItem(QString::fromStdString(line));
   termList->setCurrentRow(std::min(row, termList->count() - 1));
   ShowTermShape();

@@ -145,3 +145,35 @@ TEST(TermSeeds, FollowTheData) {
 }
 
 }  // namespace
+
+// After an LM run the lines give each free parameter its standard error; an
+// edited text no longer holds the fit's values, so it shows none.
+TEST(PeakTermErrors, FollowTheFitsLastRunWhileTheTextHoldsItsValues) {
+  Cpelkolib lib;
+  Cfit &fit = *lib.AddFit("Peak", "Peaks");
+  for (int i = 0; i < 200; ++i) {
+    const double x = 0.1 * i, z = (x - 10) / 1.2;
+    fit.AddData(x, 5 + 40 * std::exp(-0.5 * z * z) + 0.3 * std::sin(7.0 * i));
+  }
+  ApplyParmText(fit, "0# 100 9.5 3 0#\n4# 4 0# 0# 0#");
+  ASSERT_EQ(fit.LMFit(), kFitFinished);
+  const std::string text = FormatParmText(fit);
+  const std::vector<double> errors = StandingErrors(fit, text);
+  ASSERT_EQ(errors.size(), 10u);
+  for (int k : {1, 2, 3, 6}) EXPECT_GT(errors[k], 0) << k;
+  const std::vector<std::string> lines = PeakTermLines(text, errors);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto errorsShown = [](const std::string &line) {
+    int count = 0;
+    for (std::size_t at = line.find(" \u00b1 "); at != std::string::npos;
+         at = line.find(" \u00b1 ", at + 1))
+      ++count;
+    return count;
+  };
+  EXPECT_EQ(errorsShown(lines[0]), 3) << lines[0];
+  EXPECT_EQ(lines[0].rfind("Gauss  area ", 0), 0u) << lines[0];
+  EXPECT_EQ(errorsShown(lines[1]), 1) << lines[1];
+
+  EXPECT_TRUE(StandingErrors(fit, "0# 100 9.5 3 0#\n4# 4 0# 0# 0#").empty());
+  EXPECT_EQ(PeakTermLines(text)[0].find("\u00b1"), std::string::npos);
+}
