@@ -347,18 +347,23 @@ void BenchCGFit(benchmark::State &state, bool counting) {
 
 // Error and DError of three Gaussians on a million points on one thread
 // and on two: the gain of the fixed split.
-void BenchThreads(benchmark::State &state, bool gradient) {
-  SetWorkerLimit(static_cast<int>(state.range(1)));
-  auto fit = MakeFit(Models().front(), static_cast<int>(state.range(0)));
+// The timed loop: Error, or DError when gradient.
+void TimeErrorOrGradient(benchmark::State &state, Cfit &fit, bool gradient) {
   for (auto _ : state) {
     if (gradient) {
-      fit->DError();
-      benchmark::DoNotOptimize(fit->dparm);
+      fit.DError();
+      benchmark::DoNotOptimize(fit.dparm);
     } else {
-      benchmark::DoNotOptimize(fit->Error());
+      benchmark::DoNotOptimize(fit.Error());
     }
     benchmark::ClobberMemory();
   }
+}
+
+void BenchThreads(benchmark::State &state, bool gradient) {
+  SetWorkerLimit(static_cast<int>(state.range(1)));
+  auto fit = MakeFit(Models().front(), static_cast<int>(state.range(0)));
+  TimeErrorOrGradient(state, *fit, gradient);
   SetWorkerLimit(0);
 }
 
@@ -374,15 +379,7 @@ void BenchSettings(benchmark::State &state, bool gradient) {
   const int mode = static_cast<int>(state.range(1));
   fit->SetWeights(mode & 1 ? kWeightsBars : kWeightsNone);
   if (mode & 2) fit->SetRange(2.5, 7.5);
-  for (auto _ : state) {
-    if (gradient) {
-      fit->DError();
-      benchmark::DoNotOptimize(fit->dparm);
-    } else {
-      benchmark::DoNotOptimize(fit->Error());
-    }
-    benchmark::ClobberMemory();
-  }
+  TimeErrorOrGradient(state, *fit, gradient);
   state.counters["points_used"] = fit->GetnUsed();
 }
 
