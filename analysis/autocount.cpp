@@ -8,9 +8,9 @@
 #include "analysis/scratchfit.h"
 
 GuessResult GuessPeakCount(std::string_view type, const double *x, const double *y, int n,
-                           const Series &s, std::vector<SpecItem> items) {
-  SpecItem &counted =
-      *std::find_if(items.begin(), items.end(), [](const SpecItem &i) { return i.autoCount; });
+                           const Series &s, std::vector<RequestItem> items) {
+  RequestItem &counted =
+      *std::find_if(items.begin(), items.end(), [](const RequestItem &i) { return i.autoCount; });
   counted.autoCount = false;
   GuessResult best, first;
   best.error = "No count of peaks could be fitted.";

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/guess.h"
-#include "analysis/guessspec.h"
+#include "analysis/guessrequest.h"
 #include "analysis/series.h"
 
 inline constexpr int kMaxAutoPeaks = 8;
@@ -19,4 +19,4 @@ inline constexpr int kMaxAutoPeaks = 8;
 // count kept; a count whose guess or fit fails has a BIC that is not a
 // number. When no count can be fitted, the first count's message.
 GuessResult GuessPeakCount(std::string_view type, const double *x, const double *y, int n,
-                           const Series &s, std::vector<SpecItem> items);
+                           const Series &s, std::vector<RequestItem> items);

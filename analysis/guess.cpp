@@ -5,7 +5,7 @@
 
 #include "analysis/autocount.h"
 #include "analysis/decayguess.h"
-#include "analysis/guessspec.h"
+#include "analysis/guessrequest.h"
 #include "analysis/peakguess.h"
 #include "analysis/polynomialguess.h"
 #include "analysis/series.h"
@@ -19,11 +19,11 @@ GuessResult Failed(std::string message) {
   return result;
 }
 
-GuessResult GuessSpecified(std::string_view type, const double *x, const double *y, int n,
-                           const GuessSpec &spec) {
+GuessResult GuessRequested(std::string_view type, const double *x, const double *y, int n,
+                           const GuessRequest &request) {
   const Series s = SortedSeries(x, y, n);
-  const std::vector<SpecItem> &items = spec.items;
-  for (const SpecItem &item : items)
+  const std::vector<RequestItem> &items = request.items;
+  for (const RequestItem &item : items)
     if (item.autoCount) return GuessPeakCount(type, x, y, n, s, items);
   if (type == "Polynomial") return GuessPolynomial(s, items[0].count);
   if (type == "Exponential" || type == "Power") return GuessDecays(type, s, items[0].count);
@@ -35,10 +35,10 @@ GuessResult GuessSpecified(std::string_view type, const double *x, const double 
 
 GuessResult Guess(std::string_view type, const double *x, const double *y, int n,
                   std::string_view text) {
-  const GuessSpec spec = ParseGuessSpec(type, text);
-  if (!spec.error.empty()) return Failed(spec.error);
+  const GuessRequest request = ParseGuessRequest(type, text);
+  if (!request.error.empty()) return Failed(request.error);
   try {
-    return GuessSpecified(type, x, y, n, spec);
+    return GuessRequested(type, x, y, n, request);
   } catch (const std::bad_alloc &) {
     return Failed("Allocation failure.");
   }

@@ -60,17 +60,17 @@ std::vector<double> PeakTypeTerm(std::string_view type, const FoundPeak &peak) {
   return p;
 }
 
-int FreeParms(std::string_view type, const std::vector<SpecItem> &items) {
+int FreeParms(std::string_view type, const std::vector<RequestItem> &items) {
   if (type != "Peaks") return 3 * items[0].count;
   int free = 0;
-  for (const SpecItem &item : items) free += item.count * kShapeUsedParms[item.shape];
+  for (const RequestItem &item : items) free += item.count * kShapeUsedParms[item.shape];
   return free;
 }
 
 }  // namespace
 
 GuessResult GuessPeakTerms(std::string_view type, const Series &all,
-                           const std::vector<SpecItem> &items) {
+                           const std::vector<RequestItem> &items) {
   // A log-normal term lives on x > 0 only.
   Series s;
   for (int i = 0; i < all.size(); ++i) {
@@ -82,13 +82,13 @@ GuessResult GuessPeakTerms(std::string_view type, const Series &all,
   const int needed = FreeParms(type, items) + 1;
   if (s.size() < std::max(needed, 3)) {
     int terms = 0;
-    for (const SpecItem &item : items) terms += item.count;
+    for (const RequestItem &item : items) terms += item.count;
     result.error = TooFewPoints(terms, std::max(needed, 3), s.size(), type == "Lognormal");
     return result;
   }
   std::vector<int> backgrounds;
   int peaks = 0;
-  for (const SpecItem &item : items) {
+  for (const RequestItem &item : items) {
     if (type == "Peaks" && IsBackgroundShape(item.shape)) {
       backgrounds.push_back(item.shape);
     } else {
@@ -125,7 +125,7 @@ GuessResult GuessPeakTerms(std::string_view type, const Series &all,
   }
 
   size_t next = 0, nextBackground = 0;
-  for (const SpecItem &item : items) {
+  for (const RequestItem &item : items) {
     std::vector<std::vector<double>> terms;
     if (type == "Peaks" && IsBackgroundShape(item.shape)) {
       const double *b = baseline.parm.data() + kPeaksParms * nextBackground++;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "analysis/guess.h"
-#include "analysis/guessspec.h"
+#include "analysis/guessrequest.h"
 #include "analysis/series.h"
 
 // Terms in the order of `items`, none of them counted "auto". A peak entry
 // takes the next most prominent peaks, and its terms run by position.
 GuessResult GuessPeakTerms(std::string_view type, const Series &s,
-                           const std::vector<SpecItem> &items);
+                           const std::vector<RequestItem> &items);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/guessspec.h"
+#include "analysis/guessrequest.h"
 #include "analysis/shapecatalogue.h"
 #include "forms/numbertext.h"
 #include "pelko/pelkolib.h"
@@ -55,7 +55,7 @@ std::string ShapeListOf(const double *parm, int nExp) {
   return list;
 }
 
-bool TakesAuto(std::string_view type) { return ParseGuessSpec(type, "auto").error.empty(); }
+bool TakesAuto(std::string_view type) { return ParseGuessRequest(type, "auto").error.empty(); }
 
 }  // namespace
 

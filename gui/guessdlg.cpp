@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "analysis/guess.h"
-#include "analysis/guessspec.h"
+#include "analysis/guessrequest.h"
 #include "document/pelkodoc.h"
 #include "forms/guesstext.h"
 #include "gui/fitcombo.h"

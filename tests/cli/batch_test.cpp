@@ -20,7 +20,7 @@
 #include "document/pelkodoc.h"
 #include "forms/parmtext.h"
 #include "pelko/pelkolib.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/twopeakdata.h"
 
 namespace {
 

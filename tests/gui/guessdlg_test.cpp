@@ -12,7 +12,7 @@
 #include "gui/funcdlg.h"
 #include "gui/guessdlg.h"
 #include "tests/gui/dialogtest.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/twopeakdata.h"
 
 namespace {
 

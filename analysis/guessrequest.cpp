@@ -1,4 +1,4 @@
-#include "analysis/guessspec.h"
+#include "analysis/guessrequest.h"
 
 #include <cctype>
 #include <charconv>
@@ -31,10 +31,10 @@ int Count(std::string_view s) {
 const std::string countRule =
     "a count is a whole number from 1 to " + std::to_string(kMaxGuessTerms);
 
-GuessSpec Failed(std::string message) { return {{}, std::move(message)}; }
+GuessRequest Failed(std::string message) { return {{}, std::move(message)}; }
 
-GuessSpec ParseShapeList(std::string_view text) {
-  GuessSpec spec;
+GuessRequest ParseShapeList(std::string_view text) {
+  GuessRequest request;
   if (Trimmed(text).empty())
     return Failed("The shape list is empty; give shapes such as \"Gauss*2, Linear\".");
   bool haveAuto = false;
@@ -47,7 +47,7 @@ GuessSpec ParseShapeList(std::string_view text) {
     if (entry.empty()) return Failed("The shape list has an empty entry.");
     const size_t star = entry.find('*');
     const std::string_view name = Trimmed(entry.substr(0, star));
-    SpecItem item;
+    RequestItem item;
     item.shape = ShapeFromName(name);
     if (item.shape < 0)
       return Failed("Unknown shape \"" + std::string(name) + "\"; the shapes are " +
@@ -66,9 +66,9 @@ GuessSpec ParseShapeList(std::string_view text) {
     }
     if (item.autoCount && haveAuto) return Failed("Only one entry may be counted \"auto\".");
     haveAuto = haveAuto || item.autoCount;
-    spec.items.push_back(item);
+    request.items.push_back(item);
   }
-  return spec;
+  return request;
 }
 
 bool IsPeakType(std::string_view type) {
@@ -82,12 +82,12 @@ bool CanGuess(std::string_view type) {
          type == "Power" || type == "Sin";
 }
 
-GuessSpec ParseGuessSpec(std::string_view type, std::string_view text) {
+GuessRequest ParseGuessRequest(std::string_view type, std::string_view text) {
   if (!CanGuess(type))
     return Failed("Guess does not know the model type \"" + std::string(type) + "\".");
   if (type == "Peaks") return ParseShapeList(text);
   const std::string_view count = Trimmed(text);
-  SpecItem item;
+  RequestItem item;
   if (IsAuto(count)) {
     if (!IsPeakType(type))
       return Failed("A count of \"auto\" is for peaks; give the number of " + std::string(type) +

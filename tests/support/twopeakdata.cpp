@@ -1,4 +1,4 @@
-#include "tests/support/spectrum.h"
+#include "tests/support/twopeakdata.h"
 
 #include <cmath>
 

@@ -9,15 +9,15 @@
 
 inline constexpr int kMaxGuessTerms = 20;  // per entry, and the number of terms of other types
 
-struct SpecItem {
+struct RequestItem {
   int shape = -1;  // kShape… for Peaks; −1 for the terms of other types
   int count = 1;
   bool autoCount = false;  // count to be chosen; `count` is then 0
 };
 
-struct GuessSpec {
-  std::vector<SpecItem> items;  // Peaks: in the order typed; others: one item
-  std::string error;            // empty, or what is wrong with the text
+struct GuessRequest {
+  std::vector<RequestItem> items;  // Peaks: in the order typed; others: one item
+  std::string error;               // empty, or what is wrong with the text
 };
 
 // Reads `text` for model type `type` (its GetType text). A Peaks list is
@@ -25,7 +25,7 @@ struct GuessSpec {
 // without regard to case, a count is 1 … kMaxGuessTerms or "auto" (for one
 // peak entry at most), and a background shape stands once. Other types
 // take a count; Gauss, Lognormal and Poisson also "auto".
-GuessSpec ParseGuessSpec(std::string_view type, std::string_view text);
+GuessRequest ParseGuessRequest(std::string_view type, std::string_view text);
 
 // Whether Guess serves model type `type`.
 bool CanGuess(std::string_view type);
