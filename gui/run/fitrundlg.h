@@ -40,6 +40,11 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   // needs the end of a run seen sooner.
   void SetTickInterval(int ms) { tickMs = ms; }
 
+ signals:
+  // The active run's state for the window's status bar, on every tick;
+  // empty once the run has ended.
+  void RunStateChanged(const QString &text);
+
  protected:
   CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, RunMethod method,
                   CFitWorker::Minimiser minimiser, const QString &title, QWidget *parent);
@@ -88,6 +93,8 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   std::unique_ptr<CFitWatch> watch;
   QTimer timer;
   int tickMs = 1000;
+  // The error of the active run's last look; NaN before the first.
+  double runError = 0;
 
   QComboBox *fitCombo;
   std::vector<std::pair<QLabel *, QLineEdit *>> settings;
