@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,7 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   QTimer timer;
   int tickMs = 1000;
   // The error of the active run's last look; NaN before the first.
-  double runError = 0;
+  double runError = std::numeric_limits<double>::quiet_NaN();
 
   QComboBox *fitCombo;
   std::vector<std::pair<QLabel *, QLineEdit *>> settings;
