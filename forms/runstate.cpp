@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "forms/numbertext.h"
 #include "pelko/pelkolib.h"
 
 namespace {
@@ -82,4 +83,23 @@ std::string OutcomeText(RunMethod method, int result, double error) {
 std::string NoErrorBarText(int count) {
   return std::to_string(count) + (count == 1 ? " point has" : " points have") +
          " no error bar; a weighted fit needs one on every point.";
+}
+
+std::string RunProgressText(RunMethod method, int count, double error) {
+  // SA counts its sweeps, the others their iterations.
+  std::string text;
+  switch (method) {
+    case RunMethod::CG:
+      text = "CG Fit: iteration ";
+      break;
+    case RunMethod::SA:
+      text = "SA Fit: step ";
+      break;
+    case RunMethod::LM:
+      text = "LM Fit: iteration ";
+      break;
+  }
+  text += std::to_string(count);
+  if (!std::isnan(error)) text += ", error " + FormatG(error);
+  return text;
 }

@@ -24,3 +24,7 @@ std::string OutcomeText(RunMethod method, int result, double error);
 
 // Why a weighted run is refused: `count` points in use have no error bar.
 std::string NoErrorBarText(int count);
+
+// A run going on, for the status bar: "LM Fit: iteration 12, error
+// 0.00032"; without the error while none has been seen (error NaN).
+std::string RunProgressText(RunMethod method, int count, double error);

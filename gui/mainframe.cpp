@@ -49,7 +49,14 @@ const char *const fitCommands[] = {
 CMainFrame::CMainFrame(CpelkoApp &app) : app(app), view(new CpelkoView(app.Doc(), this)) {
   setObjectName(QStringLiteral("mainFrame"));
   setCentralWidget(view);
-  commands = std::make_unique<CViewCommands>(app.Doc(), *view, this, [this] { UpdateTitle(); });
+  commands = std::make_unique<CViewCommands>(
+      app.Doc(), *view, this, [this] { UpdateTitle(); },
+      [this](const QString &state) {
+        if (state.isEmpty())
+          statusBar()->clearMessage();
+        else
+          statusBar()->showMessage(state);
+      });
   history = std::make_unique<CUndoHistory>(app.Doc(), [this](bool complete) {
     commands->Repaint();
     if (!complete) ShowMessage(this, "Not enough memory to restore the document in full.");
@@ -271,12 +278,22 @@ void CMainFrame::CreateGraphMenu() {
   menu->setObjectName(QStringLiteral("graphMenu"));
   AddCommand(menu, {"actionAutoscale", "&Autoscale", nullptr, nullptr},
              [this] { view->Autoscale(); });
+  QAction *addPeak =
+      AddCommand(menu, {"actionAddPeak", "Add &Peak Here", nullptr, nullptr}, [this] {
+        history->Run(QStringLiteral("Add Peak"), [this] { commands->AddPeak(menuValue); });
+      });
   menu->addSeparator();
   menu->addAction(findChild<QAction *>(QStringLiteral("actionCopyGraph")));
   menu->addAction(findChild<QAction *>(QStringLiteral("actionExportGraph")));
+  menu->addSeparator();
+  menu->addAction(findChild<QAction *>(QStringLiteral("actionResults")));
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view, &QWidget::customContextMenuRequested, menu,
-          [this, menu](const QPoint &at) { menu->popup(view->mapToGlobal(at)); });
+          [this, menu, addPeak](const QPoint &at) {
+            menuValue = view->ValueAt(at);
+            addPeak->setEnabled(view->InPlot(at) && commands->PeakFit());
+            menu->popup(view->mapToGlobal(at));
+          });
 }
 
 void CMainFrame::CreateToolBar() {

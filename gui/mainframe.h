@@ -9,6 +9,7 @@
 
 #include "gui/recentfilelist.h"
 #include "gui/viewcommands.h"
+#include "plot/plotmapping.h"
 
 class CpelkoApp;
 class CpelkoView;
@@ -70,6 +71,8 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<CViewCommands> commands;
   std::unique_ptr<CUndoHistory> history;
   QLabel *readout;
+  // Where the graph's context menu was opened, in data values.
+  PlotValue menuValue;
   QAction *recentPlaceholder = nullptr;
   QAction *recentFile[CRecentFileList::maxEntries] = {};
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,22 @@ PlotValue CpelkoView::ValueAt(QPointF position) const {
   return Mapping().ValueAt(Twips(position));
 }
 
+bool CpelkoView::InPlot(QPointF position) const {
+  return layout.plotRect != TwipRect{} && Mapping().Contains(Twips(position));
+}
+
+QSize CpelkoView::GraphPixels() const {
+  // Not painted yet: the first paint lays the graph out for the whole view.
+  if (layout.plotRect == TwipRect{}) return size();
+  const TwipSize extent = layout.Extent();
+  // In the screen's pixels, as the view draws: pens one pixel wide stay so.
+  const int dpi = logicalDpiX();
+  const auto pixels = [dpi](int twips) {
+    return std::max(1, static_cast<int>(std::lround(double(twips) * dpi / kTwipsPerInch)));
+  };
+  return {pixels(extent.width), pixels(extent.height)};
+}
+
 TwipPoint CpelkoView::Twips(QPointF position) const {
   return TwipsAtPixel(position.x(), position.y(), logicalDpiX(), logicalDpiY());
 }
@@ -52,9 +69,8 @@ void CpelkoView::Changed(bool changed, const QString &step, bool joins) {
 }
 
 void CpelkoView::ShowReadout(QPointF position) {
-  const bool inside = layout.plotRect != TwipRect{} && Mapping().Contains(Twips(position));
-  emit CursorMoved(inside ? QString::fromStdString(CursorReadout(doc, ValueAt(position)))
-                          : QString());
+  emit CursorMoved(InPlot(position) ? QString::fromStdString(CursorReadout(doc, ValueAt(position)))
+                                    : QString());
 }
 
 void CpelkoView::paintEvent(QPaintEvent *) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +29,12 @@ class CpelkoView : public QWidget {
   // widget (NaN where nothing has been painted).
   PlotMapping Mapping() const;
   PlotValue ValueAt(QPointF position) const;
+  // Whether a position of the widget lies on the plot as last painted.
+  bool InPlot(QPointF position) const;
+  // The graph as last laid out, in the screen's pixels: the size of the
+  // picture Copy Graph and Export Graph make of it (the view's size before
+  // the first paint).
+  QSize GraphPixels() const;
 
   // Both axes to the data with a margin; nothing when no fit has a point.
   void Autoscale();

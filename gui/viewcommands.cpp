@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "analysis/peakplacement.h"
 #include "document/csvexport.h"
 #include "document/limits.h"
 #include "document/pelkodoc.h"
@@ -40,24 +41,30 @@
 #include "gui/run/cgfitdlg.h"
 #include "gui/run/lmfitdlg.h"
 #include "gui/run/safitdlg.h"
+#include "plot/plotmapping.h"
 #include "plot/qt/graphexport.h"
 #include "plot/qt/graphrender.h"
 
 namespace {
 
 using Repaint = std::function<void()>;
-using DialogRunner = bool (*)(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner);
+using DialogRunner = bool (*)(CpelkoDoc &doc, const Repaint &repaint, const RunStateSink &runState,
+                              QWidget *owner);
 
 // Runs one dialog for this command only; true when it ended with OK. Only
-// the dialogs that repaint while open are given the repaint.
+// the dialogs that repaint while open are given the repaint, and only the
+// run dialogs tell of their runs' state.
 template <class Dialog>
-bool RunModal(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner) {
+bool RunModal(CpelkoDoc &doc, const Repaint &repaint, const RunStateSink &runState,
+              QWidget *owner) {
   const auto dialog = [&] {
     if constexpr (std::is_constructible_v<Dialog, CpelkoDoc &, Repaint, QWidget *>)
       return std::make_unique<Dialog>(doc, repaint, owner);
     else
       return std::make_unique<Dialog>(doc, owner);
   }();
+  if constexpr (std::is_base_of_v<CpelkoFitRunDlg, Dialog>)
+    QObject::connect(dialog.get(), &CpelkoFitRunDlg::RunStateChanged, runState);
   return dialog->exec() == QDialog::Accepted;
 }
 
@@ -90,15 +97,19 @@ const DialogEntry &Entry(DialogCommand command) { return dialogs[static_cast<int
 }  // namespace
 
 CViewCommands::CViewCommands(CpelkoDoc &doc, CpelkoView &view, QWidget *owner,
-                             std::function<void()> changed)
-    : doc(doc), view(view), owner(owner), changed(std::move(changed)) {}
+                             std::function<void()> changed, RunStateSink runState)
+    : doc(doc),
+      view(view),
+      owner(owner),
+      changed(std::move(changed)),
+      runState(std::move(runState)) {}
 
 CViewCommands::~CViewCommands() = default;
 
 void CViewCommands::RunDialog(DialogCommand command) {
   const DialogEntry &entry = Entry(command);
   const bool ok = entry.run(
-      doc, [this] { Repaint(); }, owner);
+      doc, [this] { Repaint(); }, runState, owner);
   if (ok && entry.repaintAfterOk) Repaint();
   changed();
 }
@@ -120,7 +131,7 @@ void CViewCommands::ExportGraph() {
                   .filter = QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"),
                   .defaultSuffix = QStringLiteral("png")},
                  owner);
-  if (!path.isEmpty()) ShowFailure(::ExportGraph(doc, LocalPath(path), view.size()));
+  if (!path.isEmpty()) ShowFailure(::ExportGraph(doc, LocalPath(path), view.GraphPixels()));
 }
 
 void CViewCommands::ShowFailure(const std::string &error) {
@@ -129,12 +140,8 @@ void CViewCommands::ShowFailure(const std::string &error) {
 
 void CViewCommands::CopyGraph() {
   const GraphLayout &layout = view.LastLayout();
-  const TwipSize extent = layout.Extent();
-  // In the screen's pixels, as the view draws: pens one pixel wide stay so.
+  const QSize pixels = view.GraphPixels();
   const int dpi = view.logicalDpiX();
-  const QSize pixels(
-      std::max(1, static_cast<int>(std::lround(double(extent.width) * dpi / kTwipsPerInch))),
-      std::max(1, static_cast<int>(std::lround(double(extent.height) * dpi / kTwipsPerInch))));
 
   QBuffer svg;
   QSvgGenerator generator;
@@ -160,6 +167,26 @@ void CViewCommands::CopyGraph() {
   data->setData(QStringLiteral("image/svg+xml"), svg.data());
   data->setImageData(image);
   QGuiApplication::clipboard()->setMimeData(data);
+}
+
+Cfit *CViewCommands::PeakFit() const {
+  Cpelkolib &fitlib = *doc.fitlib;
+  for (int i = fitlib.GetnFit() - 1; i >= 0; --i)
+    if (PlacesPeaks(fitlib.GetFit(i)->GetType())) return fitlib.GetFit(i);
+  return nullptr;
+}
+
+void CViewCommands::AddPeak(PlotValue at) {
+  Cfit *fit = PeakFit();
+  if (!fit) return;
+  // Without data the width comes from the x range on show.
+  const std::string error = AddPeakAt(*fit, at.x, at.y, doc.xMax - doc.xMin);
+  if (!error.empty()) {
+    ShowMessage(owner, error);
+    return;
+  }
+  doc.SetModifiedFlag();
+  Repaint();
 }
 
 void CViewCommands::Font() {

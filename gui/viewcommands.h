@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+class Cfit;
 class CpelkoDoc;
 class CpelkoView;
+struct PlotValue;
 class QPrinter;
 class QWidget;
 
@@ -28,12 +30,16 @@ enum class DialogCommand {
   Results,
 };
 
+// Takes the state of a run going on, and an empty text when it ends.
+using RunStateSink = std::function<void(const QString &)>;
+
 class CViewCommands {
  public:
   // owner, the main window, owns the dialogs; changed runs after anything
   // that may have changed the document (the window title follows its
-  // modified flag).
-  CViewCommands(CpelkoDoc &doc, CpelkoView &view, QWidget *owner, std::function<void()> changed);
+  // modified flag); runState is told of the run dialogs' runs.
+  CViewCommands(CpelkoDoc &doc, CpelkoView &view, QWidget *owner, std::function<void()> changed,
+                RunStateSink runState);
   ~CViewCommands();
   CViewCommands(const CViewCommands &) = delete;
   CViewCommands &operator=(const CViewCommands &) = delete;
@@ -50,6 +56,13 @@ class CViewCommands {
   void CopyGraph();
   void Font();
   void LoadFunction();
+
+  // The fit Add Peak Here places a peak in: the last fit whose model type
+  // takes placed peaks; null when there is none.
+  Cfit *PeakFit() const;
+  // Add Peak Here at the graph's value at: a peak term in PeakFit, a few of
+  // its data spacings wide; a message says why when none fits there.
+  void AddPeak(PlotValue at);
 
   // Print shows the print dialog first; all three use one printer, so the
   // page setup holds for the next print.
@@ -72,5 +85,6 @@ class CViewCommands {
   CpelkoView &view;
   QWidget *owner;
   std::function<void()> changed;
+  RunStateSink runState;
   std::unique_ptr<QPrinter> printer;  // made at the first print command
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <chrono>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -171,6 +172,7 @@ void CpelkoFitRunDlg::OnRun() {
   }
   fitThread = std::make_unique<CFitWorker>(*fit, minimiser);
   watch = std::make_unique<CFitWatch>(*fit);
+  runError = std::numeric_limits<double>::quiet_NaN();
   fitThread->Start();
   timer.start(tickMs);
   SetRunning(true);
@@ -206,11 +208,14 @@ void CpelkoFitRunDlg::OnTimer() {
 }
 
 void CpelkoFitRunDlg::ShowRunning(Cfit &fit) {
-  stateEdit->setText(QString::asprintf("Running...     Count : %d", fit.GetCount()));
+  const int count = fit.GetCount();
+  stateEdit->setText(QString::asprintf("Running...     Count : %d", count));
   if (const std::optional<FitLook> look = watch->Look(lookWait)) {
     ShowProgress(*look);
     ShowValues(*look);
+    runError = look->error;
   }
+  emit RunStateChanged(QString::fromStdString(RunProgressText(method, count, runError)));
   if (updateGraphCheck->isChecked()) repaint();
 }
 
@@ -226,6 +231,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   ShowValues(look);
   ShowResult(fit);
   SetRunning(false);
+  emit RunStateChanged(QString());
   repaint();
 }
 

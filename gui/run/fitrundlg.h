@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,11 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   // The timer's period for the next run, 1000 ms unless a measurement
   // needs the end of a run seen sooner.
   void SetTickInterval(int ms) { tickMs = ms; }
+
+ signals:
+  // The active run's state for the window's status bar, on every tick;
+  // empty once the run has ended.
+  void RunStateChanged(const QString &text);
 
  protected:
   CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, RunMethod method,
@@ -88,6 +94,8 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   std::unique_ptr<CFitWatch> watch;
   QTimer timer;
   int tickMs = 1000;
+  // The error of the active run's last look; NaN before the first.
+  double runError = std::numeric_limits<double>::quiet_NaN();
 
   QComboBox *fitCombo;
   std::vector<std::pair<QLabel *, QLineEdit *>> settings;

@@ -112,4 +112,19 @@ TEST(RunOutcome, TellsEachEndApart) {
   }
 }
 
+TEST(RunProgress, NamesTheMethodItsCountAndTheErrorSeen) {
+  const struct {
+    RunMethod method;
+    int count;
+    double error;
+    std::string text;
+  } cases[] = {
+      {RunMethod::LM, 12, 3.2e-4, "LM Fit: iteration 12, error 0.00032"},
+      {RunMethod::CG, 0, 1234567.0, "CG Fit: iteration 0, error 1.23457e+06"},
+      {RunMethod::SA, 7, inf, "SA Fit: step 7, error inf"},
+      {RunMethod::SA, 3, nan, "SA Fit: step 3"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(RunProgressText(c.method, c.count, c.error), c.text);
+}
+
 }  // namespace

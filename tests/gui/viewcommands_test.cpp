@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -24,8 +26,10 @@
 #include "document/docsnapshot.h"
 
 #include "gui/pelkoview.h"
+#include "gui/run/fitrundlg.h"
 #include "gui/viewcommands.h"
 #include "tests/gui/shelltest.h"
+#include "tests/support/peakfit.h"
 
 namespace {
 
@@ -374,8 +378,9 @@ TEST_F(ViewCommandsTest, ZoomOnTheViewIsUndoneAndSavingIsClean) {
   EXPECT_EQ(Doc().xMax, xMax);
 }
 
-// A right-click on the graph offers Autoscale, Copy Graph and Export
-// Graph...; Autoscale there is an undoable step like the others.
+// A right-click on the graph offers Autoscale, Add Peak Here, Copy Graph,
+// Export Graph... and Results...; Autoscale there is an undoable step like
+// the others.
 TEST_F(ViewCommandsTest, ContextMenuOffersTheGraphsCommands) {
   emit View().customContextMenuRequested(View().rect().center());
   auto *menu = Frame().findChild<QMenu *>(QStringLiteral("graphMenu"));
@@ -383,13 +388,44 @@ TEST_F(ViewCommandsTest, ContextMenuOffersTheGraphsCommands) {
   EXPECT_TRUE(menu->isVisible());
   QStringList texts;
   for (const QAction *action : menu->actions()) texts << action->text();
-  EXPECT_EQ(texts, QStringList({"&Autoscale", "", "&Copy Graph", "Export &Graph..."}));
+  EXPECT_EQ(texts, QStringList({"&Autoscale", "Add &Peak Here", "", "&Copy Graph",
+                                "Export &Graph...", "", "&Results..."}));
+  EXPECT_EQ(menu->actions().at(6), &Action(Frame(), "actionResults"));
   menu->hide();
 
   Doc().xMin = 100, Doc().xMax = 200;
   menu->actions().at(0)->trigger();
   EXPECT_LT(Doc().xMax, 1.5);
   EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Autoscale"));
+}
+
+// While a run goes, the status bar tells its method, count and error; the
+// text goes when the run ends.
+TEST_F(ViewCommandsTest, StatusBarShowsTheRunWhileItGoes) {
+  QString running, ended = QStringLiteral("not ended");
+  WhenModal([&](QWidget &dialog) {
+    auto &run = static_cast<CpelkoFitRunDlg &>(dialog);
+    // Total steps 0: the run goes on until it is stopped.
+    dialog.findChild<QLineEdit *>(QStringLiteral("totalStepEdit"))->setText(QStringLiteral("0"));
+    dialog.findChild<QPushButton *>(QStringLiteral("runButton"))->click();
+    EXPECT_TRUE(run.IsRunning());
+    EXPECT_TRUE(WaitUntil([&] {
+      run.OnTimer();
+      running = Frame().statusBar()->currentMessage();
+      return running.contains(QStringLiteral(", error "));
+    })) << running.toStdString();
+    dialog.findChild<QPushButton *>(QStringLiteral("stopButton"))->click();
+    EXPECT_TRUE(WaitUntil([&] {
+      run.OnTimer();
+      return !run.IsRunning();
+    }));
+    ended = Frame().statusBar()->currentMessage();
+    run.reject();
+  });
+  Action(Frame(), "actionSAFit").trigger();
+  const QRegularExpression state(QStringLiteral("^SA Fit: step \\d+, error \\S+$"));
+  EXPECT_TRUE(state.match(running).hasMatch()) << running.toStdString();
+  EXPECT_EQ(ended, QString());
 }
 
 }  // namespace
