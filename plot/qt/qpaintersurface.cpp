@@ -4,10 +4,13 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+#include "plot/qt/lineclip.h"
 
 namespace {
 
@@ -142,12 +145,20 @@ void QPainterSurface::SetClip(const TwipRect &rect) {
   const QRect clip(QPoint(qRound(std::min(a.x(), b.x())), qRound(std::min(a.y(), b.y()))),
                    QPoint(qRound(std::max(a.x(), b.x())), qRound(std::max(a.y(), b.y()))));
   painter.setClipRect(clip);
+  const QPaintEngine *engine = painter.paintEngine();
+  // The clip holds whole pixels: its right and bottom edges are inside.
+  if (engine && engine->type() == QPaintEngine::SVG)
+    cut = QRectF(clip.topLeft(), QSizeF(clip.width(), clip.height()));
 }
 
-void QPainterSurface::ClearClip() { painter.setClipping(false); }
+void QPainterSurface::ClearClip() {
+  painter.setClipping(false);
+  cut.reset();
+}
 
 void QPainterSurface::Line(TwipPoint from, TwipPoint to) {
-  painter.drawLine(QLineF(Device(from), Device(to)));
+  QPointF a = Device(from), b = Device(to);
+  if (!cut || ClipSegment(a, b, *cut)) painter.drawLine(QLineF(a, b));
 }
 
 const QPointF *QPainterSurface::DevicePoints(const TwipPoint *points, int count) {
@@ -156,20 +167,73 @@ const QPointF *QPainterSurface::DevicePoints(const TwipPoint *points, int count)
   return buffer.data();
 }
 
+void QPainterSurface::DrawPolyline(const QPointF *points, int count) {
+  if (!cut) {
+    painter.drawPolyline(points, count);
+    return;
+  }
+  ClipPolyline(points, count, *cut, pieces,
+               [this](const QPointF *stretch, int n) { painter.drawPolyline(stretch, n); });
+}
+
+void QPainterSurface::DrawFigure(const QPainterPath &figure) {
+  const QRectF bounds = figure.boundingRect();
+  if (!cut || cut->contains(bounds)) {
+    painter.drawPath(figure);
+    return;
+  }
+  if (!cut->intersects(bounds)) return;
+  // The fill cut to the clip, then the outline's lines cut the same way, so
+  // that no stroke runs along the clip's edge.
+  QPainterPath inside;
+  inside.addRect(*cut);
+  const QPen pen = painter.pen();
+  painter.setPen(Qt::NoPen);
+  painter.drawPath(figure.intersected(inside));
+  painter.setPen(pen);
+  for (QPolygonF outline : figure.toSubpathPolygons()) {
+    if (!outline.isClosed()) outline.append(outline.first());
+    DrawPolyline(outline.constData(), static_cast<int>(outline.size()));
+  }
+}
+
 void QPainterSurface::Polyline(const TwipPoint *points, int count) {
-  if (count > 0) painter.drawPolyline(DevicePoints(points, count), count);
+  if (count > 0) DrawPolyline(DevicePoints(points, count), count);
 }
 
 void QPainterSurface::Polygon(const TwipPoint *points, int count) {
-  if (count > 0) painter.drawPolygon(DevicePoints(points, count), count);
+  if (count <= 0) return;
+  const QPointF *corners = DevicePoints(points, count);
+  if (!cut) {
+    painter.drawPolygon(corners, count);
+    return;
+  }
+  QPainterPath figure;
+  figure.addPolygon(QPolygonF(QList<QPointF>(corners, corners + count)));
+  figure.closeSubpath();
+  DrawFigure(figure);
 }
 
 void QPainterSurface::Ellipse(const TwipRect &box) {
-  painter.drawEllipse(QRectF(Device({box.left, box.top}), Device({box.right, box.bottom})));
+  const QRectF r(Device({box.left, box.top}), Device({box.right, box.bottom}));
+  if (!cut) {
+    painter.drawEllipse(r);
+    return;
+  }
+  QPainterPath figure;
+  figure.addEllipse(r);
+  DrawFigure(figure);
 }
 
 void QPainterSurface::Rectangle(const TwipRect &box) {
-  painter.drawRect(QRectF(Device({box.left, box.top}), Device({box.right, box.bottom})));
+  const QRectF r(Device({box.left, box.top}), Device({box.right, box.bottom}));
+  if (!cut) {
+    painter.drawRect(r);
+    return;
+  }
+  QPainterPath figure;
+  figure.addRect(r);
+  DrawFigure(figure);
 }
 
 void QPainterSurface::DrawCell(const QString &text) {

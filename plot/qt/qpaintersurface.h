@@ -6,11 +6,14 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPointF>
+#include <QRectF>
+#include <optional>
 #include <vector>
 
 #include "plot/drawsurface.h"
 
 class QPainter;
+class QPainterPath;
 class QPaintDevice;
 
 class QPainterSurface : public DrawSurface {
@@ -46,12 +49,20 @@ class QPainterSurface : public DrawSurface {
   QPointF Device(TwipPoint p) const { return {p.x * sx, -p.y * sy}; }
   const QPointF *DevicePoints(const TwipPoint *points, int count);
   void DrawCell(const QString &text);
+  // A closed figure: drawn whole, or on a surface that ignores the clip,
+  // its fill and outline cut to it.
+  void DrawFigure(const QPainterPath &figure);
+  void DrawPolyline(const QPointF *points, int count);
 
   QPainter &painter;
   QPaintDevice *device;
   double sx;  // device pixels per twip
   double sy;
   bool everyFigure = false;
+  // The clip in the painter's coordinates, kept where the painter ignores
+  // its clip (Qt's SVG generator): lines and figures are cut to it here.
+  std::optional<QRectF> cut;
+  std::vector<QPointF> pieces;  // the stretches of a cut polyline
   QFont font;
   QFontMetricsF metrics;
   std::vector<QPointF> buffer;  // reused by every polyline and polygon
