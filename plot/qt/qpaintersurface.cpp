@@ -91,6 +91,7 @@ DevicePixel QPainterSurface::Pixel() const {
 }
 
 void QPainterSurface::SetPen(const SurfacePen &pen) {
+  ForgetSprites();
   // Whole device pixels, at least one, as device-context pens have; this
   // also keeps thin lines on QPainter's fast path.
   const double width = std::max(1.0, std::round(pen.width * sx));
@@ -109,6 +110,7 @@ void QPainterSurface::SetPen(const SurfacePen &pen) {
 }
 
 void QPainterSurface::SetBrush(const SurfaceBrush &brush) {
+  ForgetSprites();
   if (brush.null)
     painter.setBrush(Qt::NoBrush);
   else
@@ -134,6 +136,7 @@ void QPainterSurface::SetFont(const GraphFont &f) {
 }
 
 void QPainterSurface::SetSmooth(bool smooth) {
+  ForgetSprites();
   painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
@@ -234,6 +237,64 @@ void QPainterSurface::Rectangle(const TwipRect &box) {
   QPainterPath figure;
   figure.addRect(r);
   DrawFigure(figure);
+}
+
+void QPainterSurface::DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const {
+  if (m.shape == MarkerFigure::Shape::Ellipse) {
+    on.drawEllipse(QRectF(Device({m.box.left, m.box.top}), Device({m.box.right, m.box.bottom})));
+  } else if (m.shape == MarkerFigure::Shape::Polygon) {
+    QPointF corners[4];
+    for (int k = 0; k < m.count; ++k) corners[k] = Device(m.points[k]);
+    on.drawPolygon(corners, m.count);
+  }
+}
+
+void QPainterSurface::ForgetSprites() {
+  if (spriteSize < 0) return;
+  spriteSize = -1;
+  for (QImage &sprite : sprites) sprite = QImage();
+}
+
+void QPainterSurface::Marker(int kind, int size, TwipPoint centre) {
+  // Copies land on whole device pixels only where the painter moves
+  // nothing by a fraction or a scale; elsewhere the figure is drawn.
+  const QTransform &t = painter.deviceTransform();
+  if (!Pixel().Known() || cut || t.type() > QTransform::TxTranslate ||
+      t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy())) {
+    DrawSurface::Marker(kind, size, centre);
+    return;
+  }
+  if (kind != spriteKind || size != spriteSize) {
+    ForgetSprites();
+    spriteKind = kind;
+    spriteSize = size;
+    // The farthest a figure reaches (a triangle's tip, 1.16 half-sizes),
+    // the pen's half width, the offset and a pixel of antialiasing.
+    const double reach = (size * 12 + 30) * std::max(sx, sy) + painter.pen().widthF() / 2 + 3;
+    spriteHalf = static_cast<int>(std::ceil(reach));
+  }
+  const QPointF c = Device(centre);
+  const double fx = std::floor(c.x()), fy = std::floor(c.y());
+  int qx = static_cast<int>(std::lround((c.x() - fx) * kSpritePhases));
+  int qy = static_cast<int>(std::lround((c.y() - fy) * kSpritePhases));
+  const int px = static_cast<int>(fx) + qx / kSpritePhases;
+  const int py = static_cast<int>(fy) + qy / kSpritePhases;
+  qx %= kSpritePhases;
+  qy %= kSpritePhases;
+  QImage &sprite = sprites[qy * kSpritePhases + qx];
+  if (sprite.isNull()) {
+    const int side = 2 * spriteHalf + 1;
+    sprite = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter draw(&sprite);
+    draw.setRenderHints(painter.renderHints());
+    draw.setPen(painter.pen());
+    draw.setBrush(painter.brush());
+    draw.translate(spriteHalf + double(qx) / kSpritePhases,
+                   spriteHalf + double(qy) / kSpritePhases);
+    DrawMarkerFigure(draw, MarkerFigure::Of(kind, size, 0, 0));
+  }
+  painter.drawImage(QPoint(px - spriteHalf, py - spriteHalf), sprite);
 }
 
 void QPainterSurface::DrawCell(const QString &text) {

@@ -5,8 +5,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,7 @@ class QPainterSurface : public DrawSurface {
   void Polygon(const TwipPoint *points, int count) override;
   void Ellipse(const TwipRect &box) override;
   void Rectangle(const TwipRect &box) override;
+  void Marker(int kind, int size, TwipPoint centre) override;
   void Text(TwipPoint topLeft, std::string_view text) override;
   void TextUpward(TwipPoint anchor, std::string_view text) override;
   TwipSize TextExtent(std::string_view text) override;
@@ -53,6 +56,8 @@ class QPainterSurface : public DrawSurface {
   // its fill and outline cut to it.
   void DrawFigure(const QPainterPath &figure);
   void DrawPolyline(const QPointF *points, int count);
+  void DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const;
+  void ForgetSprites();
 
   QPainter &painter;
   QPaintDevice *device;
@@ -63,6 +68,14 @@ class QPainterSurface : public DrawSurface {
   // its clip (Qt's SVG generator): lines and figures are cut to it here.
   std::optional<QRectF> cut;
   std::vector<QPointF> pieces;  // the stretches of a cut polyline
+  // On an image, markers of one kind and size are drawn once for each
+  // eighth-pixel offset and copied from there: an antialiased figure costs
+  // far more than copying its pixels. Made for the current pen and brush.
+  static constexpr int kSpritePhases = 8;
+  int spriteKind = 0;
+  int spriteSize = -1;
+  int spriteHalf = 0;  // the centre's pixel within a picture
+  std::array<QImage, kSpritePhases * kSpritePhases> sprites;
   QFont font;
   QFontMetricsF metrics;
   std::vector<QPointF> buffer;  // reused by every polyline and polygon
