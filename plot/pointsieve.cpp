@@ -11,8 +11,10 @@ namespace {
 constexpr int64_t kMaxLines = int64_t(1) << 22;  // columns or rows
 constexpr int64_t kMaxCells = int64_t(1) << 27;  // marker cells, one bit each
 
-int64_t Cell(int64_t twips, double size) {
-  return static_cast<int64_t>(std::floor(static_cast<double>(twips) / size));
+// cells is the number of cells per twip: a product, not a quotient, as
+// every point passes here.
+int64_t Cell(int64_t twips, double cells) {
+  return static_cast<int64_t>(std::floor(static_cast<double>(twips) * cells));
 }
 
 // A span of twips, ends included.
@@ -60,12 +62,12 @@ struct Cover {
 class LineSieve {
  public:
   LineSieve(int64_t first, int64_t last, double cell, double slack)
-      : first(first), cell(cell), slack(static_cast<int64_t>(slack)) {
+      : first(first), cells(1.0 / cell), slack(static_cast<int64_t>(slack)) {
     if (last - first < kMaxLines) covers.resize(static_cast<size_t>(last - first + 1));
   }
   // at is the line's position across it; s its extent along it.
   bool Draw(int64_t at, const Span &s) {
-    const int64_t k = Cell(at, cell) - first;
+    const int64_t k = Cell(at, cells) - first;
     if (k < 0 || k >= static_cast<int64_t>(covers.size())) return true;
     Cover &c = covers[static_cast<size_t>(k)];
     if (c.Holds(s, slack)) return false;
@@ -75,7 +77,7 @@ class LineSieve {
 
  private:
   int64_t first;
-  double cell;
+  double cells;  // per twip
   int64_t slack;
   std::vector<Cover> covers;
 };
@@ -83,16 +85,17 @@ class LineSieve {
 // Markers by the device pixel of their centre: one bit per cell.
 class MarkerSieve {
  public:
-  MarkerSieve(const Span &xs, const Span &ys, DevicePixel pixel) : pixel(pixel) {
-    x0 = Cell(xs.lo, pixel.x);
-    y0 = Cell(ys.lo, pixel.y);
-    width = Cell(xs.hi, pixel.x) - x0 + 1;
-    const int64_t height = Cell(ys.hi, pixel.y) - y0 + 1;
+  MarkerSieve(const Span &xs, const Span &ys, DevicePixel pixel)
+      : across(1.0 / pixel.x), down(1.0 / pixel.y) {
+    x0 = Cell(xs.lo, across);
+    y0 = Cell(ys.lo, down);
+    width = Cell(xs.hi, across) - x0 + 1;
+    const int64_t height = Cell(ys.hi, down) - y0 + 1;
     if (width * height < kMaxCells) bits.resize(static_cast<size_t>((width * height + 63) / 64));
   }
   bool Draw(int x, int y) {
     if (bits.empty()) return true;
-    const int64_t k = (Cell(y, pixel.y) - y0) * width + Cell(x, pixel.x) - x0;
+    const int64_t k = (Cell(y, down) - y0) * width + Cell(x, across) - x0;
     uint64_t &word = bits[static_cast<size_t>(k / 64)];
     const uint64_t bit = uint64_t(1) << (k % 64);
     if (word & bit) return false;
@@ -101,7 +104,7 @@ class MarkerSieve {
   }
 
  private:
-  DevicePixel pixel;
+  double across, down;  // cells per twip
   int64_t x0 = 0, y0 = 0, width = 0;
   std::vector<uint64_t> bits;
 };
@@ -130,8 +133,10 @@ struct PointSieve::Sieves {
       : stem(Around(s, s.penReach, s.penReach)),
         cap(Around(s, s.penReach + int64_t(s.capHalf), s.penReach)),
         mark(Around(s, s.markerReach, s.markerReach)),
-        stems(Cell(stem.xs.lo, s.pixel.x), Cell(stem.xs.hi, s.pixel.x), s.pixel.x, s.pixel.y / 2),
-        caps(Cell(cap.ys.lo, s.pixel.y), Cell(cap.ys.hi, s.pixel.y), s.pixel.y, s.pixel.x / 2),
+        stems(Cell(stem.xs.lo, 1.0 / s.pixel.x), Cell(stem.xs.hi, 1.0 / s.pixel.x), s.pixel.x,
+              s.pixel.y / 2),
+        caps(Cell(cap.ys.lo, 1.0 / s.pixel.y), Cell(cap.ys.hi, 1.0 / s.pixel.y), s.pixel.y,
+             s.pixel.x / 2),
         markers(mark.xs, mark.ys, s.pixel) {}
 };
 
