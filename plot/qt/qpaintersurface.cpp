@@ -217,27 +217,20 @@ void QPainterSurface::Polygon(const TwipPoint *points, int count) {
   DrawFigure(figure);
 }
 
-void QPainterSurface::Ellipse(const TwipRect &box) {
+void QPainterSurface::DrawBox(const TwipRect &box, bool round) {
   const QRectF r(Device({box.left, box.top}), Device({box.right, box.bottom}));
   if (!cut) {
-    painter.drawEllipse(r);
+    round ? painter.drawEllipse(r) : painter.drawRect(r);
     return;
   }
   QPainterPath figure;
-  figure.addEllipse(r);
+  round ? figure.addEllipse(r) : figure.addRect(r);
   DrawFigure(figure);
 }
 
-void QPainterSurface::Rectangle(const TwipRect &box) {
-  const QRectF r(Device({box.left, box.top}), Device({box.right, box.bottom}));
-  if (!cut) {
-    painter.drawRect(r);
-    return;
-  }
-  QPainterPath figure;
-  figure.addRect(r);
-  DrawFigure(figure);
-}
+void QPainterSurface::Ellipse(const TwipRect &box) { DrawBox(box, true); }
+
+void QPainterSurface::Rectangle(const TwipRect &box) { DrawBox(box, false); }
 
 void QPainterSurface::DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const {
   if (m.shape == MarkerFigure::Shape::Ellipse) {

@@ -56,6 +56,8 @@ class QPainterSurface : public DrawSurface {
   // its fill and outline cut to it.
   void DrawFigure(const QPainterPath &figure);
   void DrawPolyline(const QPointF *points, int count);
+  // An ellipse (round) or rectangle inscribed in box.
+  void DrawBox(const TwipRect &box, bool round);
   void DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const;
   void ForgetSprites();
 
