@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 #include "document/pelkodoc.h"
@@ -166,7 +167,8 @@ void BM_GraphDrawerRecording(benchmark::State &state) {
 // One fit of three Gaussian terms with range(0) points into a 1,000 × 800
 // image: open circles (the default style), or with range(1) also a data
 // line, error bars and filled squares; range(2) 0 draws every figure, as
-// painting did before figures hidden by later ones were left out.
+// painting did before figures hidden by later ones were left out. The
+// counters tell how many lines, figures and polyline segments are drawn.
 void BM_PaintPoints(benchmark::State &state) {
   App();
   CpelkoDoc doc;
@@ -180,6 +182,24 @@ void BM_PaintPoints(benchmark::State &state) {
   }
   const QSize size(1000, 800);
   QImage image = MakeImage(size);
+  {
+    // The figures a 96 dpi image is sent, counted once.
+    RecordingSurface recording;
+    if (state.range(2)) recording.pixel = {15.0, 15.0};
+    GraphLayout layout;
+    const TwipRect area{0, 0, size.width() * 15, -size.height() * 15};
+    GraphDrawer(doc, recording, layout).Paint(&area);
+    std::map<RecordedPrimitive::Kind, int> kinds;
+    int segments = 0;
+    for (const RecordedPrimitive &p : recording.primitives) {
+      ++kinds[p.kind];
+      if (p.kind == RecordedPrimitive::Kind::Polyline) segments += int(p.points.size()) - 1;
+    }
+    state.counters["lines"] = kinds[RecordedPrimitive::Kind::Line];
+    state.counters["figures"] =
+        kinds[RecordedPrimitive::Kind::Ellipse] + kinds[RecordedPrimitive::Kind::Polygon];
+    state.counters["segments"] = segments;
+  }
   for (auto _ : state) {
     image.fill(Qt::white);
     QPainter painter(&image);

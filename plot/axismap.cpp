@@ -1,16 +1,6 @@
 #include "plot/axismap.h"
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
-
-namespace {
-
-bool FitsInt(double v) {
-  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
-
-}  // namespace
 
 AxisMap::AxisMap(double min, double max, bool log, double base, int from, int to)
     : log(log), from(from), length(static_cast<int64_t>(to) - from) {
@@ -25,22 +15,6 @@ AxisMap::AxisMap(double min, double max, bool log, double base, int from, int to
     lo = min;
     span = max - min;
   }
-}
-
-int AxisMap::Map(double v) const {
-  if (!usable) return -1;
-  double f;
-  if (log) {
-    if (!(v > 0.0)) return -1;
-    f = (std::log(v) - lo) / span;
-  } else {
-    f = (v - lo) / span;
-  }
-  const double product = std::trunc(f * length);
-  if (!FitsInt(product)) return -1;  // also catches a product that is not a number
-  const int64_t position = static_cast<int64_t>(from) + static_cast<int64_t>(product);
-  if (!FitsInt(static_cast<double>(position))) return -1;
-  return static_cast<int>(position);
 }
 
 double AxisMap::Value(double coordinate) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "plot/graphfont.h"
+#include "plot/markerfigure.h"
 #include "plot/twips.h"
 
 struct SurfacePen {
@@ -66,6 +67,16 @@ class DrawSurface {
   virtual void Polygon(const TwipPoint *points, int count) = 0;
   virtual void Ellipse(const TwipRect &box) = 0;
   virtual void Rectangle(const TwipRect &box) = 0;
+  // The figure of a marker kind (see MarkerFigure) around centre, outlined
+  // and filled as a polygon or ellipse is. A surface may draw many alike
+  // faster than figure by figure.
+  virtual void Marker(int kind, int size, TwipPoint centre) {
+    const MarkerFigure m = MarkerFigure::Of(kind, size, centre.x, centre.y);
+    if (m.shape == MarkerFigure::Shape::Ellipse)
+      Ellipse(m.box);
+    else if (m.shape == MarkerFigure::Shape::Polygon)
+      Polygon(m.points, m.count);
+  }
   // Black text in opaque white cells; topLeft is the top-left corner of its
   // box, the glyphs hang below it.
   virtual void Text(TwipPoint topLeft, std::string_view text) = 0;

@@ -37,10 +37,6 @@ void GraphDrawer::DrawData() {
   const int nFit = std::min(lib.GetnFit(), CpelkoDoc::maxStyles);
   const int divisions =
       std::clamp<int32_t>(doc.nDivision, drawlimits::kMinDivisions, drawlimits::kMaxDivisions);
-  int largest = divisions + 1;
-  for (int i = 0; i < nFit; ++i) largest = std::max(largest, lib.GetFit(i)->GetnData());
-  buffer.resize(largest);
-
   // The curves of every fit share their abscissas and X positions.
   const double step = (doc.xMax - doc.xMin) / divisions;
   sampleX.resize(divisions + 1);
@@ -59,46 +55,68 @@ void GraphDrawer::DrawData() {
   surface.ClearClip();
 }
 
-void GraphDrawer::PlacePoints(const PlotStyle &s, Cfit &fit) {
-  const int n = fit.GetnData();
-  placed.resize(n);
-  for (int k = 0; k < n; ++k) {
-    double x, y, e1, e2;
-    fit.GetData(k, &x, &y, &e1, &e2);
-    PlacedPoint &p = placed[k];
-    p.x = MapX(x);
-    p.y = MapY(y);
-    // A value that is not a number counts as a bar end too.
-    p.bar = DrawsErrorBar(s, e1, e2);
-    if (p.bar) {
-      p.y1 = MapY(e1);
-      p.y2 = MapY(e2);
-    }
+PlacedPoint GraphDrawer::Place(const PlotStyle &s, Cfit &fit, int k) const {
+  double x, y, e1, e2;
+  fit.GetData(k, &x, &y, &e1, &e2);
+  PlacedPoint p;
+  p.x = MapX(x);
+  p.y = MapY(y);
+  // A value that is not a number counts as a bar end too.
+  p.bar = DrawsErrorBar(s, e1, e2);
+  if (p.bar) {
+    p.y1 = MapY(e1);
+    p.y2 = MapY(e2);
   }
+  return p;
 }
 
 void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
-  const int n = fit.GetnData();
-  if (n == 0 || (s.dataLine == 0 && s.marker == 0)) return;
-  PlacePoints(s, fit);
-  if (s.dataLine != 0) DrawDataLine(s, n);
-  if (s.marker != 0) DrawMarkers(s);
+  if (fit.GetnData() == 0) return;
+  if (s.dataLine != 0) DrawDataLine(s, fit);
+  if (s.marker != 0) DrawMarkers(s, fit);
 }
 
-void GraphDrawer::DrawDataLine(const PlotStyle &s, int count) {
+void GraphDrawer::DrawDataLine(const PlotStyle &s, Cfit &fit) {
   const bool made = CreateLinePen(s.dataLine, s.markerWidth, s.dataColor);
-  for (int k = 0; k < count; ++k) buffer[k] = {placed[k].x, placed[k].y};
+  const int n = fit.GetnData();
+  buffer.clear();
   // A dashed line's pattern runs along its length, which thinning would
   // change; a solid one (the pen already current is solid) looks the same.
   const DevicePixel pixel = surface.Pixel();
-  if (pixel.Known() && (!made || s.dataLine == 1))
-    count = ThinPolyline(buffer.data(), count, pixel.x);
-  surface.Polyline(buffer.data(), count);
+  if (pixel.Known() && (!made || s.dataLine == 1)) {
+    PolylineThinning thinning(pixel.x, buffer);
+    for (int k = 0; k < n; ++k) {
+      double x, y;
+      fit.GetData(k, &x, &y);
+      thinning.Add({MapX(x), MapY(y)});
+    }
+    thinning.Finish();
+  } else {
+    buffer.resize(n);
+    for (int k = 0; k < n; ++k) {
+      double x, y;
+      fit.GetData(k, &x, &y);
+      buffer[k] = {MapX(x), MapY(y)};
+    }
+  }
+  surface.Polyline(buffer.data(), static_cast<int>(buffer.size()));
   if (made) RestorePen();
 }
 
-void GraphDrawer::DrawMarkers(const PlotStyle &s) {
+void GraphDrawer::DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t drawn, int64_t cap) {
+  if (p.bar) {
+    const int left = SaturateInt(p.x - cap);
+    const int right = SaturateInt(p.x + cap);
+    if (drawn & piece::kStem) surface.Line({p.x, p.y1}, {p.x, p.y2});
+    if (drawn & piece::kCap1) surface.Line({left, p.y1}, {right, p.y1});
+    if (drawn & piece::kCap2) surface.Line({left, p.y2}, {right, p.y2});
+  }
+  if (drawn & piece::kMarker) DrawMarker(s.marker, s.markerSize, p.x, p.y);
+}
+
+void GraphDrawer::DrawMarkers(const PlotStyle &s, Cfit &fit) {
   SelectMarkerPen(s);
+  const int n = fit.GetnData();
   const int size = std::clamp(s.markerSize, 0, drawlimits::kMaxMarkerSize);
   const int64_t cap = int64_t(std::clamp<int32_t>(s.capSize, 0, drawlimits::kMaxCapSize)) * 10;
   const DevicePixel pixel = surface.Pixel();
@@ -112,21 +130,18 @@ void GraphDrawer::DrawMarkers(const PlotStyle &s) {
         figure.shape == MarkerFigure::Shape::None ? -1 : MarkerExtent(figure) + penReach;
     style.capHalf = static_cast<int>(cap);
     style.penReach = penReach;
-    SievePoints(placed, style, pieces);
-  } else {
-    pieces.assign(placed.size(), piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker);
-  }
-  for (size_t k = 0; k < placed.size(); ++k) {
-    const PlacedPoint &p = placed[k];
-    const uint8_t drawn = pieces[k];
-    if (p.bar) {
-      const int left = SaturateInt(p.x - cap);
-      const int right = SaturateInt(p.x + cap);
-      if (drawn & piece::kStem) surface.Line({p.x, p.y1}, {p.x, p.y2});
-      if (drawn & piece::kCap1) surface.Line({left, p.y1}, {right, p.y1});
-      if (drawn & piece::kCap2) surface.Line({left, p.y2}, {right, p.y2});
+    // Sieved from the last point back, so only the pieces drawn are kept;
+    // drawn from the first on.
+    PointSieve sieve(style);
+    shown.clear();
+    for (int k = n; k-- > 0;) {
+      const PlacedPoint p = Place(s, fit, k);
+      if (const uint8_t drawn = sieve.Take(p)) shown.push_back({p, drawn});
     }
-    if (drawn & piece::kMarker) DrawMarker(s.marker, s.markerSize, p.x, p.y);
+    for (size_t k = shown.size(); k-- > 0;) DrawPieces(s, shown[k].point, shown[k].pieces, cap);
+  } else {
+    constexpr uint8_t kAll = piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker;
+    for (int k = 0; k < n; ++k) DrawPieces(s, Place(s, fit, k), kAll, cap);
   }
   RestorePen();
 }
@@ -173,6 +188,7 @@ void GraphDrawer::DrawFitCurves(const PlotStyle &s, Cfit &fit) {
 void GraphDrawer::DrawCurve(Cfit &fit, double *parms, int nExp, int term) {
   const int nParm = fit.GetnParm();
   const int count = static_cast<int>(sampleX.size());
+  buffer.resize(count);
   for (int k = 0; k < count; ++k) {
     const double x = sampleX[k];
     double v = 0.0;

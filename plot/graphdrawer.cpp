@@ -120,10 +120,5 @@ void GraphDrawer::RestorePen() {
 }
 
 void GraphDrawer::DrawMarker(int kind, int size, int px, int py) {
-  const MarkerFigure m =
-      MarkerFigure::Of(kind, std::clamp(size, 0, drawlimits::kMaxMarkerSize), px, py);
-  if (m.shape == MarkerFigure::Shape::Ellipse)
-    surface.Ellipse(m.box);
-  else if (m.shape == MarkerFigure::Shape::Polygon)
-    surface.Polygon(m.points, m.count);
+  surface.Marker(kind, std::clamp(size, 0, drawlimits::kMaxMarkerSize), {px, py});
 }

@@ -50,9 +50,10 @@ class GraphDrawer {
   int TextWidth(std::string_view text);
   void DrawXTicks();
   void DrawYTicks();
-  void PlacePoints(const PlotStyle &s, Cfit &fit);
-  void DrawDataLine(const PlotStyle &s, int count);
-  void DrawMarkers(const PlotStyle &s);
+  PlacedPoint Place(const PlotStyle &s, Cfit &fit, int k) const;
+  void DrawDataLine(const PlotStyle &s, Cfit &fit);
+  void DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t drawn, int64_t cap);
+  void DrawMarkers(const PlotStyle &s, Cfit &fit);
   void DrawFitData(const PlotStyle &s, Cfit &fit);
   void DrawFitCurves(const PlotStyle &s, Cfit &fit);
   void DrawCurve(Cfit &fit, double *parms, int nExp, int term);
@@ -66,7 +67,10 @@ class GraphDrawer {
   std::vector<TwipPoint> buffer;
   std::vector<double> sampleX;
   std::vector<int> samplePx;
-  // A fit's points placed, and the pieces of each to draw.
-  std::vector<PlacedPoint> placed;
-  std::vector<uint8_t> pieces;
+  // The points of a fit with pieces to draw, last first.
+  struct Shown {
+    PlacedPoint point;
+    uint8_t pieces;
+  };
+  std::vector<Shown> shown;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -10,8 +11,10 @@ namespace {
 constexpr int64_t kMaxLines = int64_t(1) << 22;  // columns or rows
 constexpr int64_t kMaxCells = int64_t(1) << 27;  // marker cells, one bit each
 
-int64_t Cell(int64_t twips, double size) {
-  return static_cast<int64_t>(std::floor(static_cast<double>(twips) / size));
+// cells is the number of cells per twip: a product, not a quotient, as
+// every point passes here.
+int64_t Cell(int64_t twips, double cells) {
+  return static_cast<int64_t>(std::floor(static_cast<double>(twips) * cells));
 }
 
 // A span of twips, ends included.
@@ -22,21 +25,35 @@ struct Span {
   bool Meets(int64_t from, int64_t to) const { return lo <= to && from <= hi; }
 };
 
-// What later lines of one column or row cover along it: one span, grown
-// while new lines overlap it, else the longer of the two, so that it never
-// claims more than is covered.
-struct Cover : Span {
+// What later lines of one column or row cover along it: the longest span
+// met so far and the latest, each grown while new lines overlap it, so that
+// it never claims more than is covered. The latest follows data that move
+// steadily along the line (a row's caps while x falls); the longest keeps a
+// wide band that a stray line beside it would otherwise replace.
+struct Cover {
+  Span longest;
+  Span latest;
+
+  static bool Within(const Span &c, const Span &s, int64_t slack) {
+    return c.lo <= c.hi && c.lo - slack <= s.lo && s.hi <= c.hi + slack;
+  }
+  static bool Touches(const Span &c, const Span &s) {
+    return c.lo <= c.hi && s.lo <= c.hi + 1 && c.lo <= s.hi + 1;
+  }
+  static void Grow(Span &c, const Span &s) {
+    c.lo = std::min(c.lo, s.lo);
+    c.hi = std::max(c.hi, s.hi);
+  }
   bool Holds(const Span &s, int64_t slack) const {
-    return lo <= hi && lo - slack <= s.lo && s.hi <= hi + slack;
+    return Within(longest, s, slack) || Within(latest, s, slack);
   }
   void Add(const Span &s) {
-    if (lo <= hi && s.lo <= hi + 1 && lo <= s.hi + 1) {
-      lo = std::min(lo, s.lo);
-      hi = std::max(hi, s.hi);
-    } else if (lo > hi || s.hi - s.lo > hi - lo) {
-      lo = s.lo;
-      hi = s.hi;
-    }
+    if (Touches(latest, s))
+      Grow(latest, s);
+    else
+      latest = s;
+    if (Touches(longest, latest)) Grow(longest, latest);
+    if (latest.hi - latest.lo > longest.hi - longest.lo) longest = latest;
   }
 };
 
@@ -45,12 +62,12 @@ struct Cover : Span {
 class LineSieve {
  public:
   LineSieve(int64_t first, int64_t last, double cell, double slack)
-      : first(first), cell(cell), slack(static_cast<int64_t>(slack)) {
+      : first(first), cells(1.0 / cell), slack(static_cast<int64_t>(slack)) {
     if (last - first < kMaxLines) covers.resize(static_cast<size_t>(last - first + 1));
   }
   // at is the line's position across it; s its extent along it.
   bool Draw(int64_t at, const Span &s) {
-    const int64_t k = Cell(at, cell) - first;
+    const int64_t k = Cell(at, cells) - first;
     if (k < 0 || k >= static_cast<int64_t>(covers.size())) return true;
     Cover &c = covers[static_cast<size_t>(k)];
     if (c.Holds(s, slack)) return false;
@@ -60,7 +77,7 @@ class LineSieve {
 
  private:
   int64_t first;
-  double cell;
+  double cells;  // per twip
   int64_t slack;
   std::vector<Cover> covers;
 };
@@ -68,16 +85,17 @@ class LineSieve {
 // Markers by the device pixel of their centre: one bit per cell.
 class MarkerSieve {
  public:
-  MarkerSieve(const Span &xs, const Span &ys, DevicePixel pixel) : pixel(pixel) {
-    x0 = Cell(xs.lo, pixel.x);
-    y0 = Cell(ys.lo, pixel.y);
-    width = Cell(xs.hi, pixel.x) - x0 + 1;
-    const int64_t height = Cell(ys.hi, pixel.y) - y0 + 1;
+  MarkerSieve(const Span &xs, const Span &ys, DevicePixel pixel)
+      : across(1.0 / pixel.x), down(1.0 / pixel.y) {
+    x0 = Cell(xs.lo, across);
+    y0 = Cell(ys.lo, down);
+    width = Cell(xs.hi, across) - x0 + 1;
+    const int64_t height = Cell(ys.hi, down) - y0 + 1;
     if (width * height < kMaxCells) bits.resize(static_cast<size_t>((width * height + 63) / 64));
   }
   bool Draw(int x, int y) {
     if (bits.empty()) return true;
-    const int64_t k = (Cell(y, pixel.y) - y0) * width + Cell(x, pixel.x) - x0;
+    const int64_t k = (Cell(y, down) - y0) * width + Cell(x, across) - x0;
     uint64_t &word = bits[static_cast<size_t>(k / 64)];
     const uint64_t bit = uint64_t(1) << (k % 64);
     if (word & bit) return false;
@@ -86,48 +104,61 @@ class MarkerSieve {
   }
 
  private:
-  DevicePixel pixel;
+  double across, down;  // cells per twip
   int64_t x0 = 0, y0 = 0, width = 0;
   std::vector<uint64_t> bits;
 };
 
+// A piece's reach around the clip: what it colours up to its reach plus one
+// pixel of antialiasing.
+struct Reach {
+  Span xs, ys;
+};
+
+Reach Around(const SieveStyle &style, int64_t reachX, int64_t reachY) {
+  const TwipRect &clip = style.clip;
+  const int64_t rx = reachX + static_cast<int64_t>(std::ceil(style.pixel.x));
+  const int64_t ry = reachY + static_cast<int64_t>(std::ceil(style.pixel.y));
+  return {{clip.left - rx, int64_t(clip.right) + rx}, {clip.bottom - ry, int64_t(clip.top) + ry}};
+}
+
 }  // namespace
 
-void SievePoints(const std::vector<PlacedPoint> &points, const SieveStyle &style,
-                 std::vector<uint8_t> &pieces) {
-  const TwipRect &clip = style.clip;
-  const DevicePixel px = style.pixel;
-  // A piece colours pixels up to its reach plus one pixel of antialiasing.
-  const auto around = [&](int64_t reachX, int64_t reachY) {
-    const int64_t rx = reachX + static_cast<int64_t>(std::ceil(px.x));
-    const int64_t ry = reachY + static_cast<int64_t>(std::ceil(px.y));
-    return std::pair<Span, Span>{{clip.left - rx, int64_t(clip.right) + rx},
-                                 {clip.bottom - ry, int64_t(clip.top) + ry}};
-  };
-  const auto [stemXs, stemYs] = around(style.penReach, style.penReach);
-  const auto [capXs, capYs] = around(style.penReach + int64_t(style.capHalf), style.penReach);
-  const auto [markXs, markYs] = around(style.markerReach, style.markerReach);
+struct PointSieve::Sieves {
+  Reach stem, cap, mark;
+  LineSieve stems, caps;
+  MarkerSieve markers;
 
-  LineSieve stems(Cell(stemXs.lo, px.x), Cell(stemXs.hi, px.x), px.x, px.y / 2);
-  LineSieve caps(Cell(capYs.lo, px.y), Cell(capYs.hi, px.y), px.y, px.x / 2);
-  MarkerSieve markers(markXs, markYs, px);
+  explicit Sieves(const SieveStyle &s)
+      : stem(Around(s, s.penReach, s.penReach)),
+        cap(Around(s, s.penReach + int64_t(s.capHalf), s.penReach)),
+        mark(Around(s, s.markerReach, s.markerReach)),
+        stems(Cell(stem.xs.lo, 1.0 / s.pixel.x), Cell(stem.xs.hi, 1.0 / s.pixel.x), s.pixel.x,
+              s.pixel.y / 2),
+        caps(Cell(cap.ys.lo, 1.0 / s.pixel.y), Cell(cap.ys.hi, 1.0 / s.pixel.y), s.pixel.y,
+             s.pixel.x / 2),
+        markers(mark.xs, mark.ys, s.pixel) {}
+};
 
-  pieces.assign(points.size(), 0);
-  for (size_t i = points.size(); i-- > 0;) {
-    const PlacedPoint &p = points[i];
-    uint8_t drawn = 0;
-    if (style.markerReach >= 0 && markXs.Meets(p.x, p.x) && markYs.Meets(p.y, p.y) &&
-        markers.Draw(p.x, p.y))
-      drawn |= piece::kMarker;
-    if (p.bar) {
-      const Span cap{int64_t(p.x) - style.capHalf, int64_t(p.x) + style.capHalf};
-      const bool capsSeen = capXs.Meets(cap.lo, cap.hi);
-      if (capsSeen && capYs.Meets(p.y2, p.y2) && caps.Draw(p.y2, cap)) drawn |= piece::kCap2;
-      if (capsSeen && capYs.Meets(p.y1, p.y1) && caps.Draw(p.y1, cap)) drawn |= piece::kCap1;
-      const Span stem{std::min(p.y1, p.y2), std::max(p.y1, p.y2)};
-      if (stemXs.Meets(p.x, p.x) && stemYs.Meets(stem.lo, stem.hi) && stems.Draw(p.x, stem))
-        drawn |= piece::kStem;
-    }
-    pieces[i] = drawn;
+PointSieve::PointSieve(const SieveStyle &style)
+    : style(style), sieves(std::make_unique<Sieves>(style)) {}
+
+PointSieve::~PointSieve() = default;
+
+uint8_t PointSieve::Take(const PlacedPoint &p) {
+  Sieves &s = *sieves;
+  uint8_t drawn = 0;
+  if (style.markerReach >= 0 && s.mark.xs.Meets(p.x, p.x) && s.mark.ys.Meets(p.y, p.y) &&
+      s.markers.Draw(p.x, p.y))
+    drawn |= piece::kMarker;
+  if (p.bar) {
+    const Span cap{int64_t(p.x) - style.capHalf, int64_t(p.x) + style.capHalf};
+    const bool capsSeen = s.cap.xs.Meets(cap.lo, cap.hi);
+    if (capsSeen && s.cap.ys.Meets(p.y2, p.y2) && s.caps.Draw(p.y2, cap)) drawn |= piece::kCap2;
+    if (capsSeen && s.cap.ys.Meets(p.y1, p.y1) && s.caps.Draw(p.y1, cap)) drawn |= piece::kCap1;
+    const Span stem{std::min(p.y1, p.y2), std::max(p.y1, p.y2)};
+    if (s.stem.xs.Meets(p.x, p.x) && s.stem.ys.Meets(stem.lo, stem.hi) && s.stems.Draw(p.x, stem))
+      drawn |= piece::kStem;
   }
+  return drawn;
 }

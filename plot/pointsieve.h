@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "plot/drawsurface.h"
 #include "plot/twips.h"
@@ -37,7 +37,18 @@ struct SieveStyle {
   int penReach = 0;      // half the pen's width
 };
 
-// pieces[i] gets the pieces of point i to draw, in the order stem, caps,
-// marker.
-void SievePoints(const std::vector<PlacedPoint> &points, const SieveStyle &style,
-                 std::vector<uint8_t> &pieces);
+// Takes a fit's points from the last to the first, as later ones cover
+// earlier ones, and tells the pieces of each to draw.
+class PointSieve {
+ public:
+  explicit PointSieve(const SieveStyle &style);
+  ~PointSieve();
+
+  // The pieces of p to draw, in the order stem, caps, marker.
+  uint8_t Take(const PlacedPoint &p);
+
+ private:
+  struct Sieves;
+  SieveStyle style;
+  std::unique_ptr<Sieves> sieves;
+};

@@ -1,8 +1,6 @@
 #include "plot/polylinethinning.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -12,32 +10,31 @@ namespace {
 // quarter of a pixel still left a grey band in a window).
 constexpr double kColumnsPerPixel = 16.0;
 
-int64_t Column(int x, double width) { return static_cast<int64_t>(std::floor(x / width)); }
-
 }  // namespace
 
-int ThinPolyline(TwipPoint *points, int count, double pixelWidth) {
-  const double columnWidth = pixelWidth / kColumnsPerPixel;
-  int kept = 0;
-  int first = 0;
-  while (first < count) {
-    const int64_t column = Column(points[first].x, columnWidth);
-    int low = first, high = first, end = first + 1;
-    for (; end < count && Column(points[end].x, columnWidth) == column; ++end) {
-      if (points[end].y < points[low].y) low = end;
-      if (points[end].y > points[high].y) high = end;
-    }
-    const int last = end - 1;
-    int order[4] = {first, std::min(low, high), std::max(low, high), last};
-    // Taken before writing: the kept points move toward the front over
-    // points of this run.
-    TwipPoint run[4];
-    int n = 0;
-    for (int k = 0; k < 4; ++k)
-      if (k == 0 || order[k] != order[k - 1]) run[n++] = points[order[k]];
-    std::copy(run, run + n, points + kept);
-    kept += n;
-    first = end;
+PolylineThinning::PolylineThinning(double pixelWidth, std::vector<TwipPoint> &kept)
+    : columnWidth(pixelWidth / kColumnsPerPixel), kept(kept) {}
+
+void PolylineThinning::Add(TwipPoint p) {
+  const int64_t c = static_cast<int64_t>(std::floor(p.x / columnWidth));
+  const Marked m{p, count++};
+  if (m.index > 0 && c == column) {
+    if (p.y < low.p.y) low = m;
+    if (p.y > high.p.y) high = m;
+    last = m;
+    return;
   }
-  return kept;
+  Finish();
+  column = c;
+  first = low = high = last = m;
+}
+
+void PolylineThinning::Finish() {
+  if (first.index < 0) return;
+  const bool lowFirst = low.index < high.index;
+  const Marked order[4] = {first, lowFirst ? low : high, lowFirst ? high : low, last};
+  for (int k = 0; k < 4; ++k)
+    if (k == 0 || order[k].index != order[k - 1].index) kept.push_back(order[k].p);
+  // The run is written: a second Finish writes nothing.
+  first.index = -1;
 }

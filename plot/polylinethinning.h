@@ -5,8 +5,32 @@
 // heights and joins its neighbours where it did.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "plot/twips.h"
 
-// Thins points in place; pixelWidth is a device pixel's width in twips.
-// Returns how many points are kept at the front.
-int ThinPolyline(TwipPoint *points, int count, double pixelWidth);
+// Takes the points one by one, so that a line through millions of points
+// keeps only what it draws.
+class PolylineThinning {
+ public:
+  // pixelWidth is a device pixel's width in twips; kept receives the points
+  // kept, after those it holds.
+  PolylineThinning(double pixelWidth, std::vector<TwipPoint> &kept);
+
+  void Add(TwipPoint p);
+  // Ends the last run; call once after the last point.
+  void Finish();
+
+ private:
+  struct Marked {
+    TwipPoint p;
+    int64_t index = -1;  // none
+  };
+
+  double columnWidth;
+  std::vector<TwipPoint> &kept;
+  int64_t column = 0;
+  int64_t count = 0;  // points added
+  Marked first, low, high, last;
+};

@@ -4,10 +4,13 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+#include "plot/qt/lineclip.h"
 
 namespace {
 
@@ -88,6 +91,7 @@ DevicePixel QPainterSurface::Pixel() const {
 }
 
 void QPainterSurface::SetPen(const SurfacePen &pen) {
+  ForgetSprites();
   // Whole device pixels, at least one, as device-context pens have; this
   // also keeps thin lines on QPainter's fast path.
   const double width = std::max(1.0, std::round(pen.width * sx));
@@ -106,6 +110,7 @@ void QPainterSurface::SetPen(const SurfacePen &pen) {
 }
 
 void QPainterSurface::SetBrush(const SurfaceBrush &brush) {
+  ForgetSprites();
   if (brush.null)
     painter.setBrush(Qt::NoBrush);
   else
@@ -131,6 +136,7 @@ void QPainterSurface::SetFont(const GraphFont &f) {
 }
 
 void QPainterSurface::SetSmooth(bool smooth) {
+  ForgetSprites();
   painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
@@ -142,12 +148,20 @@ void QPainterSurface::SetClip(const TwipRect &rect) {
   const QRect clip(QPoint(qRound(std::min(a.x(), b.x())), qRound(std::min(a.y(), b.y()))),
                    QPoint(qRound(std::max(a.x(), b.x())), qRound(std::max(a.y(), b.y()))));
   painter.setClipRect(clip);
+  const QPaintEngine *engine = painter.paintEngine();
+  // The clip holds whole pixels: its right and bottom edges are inside.
+  if (engine && engine->type() == QPaintEngine::SVG)
+    cut = QRectF(clip.topLeft(), QSizeF(clip.width(), clip.height()));
 }
 
-void QPainterSurface::ClearClip() { painter.setClipping(false); }
+void QPainterSurface::ClearClip() {
+  painter.setClipping(false);
+  cut.reset();
+}
 
 void QPainterSurface::Line(TwipPoint from, TwipPoint to) {
-  painter.drawLine(QLineF(Device(from), Device(to)));
+  QPointF a = Device(from), b = Device(to);
+  if (!cut || ClipSegment(a, b, *cut)) painter.drawLine(QLineF(a, b));
 }
 
 const QPointF *QPainterSurface::DevicePoints(const TwipPoint *points, int count) {
@@ -156,20 +170,124 @@ const QPointF *QPainterSurface::DevicePoints(const TwipPoint *points, int count)
   return buffer.data();
 }
 
+void QPainterSurface::DrawPolyline(const QPointF *points, int count) {
+  if (!cut) {
+    painter.drawPolyline(points, count);
+    return;
+  }
+  ClipPolyline(points, count, *cut, pieces,
+               [this](const QPointF *stretch, int n) { painter.drawPolyline(stretch, n); });
+}
+
+void QPainterSurface::DrawFigure(const QPainterPath &figure) {
+  const QRectF bounds = figure.boundingRect();
+  if (!cut || cut->contains(bounds)) {
+    painter.drawPath(figure);
+    return;
+  }
+  if (!cut->intersects(bounds)) return;
+  // The fill cut to the clip, then the outline's lines cut the same way, so
+  // that no stroke runs along the clip's edge.
+  QPainterPath inside;
+  inside.addRect(*cut);
+  const QPen pen = painter.pen();
+  painter.setPen(Qt::NoPen);
+  painter.drawPath(figure.intersected(inside));
+  painter.setPen(pen);
+  for (QPolygonF outline : figure.toSubpathPolygons()) {
+    if (!outline.isClosed()) outline.append(outline.first());
+    DrawPolyline(outline.constData(), static_cast<int>(outline.size()));
+  }
+}
+
 void QPainterSurface::Polyline(const TwipPoint *points, int count) {
-  if (count > 0) painter.drawPolyline(DevicePoints(points, count), count);
+  if (count > 0) DrawPolyline(DevicePoints(points, count), count);
 }
 
 void QPainterSurface::Polygon(const TwipPoint *points, int count) {
-  if (count > 0) painter.drawPolygon(DevicePoints(points, count), count);
+  if (count <= 0) return;
+  const QPointF *corners = DevicePoints(points, count);
+  if (!cut) {
+    painter.drawPolygon(corners, count);
+    return;
+  }
+  QPainterPath figure;
+  figure.addPolygon(QPolygonF(QList<QPointF>(corners, corners + count)));
+  figure.closeSubpath();
+  DrawFigure(figure);
 }
 
-void QPainterSurface::Ellipse(const TwipRect &box) {
-  painter.drawEllipse(QRectF(Device({box.left, box.top}), Device({box.right, box.bottom})));
+void QPainterSurface::DrawBox(const TwipRect &box, bool round) {
+  const QRectF r(Device({box.left, box.top}), Device({box.right, box.bottom}));
+  if (!cut) {
+    round ? painter.drawEllipse(r) : painter.drawRect(r);
+    return;
+  }
+  QPainterPath figure;
+  round ? figure.addEllipse(r) : figure.addRect(r);
+  DrawFigure(figure);
 }
 
-void QPainterSurface::Rectangle(const TwipRect &box) {
-  painter.drawRect(QRectF(Device({box.left, box.top}), Device({box.right, box.bottom})));
+void QPainterSurface::Ellipse(const TwipRect &box) { DrawBox(box, true); }
+
+void QPainterSurface::Rectangle(const TwipRect &box) { DrawBox(box, false); }
+
+void QPainterSurface::DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const {
+  if (m.shape == MarkerFigure::Shape::Ellipse) {
+    on.drawEllipse(QRectF(Device({m.box.left, m.box.top}), Device({m.box.right, m.box.bottom})));
+  } else if (m.shape == MarkerFigure::Shape::Polygon) {
+    QPointF corners[4];
+    for (int k = 0; k < m.count; ++k) corners[k] = Device(m.points[k]);
+    on.drawPolygon(corners, m.count);
+  }
+}
+
+void QPainterSurface::ForgetSprites() {
+  if (spriteSize < 0) return;
+  spriteSize = -1;
+  for (QImage &sprite : sprites) sprite = QImage();
+}
+
+void QPainterSurface::Marker(int kind, int size, TwipPoint centre) {
+  // Copies land on whole device pixels only where the painter moves
+  // nothing by a fraction or a scale; elsewhere the figure is drawn.
+  const QTransform &t = painter.deviceTransform();
+  if (!Pixel().Known() || cut || t.type() > QTransform::TxTranslate ||
+      t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy())) {
+    DrawSurface::Marker(kind, size, centre);
+    return;
+  }
+  if (kind != spriteKind || size != spriteSize) {
+    ForgetSprites();
+    spriteKind = kind;
+    spriteSize = size;
+    // The farthest a figure reaches (a triangle's tip, 1.16 half-sizes),
+    // the pen's half width, the offset and a pixel of antialiasing.
+    const double reach = (size * 12 + 30) * std::max(sx, sy) + painter.pen().widthF() / 2 + 3;
+    spriteHalf = static_cast<int>(std::ceil(reach));
+  }
+  const QPointF c = Device(centre);
+  const double fx = std::floor(c.x()), fy = std::floor(c.y());
+  int qx = static_cast<int>(std::lround((c.x() - fx) * kSpritePhases));
+  int qy = static_cast<int>(std::lround((c.y() - fy) * kSpritePhases));
+  const int px = static_cast<int>(fx) + qx / kSpritePhases;
+  const int py = static_cast<int>(fy) + qy / kSpritePhases;
+  qx %= kSpritePhases;
+  qy %= kSpritePhases;
+  QImage &sprite = sprites[qy * kSpritePhases + qx];
+  if (sprite.isNull()) {
+    const int side = 2 * spriteHalf + 1;
+    sprite = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    QPainter draw(&sprite);
+    draw.setRenderHints(painter.renderHints());
+    draw.setPen(painter.pen());
+    draw.setBrush(painter.brush());
+    draw.translate(spriteHalf + double(qx) / kSpritePhases,
+                   spriteHalf + double(qy) / kSpritePhases);
+    DrawMarkerFigure(draw, MarkerFigure::Of(kind, size, 0, 0));
+  }
+  painter.drawImage(QPoint(px - spriteHalf, py - spriteHalf), sprite);
 }
 
 void QPainterSurface::DrawCell(const QString &text) {

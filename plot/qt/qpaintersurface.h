@@ -5,12 +5,17 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPointF>
+#include <QRectF>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "plot/drawsurface.h"
 
 class QPainter;
+class QPainterPath;
 class QPaintDevice;
 
 class QPainterSurface : public DrawSurface {
@@ -38,6 +43,7 @@ class QPainterSurface : public DrawSurface {
   void Polygon(const TwipPoint *points, int count) override;
   void Ellipse(const TwipRect &box) override;
   void Rectangle(const TwipRect &box) override;
+  void Marker(int kind, int size, TwipPoint centre) override;
   void Text(TwipPoint topLeft, std::string_view text) override;
   void TextUpward(TwipPoint anchor, std::string_view text) override;
   TwipSize TextExtent(std::string_view text) override;
@@ -46,12 +52,32 @@ class QPainterSurface : public DrawSurface {
   QPointF Device(TwipPoint p) const { return {p.x * sx, -p.y * sy}; }
   const QPointF *DevicePoints(const TwipPoint *points, int count);
   void DrawCell(const QString &text);
+  // A closed figure: drawn whole, or on a surface that ignores the clip,
+  // its fill and outline cut to it.
+  void DrawFigure(const QPainterPath &figure);
+  void DrawPolyline(const QPointF *points, int count);
+  // An ellipse (round) or rectangle inscribed in box.
+  void DrawBox(const TwipRect &box, bool round);
+  void DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const;
+  void ForgetSprites();
 
   QPainter &painter;
   QPaintDevice *device;
   double sx;  // device pixels per twip
   double sy;
   bool everyFigure = false;
+  // The clip in the painter's coordinates, kept where the painter ignores
+  // its clip (Qt's SVG generator): lines and figures are cut to it here.
+  std::optional<QRectF> cut;
+  std::vector<QPointF> pieces;  // the stretches of a cut polyline
+  // On an image, markers of one kind and size are drawn once for each
+  // eighth-pixel offset and copied from there: an antialiased figure costs
+  // far more than copying its pixels. Made for the current pen and brush.
+  static constexpr int kSpritePhases = 8;
+  int spriteKind = 0;
+  int spriteSize = -1;
+  int spriteHalf = 0;  // the centre's pixel within a picture
+  std::array<QImage, kSpritePhases * kSpritePhases> sprites;
   QFont font;
   QFontMetricsF metrics;
   std::vector<QPointF> buffer;  // reused by every polyline and polygon

@@ -18,10 +18,15 @@ struct ThinCase {
 class ThinPolylineTest : public ::testing::TestWithParam<ThinCase> {};
 
 TEST_P(ThinPolylineTest, KeepsFirstLowestHighestLastOfEachColumnInOrder) {
-  std::vector<TwipPoint> points = GetParam().points;
-  const int kept = ThinPolyline(points.data(), static_cast<int>(points.size()), kPixel);
-  points.resize(kept);
-  EXPECT_EQ(points, GetParam().kept);
+  // Kept points go after those already there.
+  std::vector<TwipPoint> kept = {{-99, -99}};
+  PolylineThinning thinning(kPixel, kept);
+  for (TwipPoint p : GetParam().points) thinning.Add(p);
+  thinning.Finish();
+  thinning.Finish();
+  std::vector<TwipPoint> expected = {{-99, -99}};
+  expected.insert(expected.end(), GetParam().kept.begin(), GetParam().kept.end());
+  EXPECT_EQ(kept, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

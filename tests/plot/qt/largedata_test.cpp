@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
@@ -130,6 +131,28 @@ TEST_P(LargeDataTest, ThinnedDataLineMatchesPixelForPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, LargeDataTest, ::testing::Values(10000, 100000, 1000000));
+
+// Markers copied from one picture of each eighth-pixel offset match those
+// drawn figure by figure, for every kind, thin and thick pens, and bars.
+class MarkerCopyTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(MarkerCopyTest, CopiesMatchTheFigures) {
+  const auto [kind, penWidth] = GetParam();
+  CpelkoDoc doc;
+  SetLargeDataAxes(doc);
+  // Few enough points that no two share a pixel: none is left out.
+  AddLargeDataFit(doc, 300, 0.0, 7, 0.1);
+  PlotStyle &s = doc.plotStyle[0];
+  s.marker = kind;
+  s.markerWidth = penWidth;
+  s.errorBars = 1;
+  const int differ = Unmatched(Paint(doc, true), Paint(doc, false), 0);
+  RecordProperty("differ", differ);
+  EXPECT_LE(differ, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MarkerCopyTest,
+                         ::testing::Combine(::testing::Range(1, 15), ::testing::Values(1, 3)));
 
 // The comparison sees a lost data line, set of error bars or markers.
 TEST(LargeDataCompare, SeesALostFigureKind) {
