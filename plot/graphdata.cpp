@@ -2,8 +2,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "analysis/termsum.h"
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
+#include "plot/colorblend.h"
 #include "plot/curveparmcache.h"
 #include "plot/drawlimits.h"
 #include "plot/errorbars.h"
@@ -35,20 +37,10 @@ void GraphDrawer::DrawData() {
   Cpelkolib &lib = *doc.fitlib;
   if (curves) curves->KeepOnly(lib);
   const int nFit = std::min(lib.GetnFit(), CpelkoDoc::maxStyles);
-  const int divisions =
-      std::clamp<int32_t>(doc.nDivision, drawlimits::kMinDivisions, drawlimits::kMaxDivisions);
-  int largest = divisions + 1;
+  PlaceSamples();
+  int largest = static_cast<int>(sampleX.size());
   for (int i = 0; i < nFit; ++i) largest = std::max(largest, lib.GetFit(i)->GetnData());
   buffer.resize(largest);
-
-  // The curves of every fit share their abscissas and X positions.
-  const double step = (doc.xMax - doc.xMin) / divisions;
-  sampleX.resize(divisions + 1);
-  samplePx.resize(divisions + 1);
-  for (int k = 0; k <= divisions; ++k) {
-    sampleX[k] = k * step + doc.xMin;
-    samplePx[k] = MapX(sampleX[k]);
-  }
   for (int i = 0; i < nFit; ++i) {
     const PlotStyle &s = doc.plotStyle[i];
     Cfit &fit = *lib.GetFit(i);
@@ -59,10 +51,26 @@ void GraphDrawer::DrawData() {
   surface.ClearClip();
 }
 
+// The curves of every fit share their abscissas and X positions: the whole
+// X range in equal steps.
+void GraphDrawer::PlaceSamples() {
+  const int divisions =
+      std::clamp<int32_t>(doc.nDivision, drawlimits::kMinDivisions, drawlimits::kMaxDivisions);
+  const double step = (doc.xMax - doc.xMin) / divisions;
+  sampleX.resize(divisions + 1);
+  samplePx.resize(divisions + 1);
+  for (int k = 0; k <= divisions; ++k) {
+    sampleX[k] = k * step + doc.xMin;
+    samplePx[k] = MapX(sampleX[k]);
+  }
+}
+
 void GraphDrawer::PlacePoints(const PlotStyle &s, Cfit &fit) {
   const int n = fit.GetnData();
   placed.resize(n);
+  inRange.resize(n);
   for (int k = 0; k < n; ++k) {
+    inRange[k] = fit.IsUsed(k) != 0;
     double x, y, e1, e2;
     fit.GetData(k, &x, &y, &e1, &e2);
     PlacedPoint &p = placed[k];
@@ -82,7 +90,7 @@ void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
   if (n == 0 || (s.dataLine == 0 && s.marker == 0)) return;
   PlacePoints(s, fit);
   if (s.dataLine != 0) DrawDataLine(s, n);
-  if (s.marker != 0) DrawMarkers(s);
+  if (s.marker != 0) DrawMarkers(s, layout.plotRect);
 }
 
 void GraphDrawer::DrawDataLine(const PlotStyle &s, int count) {
@@ -97,7 +105,23 @@ void GraphDrawer::DrawDataLine(const PlotStyle &s, int count) {
   if (made) RestorePen();
 }
 
-void GraphDrawer::DrawMarkers(const PlotStyle &s) {
+void GraphDrawer::DrawMarkers(const PlotStyle &s, const TwipRect &clip) {
+  if (std::find(inRange.begin(), inRange.end(), 0) == inRange.end()) {
+    DrawMarkerSet(s, placed, clip);
+    return;
+  }
+  keptPoints.clear();
+  dimmedPoints.clear();
+  for (size_t k = 0; k < placed.size(); ++k)
+    (inRange[k] ? keptPoints : dimmedPoints).push_back(placed[k]);
+  PlotStyle dimmed = s;
+  dimmed.dataColor = DimmedColor(s.dataColor);
+  DrawMarkerSet(dimmed, dimmedPoints, clip);
+  DrawMarkerSet(s, keptPoints, clip);
+}
+
+void GraphDrawer::DrawMarkerSet(const PlotStyle &s, const std::vector<PlacedPoint> &points,
+                                const TwipRect &clip) {
   SelectMarkerPen(s);
   const int size = std::clamp(s.markerSize, 0, drawlimits::kMaxMarkerSize);
   const int64_t cap = int64_t(std::clamp<int32_t>(s.capSize, 0, drawlimits::kMaxCapSize)) * 10;
@@ -106,18 +130,18 @@ void GraphDrawer::DrawMarkers(const PlotStyle &s) {
     const MarkerFigure figure = MarkerFigure::Of(s.marker, size, 0, 0);
     const int penReach = PointsToTwips(s.markerWidth, 0, drawlimits::kMaxPenWidth) / 2;
     SieveStyle style;
-    style.clip = layout.plotRect;
+    style.clip = clip;
     style.pixel = pixel;
     style.markerReach =
         figure.shape == MarkerFigure::Shape::None ? -1 : MarkerExtent(figure) + penReach;
     style.capHalf = static_cast<int>(cap);
     style.penReach = penReach;
-    SievePoints(placed, style, pieces);
+    SievePoints(points, style, pieces);
   } else {
-    pieces.assign(placed.size(), piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker);
+    pieces.assign(points.size(), piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker);
   }
-  for (size_t k = 0; k < placed.size(); ++k) {
-    const PlacedPoint &p = placed[k];
+  for (size_t k = 0; k < points.size(); ++k) {
+    const PlacedPoint &p = points[k];
     const uint8_t drawn = pieces[k];
     if (p.bar) {
       const int left = SaturateInt(p.x - cap);
@@ -131,28 +155,35 @@ void GraphDrawer::DrawMarkers(const PlotStyle &s) {
   RestorePen();
 }
 
-void GraphDrawer::DrawFitCurves(const PlotStyle &s, Cfit &fit) {
-  if (fit.GetnExp() <= 0 || (s.eachLine == 0 && s.funcLine == 0)) return;
-  // One parameter set for both kinds of curve while a run may write them,
-  // copied under the lock so that the run never waits for the model. The
-  // copy is this paint's own: FuncTerm takes its parameters writable.
-  std::vector<double> parms;
-  std::unique_lock<std::recursive_mutex> guard(fit.lock, std::defer_lock);
+// One parameter set for everything drawn of a fit's model while a run may
+// write them, copied under the lock so that the run never waits for the
+// model. The copy is this paint's own: FuncTerm takes its parameters
+// writable.
+bool GraphDrawer::TermParms(Cfit &fit, std::vector<double> &parms,
+                            std::unique_lock<std::recursive_mutex> &guard) {
   const bool beside = fit.TermsThreadSafe();
   if (curves && beside) {
     const std::vector<double> *kept = curves->For(fit);
-    if (!kept) return;
+    if (!kept) return false;
     parms = *kept;
-  } else {
-    // Terms that may not run beside a run's are evaluated under the lock,
-    // which a view does not wait for: it then leaves the curves out.
-    if (!curves)
-      guard.lock();
-    else if (!guard.try_lock())
-      return;
-    parms = CopyTermParms(fit);
-    if (beside) guard.unlock();
+    return true;
   }
+  // Terms that may not run beside a run's are evaluated under the lock,
+  // which a view does not wait for: it then leaves them out.
+  if (!curves)
+    guard.lock();
+  else if (!guard.try_lock())
+    return false;
+  parms = CopyTermParms(fit);
+  if (beside) guard.unlock();
+  return true;
+}
+
+void GraphDrawer::DrawFitCurves(const PlotStyle &s, Cfit &fit) {
+  if (fit.GetnExp() <= 0 || (s.eachLine == 0 && s.funcLine == 0)) return;
+  std::vector<double> parms;
+  std::unique_lock<std::recursive_mutex> guard(fit.lock, std::defer_lock);
+  if (!TermParms(fit, parms, guard)) return;
   const int nParm = fit.GetnParm();
   const int nExp = nParm > 0 ? static_cast<int>(parms.size()) / nParm : 0;
   if (nExp <= 0) return;
@@ -175,12 +206,8 @@ void GraphDrawer::DrawCurve(Cfit &fit, double *parms, int nExp, int term) {
   const int count = static_cast<int>(sampleX.size());
   for (int k = 0; k < count; ++k) {
     const double x = sampleX[k];
-    double v = 0.0;
-    if (term >= 0) {
-      v = fit.FuncTerm(x, term, parms + term * nParm);
-    } else {
-      for (int t = 0; t < nExp; ++t) v += fit.FuncTerm(x, t, parms + t * nParm);
-    }
+    const double v =
+        term >= 0 ? fit.FuncTerm(x, term, parms + term * nParm) : TermSum(fit, parms, nExp, x);
     buffer[k] = {samplePx[k], MapY(v)};
   }
   surface.Polyline(buffer.data(), count);

@@ -1,9 +1,10 @@
 // Draws the document's graph on a drawing surface: the layout pass, the
-// axes with ticks, labels and titles, every fit's data and curves, and the
-// legend, in twips.
+// confidence bands, the axes with ticks, labels and titles, the residual
+// panel, every fit's data and curves, and the legend, in twips.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -11,9 +12,12 @@
 #include "plot/graphlayout.h"
 #include "plot/plotmapping.h"
 #include "plot/pointsieve.h"
+#include "plot/residualaxis.h"
 
 class Cfit;
 class CurveParmCache;
+class TickFormat;
+class TickSeries;
 class CpelkoDoc;
 struct PlotStyle;
 
@@ -36,6 +40,12 @@ class GraphDrawer {
   void DrawAxes();
   void DrawData();
   void DrawLegend();
+  // The 95% band of each fit's sum curve, when the document shows bands;
+  // drawn before the axes, so that the frame and ticks stay on top.
+  void DrawBands();
+  // The residuals of each fit in its own style under the plot, when the
+  // document shows them.
+  void DrawResidualPanel();
 
   // Selects a geometric pen of line style 1 .. 5; any other style makes no
   // pen and returns false.
@@ -48,14 +58,38 @@ class GraphDrawer {
   void SelectMarkerPen(const PlotStyle &s);
   void RestorePen();
   int TextWidth(std::string_view text);
-  void DrawXTicks();
-  void DrawYTicks();
+  // Ticks along the bottom and top of frame, labelled under it when
+  // labels is set.
+  void DrawXTicks(const TwipRect &frame, bool labels);
+  // Ticks along the left and right of frame placed by yMap, with m minor
+  // ticks between major ones, labelled left of it; measured: the widths of
+  // the labels are the layout's.
+  void DrawYTicks(const TwipRect &frame, const AxisMap &yMap, const TickSeries &ticks,
+                  const TickFormat &format, int m, bool measured);
+  // The frame with the axes' pen, which stays selected.
+  void DrawFrame(const TwipRect &frame);
+  // The curves' abscissas and their X positions.
+  void PlaceSamples();
+  // The parameters to evaluate fit's terms with; false when there are none
+  // to draw with now. guard holds the fit's lock on return when the terms
+  // may not be evaluated beside a run.
+  bool TermParms(Cfit &fit, std::vector<double> &parms,
+                 std::unique_lock<std::recursive_mutex> &guard);
   void PlacePoints(const PlotStyle &s, Cfit &fit);
   void DrawDataLine(const PlotStyle &s, int count);
-  void DrawMarkers(const PlotStyle &s);
+  // Markers and bars of the placed points, those outside the fit's range
+  // dimmed and under the others.
+  void DrawMarkers(const PlotStyle &s, const TwipRect &clip);
+  void DrawMarkerSet(const PlotStyle &s, const std::vector<PlacedPoint> &points,
+                     const TwipRect &clip);
   void DrawFitData(const PlotStyle &s, Cfit &fit);
   void DrawFitCurves(const PlotStyle &s, Cfit &fit);
   void DrawCurve(Cfit &fit, double *parms, int nExp, int term);
+  void DrawBand(const PlotStyle &s, Cfit &fit);
+  // The residuals of every fit and the panel's axis, once per drawer.
+  void TakeResiduals();
+  void DrawResidualAxes(const AxisMap &residualMap);
+  std::string_view ResidualTitle() const;
 
   CpelkoDoc &doc;
   DrawSurface &surface;
@@ -66,7 +100,17 @@ class GraphDrawer {
   std::vector<TwipPoint> buffer;
   std::vector<double> sampleX;
   std::vector<int> samplePx;
-  // A fit's points placed, and the pieces of each to draw.
+  // A fit's points placed, whether each is in the fit's range, and the
+  // pieces of each to draw.
   std::vector<PlacedPoint> placed;
+  std::vector<uint8_t> inRange;
+  std::vector<PlacedPoint> keptPoints, dimmedPoints;
   std::vector<uint8_t> pieces;
+  std::vector<TwipPoint> bandOutline;
+  // Per fit, its residuals (empty for a fit that shows none), and the
+  // panel's axis; taken once.
+  bool residualsTaken = false;
+  std::vector<std::vector<double>> residuals;
+  int weightedFits = 0, plainFits = 0;
+  ResidualAxis residualAxis;
 };
