@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ class CViewCommands {
   void CopyGraph();
   void Font();
   void LoadFunction();
+  // View > Residuals and View > Confidence Band: turns the document's
+  // switch (showResiduals or showBand) on when it is off and off when on.
+  void ToggleSwitch(int32_t CpelkoDoc::*shown);
 
   // Print shows the print dialog first; all three use one printer, so the
   // page setup holds for the next print.
