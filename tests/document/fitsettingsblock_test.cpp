@@ -79,6 +79,18 @@ void ExpectChanged(Cfit *fit) {
   EXPECT_EQ(fit->GetnUsed(), 3);
 }
 
+// Loads bytes into doc, which takes them without a message, fit A at its
+// defaults, B with the changed settings, and the switches as given.
+void ExpectLoadsChanged(CpelkoDoc &doc, const std::string &bytes, int32_t residuals, int32_t band) {
+  const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  ExpectDefaults(doc.fitlib->GetFit(0));
+  ExpectChanged(doc.fitlib->GetFit(1));
+  EXPECT_EQ(doc.showResiduals, residuals);
+  EXPECT_EQ(doc.showBand, band);
+}
+
 class FitSettingsBlock : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,13 +127,7 @@ TEST_F(FitSettingsBlock, ChangedSettingsFollowTheLegendAndComeBack) {
   EXPECT_EQ(bytes, old + Block(2, {kDefaultRecord, kChangedRecord}, Switches(0, 0)).data);
 
   CpelkoDoc back;
-  const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
-  ASSERT_TRUE(report.ok);
-  EXPECT_TRUE(report.Messages().empty());
-  ExpectDefaults(back.fitlib->GetFit(0));
-  ExpectChanged(back.fitlib->GetFit(1));
-  EXPECT_EQ(back.showResiduals, 0);
-  EXPECT_EQ(back.showBand, 0);
+  ExpectLoadsChanged(back, bytes, 0, 0);
   EXPECT_EQ(Saved(back), bytes);
 }
 
@@ -173,13 +179,7 @@ TEST_F(FitSettingsBlock, AFirstVersionBlockLoadsWithTheSwitchesOff) {
   const std::string bytes = old + Block(1, {kDefaultRecord, kChangedRecord}).data;
   CpelkoDoc doc;
   doc.showResiduals = doc.showBand = 1;
-  const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
-  ASSERT_TRUE(report.ok);
-  EXPECT_TRUE(report.Messages().empty());
-  ExpectDefaults(doc.fitlib->GetFit(0));
-  ExpectChanged(doc.fitlib->GetFit(1));
-  EXPECT_EQ(doc.showResiduals, 0);
-  EXPECT_EQ(doc.showBand, 0);
+  ExpectLoadsChanged(doc, bytes, 0, 0);
 }
 
 // A reader that stops after the legend sees the file as it was; this one
@@ -207,13 +207,7 @@ TEST_F(FitSettingsBlock, LaterFieldsAreSkippedByTheirLengths) {
       old +
       Block(3, {kDefaultRecord, longer, kChangedRecord}, Switches(0, 1).I32(99).Str("later")).data;
   CpelkoDoc doc;
-  const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
-  ASSERT_TRUE(report.ok);
-  EXPECT_TRUE(report.Messages().empty());
-  ExpectDefaults(doc.fitlib->GetFit(0));
-  ExpectChanged(doc.fitlib->GetFit(1));
-  EXPECT_EQ(doc.showResiduals, 0);
-  EXPECT_EQ(doc.showBand, 1);
+  ExpectLoadsChanged(doc, bytes, 0, 1);
 }
 
 struct DamagedBlockCase {
