@@ -1,5 +1,5 @@
-// Lighter forms of a style's colours, for what is drawn on white but must
-// not stand out: points outside a fit's range, the confidence band.
+// A lighter form of a style's colour, for what is drawn on white but must
+// not stand out: points outside a fit's range.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +9,3 @@ int32_t BlendTowardWhite(int32_t color, double share);
 
 // The colour of points outside their fit's range.
 inline int32_t DimmedColor(int32_t color) { return BlendTowardWhite(color, 0.7); }
-// The fill of a sum curve's confidence band.
-inline int32_t BandColor(int32_t color) { return BlendTowardWhite(color, 0.8); }

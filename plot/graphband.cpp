@@ -6,23 +6,18 @@
 #include "analysis/confidenceband.h"
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
-#include "plot/colorblend.h"
 #include "plot/graphdrawer.h"
 
-void GraphDrawer::DrawBands() {
-  if (!doc.showBand) return;
-  Cpelkolib &lib = *doc.fitlib;
-  const int nFit = std::min(lib.GetnFit(), CpelkoDoc::maxStyles);
-  PlaceSamples();
-  surface.SetClip(layout.plotRect);
-  surface.SetSmooth(true);
-  for (int i = 0; i < nFit; ++i) DrawBand(doc.plotStyle[i], *lib.GetFit(i));
-  surface.SetSmooth(false);
-  surface.ClearClip();
-}
+namespace {
+
+// The band's fill: the sum curve's colour, so light that the points and
+// curves under it show through.
+constexpr uint8_t kBandAlpha = 64;
+
+}  // namespace
 
 // The band of one fit's sum curve as one filled figure per run of samples
-// where it is known, outlined in its own colour.
+// where it is known, without an outline.
 void GraphDrawer::DrawBand(const PlotStyle &s, Cfit &fit) {
   if (fit.GetnExp() <= 0) return;
   // The covariance comes with the parameters it belongs to, so it is taken
@@ -50,9 +45,8 @@ void GraphDrawer::DrawBand(const PlotStyle &s, Cfit &fit) {
     upper.clear();
     lower.clear();
   };
-  const int32_t color = BandColor(s.funcColor);
-  surface.SetPen(SurfacePen::Simple(0, color));
-  surface.SetBrush(SurfaceBrush::Solid(color));
+  surface.SetPen(SurfacePen::None());
+  surface.SetBrush(SurfaceBrush::Translucent(s.funcColor, kBandAlpha));
   for (int k = 0; k < count; ++k) {
     const ConfidenceBand::Point p = band->At(sampleX[k]);
     const double hi = p.f + p.half, lo = p.f - p.half;

@@ -45,6 +45,7 @@ void GraphDrawer::DrawData() {
     const PlotStyle &s = doc.plotStyle[i];
     Cfit &fit = *lib.GetFit(i);
     DrawFitData(s, fit);
+    if (doc.showBand) DrawBand(s, fit);
     DrawFitCurves(s, fit);
   }
   surface.SetSmooth(false);

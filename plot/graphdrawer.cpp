@@ -24,7 +24,7 @@ int64_t TruncToInt64(double v) {
 }
 
 // The residual panel is this many times lower than the plot.
-constexpr int64_t kResidualShare = 4;
+constexpr int64_t kResidualShare = 3;
 
 double HwRatio(double ratio) {
   return std::isfinite(ratio) && ratio > 0.0 ? ratio : drawlimits::kDefaultHwRatio;
@@ -41,7 +41,6 @@ GraphDrawer::GraphDrawer(CpelkoDoc &doc, DrawSurface &surface, GraphLayout &layo
 void GraphDrawer::Paint(const TwipRect *area) {
   surface.SetFont(GraphFont::Of(doc));
   if (area) ComputeLayout(*area);
-  DrawBands();
   DrawAxes();
   DrawResidualPanel();
   DrawData();

@@ -1,6 +1,6 @@
 // Draws the document's graph on a drawing surface: the layout pass, the
-// confidence bands, the axes with ticks, labels and titles, the residual
-// panel, every fit's data and curves, and the legend, in twips.
+// axes with ticks, labels and titles, the residual panel, every fit's data,
+// confidence band and curves, and the legend, in twips.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +40,6 @@ class GraphDrawer {
   void DrawAxes();
   void DrawData();
   void DrawLegend();
-  // The 95% band of each fit's sum curve, when the document shows bands;
-  // drawn before the axes, so that the frame and ticks stay on top.
-  void DrawBands();
   // The residuals of each fit in its own style under the plot, when the
   // document shows them.
   void DrawResidualPanel();
@@ -85,6 +82,7 @@ class GraphDrawer {
   void DrawFitData(const PlotStyle &s, Cfit &fit);
   void DrawFitCurves(const PlotStyle &s, Cfit &fit);
   void DrawCurve(Cfit &fit, double *parms, int nExp, int term);
+  // The 95% band of the fit's sum curve, translucent over its points.
   void DrawBand(const PlotStyle &s, Cfit &fit);
   // The residuals of every fit and the panel's axis, once per drawer.
   void TakeResiduals();

@@ -88,11 +88,14 @@ void GraphDrawer::DrawResidualAxes(const AxisMap &rMap) {
   const TwipRect &r = layout.residualRect;
   DrawFrame(r);
   DrawXTicks(r, true);
-  DrawYTicks(r, rMap, TickSeries(-residualAxis.limit, residualAxis.limit, residualAxis.inc),
-             TickFormat("%g"), 0, false);
+  // A panel too low for five labels gets three.
+  const int64_t H = layout.charHeight, h = H / 2;
+  const bool roomy = (int64_t(r.top) - r.bottom) / 4 >= H * 6 / 5;
+  const double inc = roomy ? residualAxis.inc : residualAxis.limit;
+  DrawYTicks(r, rMap, TickSeries(-residualAxis.limit, residualAxis.limit, inc), TickFormat("%g"),
+             0, false);
   surface.SetPen(SurfacePen());
   const std::string_view title = ResidualTitle();
-  const int64_t H = layout.charHeight, h = H / 2;
   surface.TextUpward({SaturateInt(r.left - H - layout.maxYLabelWidth - 2 * h),
                       SaturateInt(r.top + (int64_t(r.bottom) - r.top - TextWidth(title)) / 2)},
                      title);

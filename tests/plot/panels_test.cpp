@@ -99,7 +99,7 @@ TEST_F(PanelTest, LiesUnderThePlotOnItsXAxisAndTakesItsLabels) {
   EXPECT_EQ(r.left, p.left);
   EXPECT_EQ(r.right, p.right);
   EXPECT_EQ(r.top, p.bottom - kH);
-  EXPECT_EQ(r.top - r.bottom, (p.top - p.bottom) / 4);
+  EXPECT_EQ(r.top - r.bottom, (p.top - p.bottom) / 3);
   // The plot shrinks so that both fit where the plot alone did.
   EXPECT_LT(p.top - p.bottom, plain.top - plain.bottom);
   EXPECT_LE(layout.Extent().height, -kArea.bottom);
@@ -220,15 +220,16 @@ class BandTest : public PanelTest {
   std::vector<RecordedPrimitive> Bands() const {
     std::vector<RecordedPrimitive> out;
     for (const RecordedPrimitive &p : Of(Kind::Polygon))
-      if (p.brush == SurfaceBrush::Solid(BandColor(doc.plotStyle[0].funcColor))) out.push_back(p);
+      if (!p.brush.null && p.brush.alpha < 255 && p.brush.color == doc.plotStyle[0].funcColor)
+        out.push_back(p);
     return out;
   }
 };
 
-// A fitted line: the band is one figure around the sum curve, drawn before
-// the frame, upper edge forward and lower edge back, as far above the curve
-// as below it.
-TEST_F(BandTest, SurroundsTheSumCurveBehindTheFrame) {
+// A fitted line: the band is one translucent figure without an outline
+// around the sum curve, over the points and under the curve, upper edge
+// forward and lower edge back, as far above the curve as below it.
+TEST_F(BandTest, SurroundsTheSumCurveOverThePoints) {
   Cfit &fit = LineFit(false);
   fit.SetRange(-HUGE_VAL, HUGE_VAL);
   ASSERT_EQ(fit.LMFit(), kFitFinished);
@@ -239,6 +240,7 @@ TEST_F(BandTest, SurroundsTheSumCurveBehindTheFrame) {
   ASSERT_EQ(bands.size(), 1u);
   const RecordedPrimitive &band = bands[0];
   EXPECT_EQ(band.clip, Plot());
+  EXPECT_EQ(band.pen.kind, SurfacePen::Kind::None);
   const auto curve = std::find_if(
       surface.primitives.begin(), surface.primitives.end(), [&](const RecordedPrimitive &p) {
         return p.kind == Kind::Polyline && p.pen.color == doc.plotStyle[0].funcColor;
@@ -257,12 +259,16 @@ TEST_F(BandTest, SurroundsTheSumCurveBehindTheFrame) {
   const auto width = [&](int k) { return band.points[k].y - band.points[41 - k].y; };
   EXPECT_LT(width(9), width(0));
   EXPECT_LT(width(9), width(20));
-  const auto frame =
+  // After the last marker, before the curve.
+  const auto bandAt =
       std::find_if(surface.primitives.begin(), surface.primitives.end(),
-                   [](const RecordedPrimitive &p) { return p.kind == Kind::Polyline; });
-  EXPECT_LT(std::find_if(surface.primitives.begin(), surface.primitives.end(),
-                         [](const RecordedPrimitive &p) { return p.kind == Kind::Polygon; }),
-            frame);
+                   [](const RecordedPrimitive &p) { return !p.brush.null && p.brush.alpha < 255; });
+  const auto lastMarker =
+      std::find_if(surface.primitives.rbegin(), surface.primitives.rend(),
+                   [](const RecordedPrimitive &p) { return p.kind == Kind::Ellipse; });
+  ASSERT_NE(lastMarker, surface.primitives.rend());
+  EXPECT_LT(&*lastMarker, &*bandAt);
+  EXPECT_LT(bandAt, curve);
 }
 
 struct NoBandCase {

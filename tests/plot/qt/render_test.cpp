@@ -272,8 +272,10 @@ TEST_F(RenderTest, PanelAndBandAppearInAPngExport) {
     EXPECT_TRUE(RenderGraphToPng(doc, out, size));
     return QImage::fromData(out.data(), "PNG").convertToFormat(QImage::Format_RGB32);
   };
-  const QColor band = QColor(0xCC, 0xCC, 0xFF);  // blue, four fifths of the way to white
-  const auto isBand = [&](QColor c) { return c == band; };
+  // Translucent blue over white.
+  const auto isBand = [](QColor c) {
+    return c.blue() == 255 && c.red() == c.green() && c.red() > 150 && c.red() < 235;
+  };
   const QImage plain = png();
   GraphLayout plainLayout;
   Render(size, &plainLayout);
