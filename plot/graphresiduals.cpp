@@ -92,8 +92,8 @@ void GraphDrawer::DrawResidualAxes(const AxisMap &rMap) {
   const int64_t H = layout.charHeight, h = H / 2;
   const bool roomy = (int64_t(r.top) - r.bottom) / 4 >= H * 6 / 5;
   const double inc = roomy ? residualAxis.inc : residualAxis.limit;
-  DrawYTicks(r, rMap, TickSeries(-residualAxis.limit, residualAxis.limit, inc), TickFormat("%g"),
-             0, false);
+  DrawYTicks(r, rMap, TickSeries(-residualAxis.limit, residualAxis.limit, inc), TickFormat("%g"), 0,
+             false);
   surface.SetPen(SurfacePen());
   const std::string_view title = ResidualTitle();
   surface.TextUpward({SaturateInt(r.left - H - layout.maxYLabelWidth - 2 * h),
