@@ -113,6 +113,8 @@ void GraphDrawer::DrawMarkers(const PlotStyle &s, const TwipRect &clip) {
   }
   keptPoints.clear();
   dimmedPoints.clear();
+  keptPoints.reserve(placed.size());
+  dimmedPoints.reserve(placed.size());
   for (size_t k = 0; k < placed.size(); ++k)
     (inRange[k] ? keptPoints : dimmedPoints).push_back(placed[k]);
   PlotStyle dimmed = s;

@@ -66,6 +66,8 @@ void GraphDrawer::DrawResidualPanel() {
     const PlotStyle &s = doc.plotStyle[i];
     placed.clear();
     inRange.clear();
+    placed.reserve(values.size());
+    inRange.reserve(values.size());
     for (size_t k = 0; k < values.size(); ++k) {
       if (std::isnan(values[k])) continue;
       double x, y;
