@@ -1,7 +1,8 @@
 // Painting a heavy graph (10 fits × 10,000 points with markers and error
 // bars, three-term curves at 1,000 divisions) into a 1,400 × 1,000 image,
-// beside the same primitives painted with bare QPainter calls; and the paint
-// time of one fit of three Gaussian terms against its number of points.
+// beside the same primitives painted with bare QPainter calls; the paint
+// time of one fit of three Gaussian terms against its number of points; and
+// that fit with the residual panel, the confidence band or a fit range.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -213,12 +214,40 @@ void BM_PaintPoints(benchmark::State &state) {
   state.counters["points"] = static_cast<double>(state.range(0));
 }
 
+// One fit of three Gaussian terms with range(0) points into a 1,000 × 800
+// image with range(1): 0 nothing more, 1 the residual panel, 2 the
+// confidence band, 3 both, 4 a fit range that dims half the points. The
+// covariance is computed before, as a run leaves it.
+void BM_PaintPanels(benchmark::State &state) {
+  App();
+  CpelkoDoc doc;
+  SetLargeDataAxes(doc);
+  Cfit &fit = AddLargeDataFit(doc, static_cast<int>(state.range(0)));
+  const int64_t panels = state.range(1);
+  doc.showResiduals = panels == 1 || panels == 3;
+  doc.showBand = panels == 2 || panels == 3;
+  if (panels == 4) fit.SetRange(0, 5);
+  if (fit.CalcErrors() != kLMErrorsAvailable) state.SkipWithError("no covariance");
+  const QSize size(1000, 800);
+  QImage image = MakeImage(size);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    benchmark::DoNotOptimize(DrawGraph(painter, doc, size));
+  }
+  state.counters["points"] = static_cast<double>(state.range(0));
+}
+
 BENCHMARK(BM_GraphDrawer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphDrawerRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintPoints)
     ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}, {0, 1}})
     ->ArgNames({"points", "lines", "reduced"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPanels)
+    ->ArgsProduct({{10000, 1000000}, {0, 1, 2, 3, 4}})
+    ->ArgNames({"points", "panels"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

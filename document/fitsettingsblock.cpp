@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "document/archive.h"
 #include "pelko/pelkolib.h"
@@ -11,7 +12,10 @@
 namespace {
 
 constexpr std::string_view kTag = "PELKOX";
-constexpr int32_t kVersion = 1;
+// Version 2 appended the switches to the block; version 1 blocks still load.
+constexpr int32_t kVersion = 2;
+constexpr int32_t kFirstVersion = 1;
+constexpr int32_t kSwitchBytes = 4 + 4;
 constexpr int32_t kRecordBytes = 4 + 8 + 8 + 4 + 8;
 
 struct FitSettings {
@@ -42,10 +46,15 @@ std::string ReadPiece(CArchive &ar, std::size_t n) {
   return bytes;
 }
 
+struct BlockContents {
+  std::vector<FitSettings> fits;
+  GraphSwitches switches;
+};
+
 // Reads the block's body; throws CArchiveException when it is damaged.
-std::vector<FitSettings> ReadBody(CArchive &body) {
+BlockContents ReadBody(CArchive &body) {
   const int32_t version = body.ReadInt(), nFit = body.ReadInt();
-  if (version < kVersion || nFit < 0) throw CArchiveException(CArchiveException::badFormat, 0);
+  if (version < kFirstVersion || nFit < 0) throw CArchiveException(CArchiveException::badFormat, 0);
   body.Require(static_cast<uint64_t>(nFit), 4 + kRecordBytes);
   std::vector<FitSettings> all(nFit);
   for (FitSettings &s : all) {
@@ -59,18 +68,23 @@ std::vector<FitSettings> ReadBody(CArchive &body) {
     s.maxIterations = record.ReadInt();
     s.tolerance = record.ReadDouble();
   }
-  return all;
+  GraphSwitches switches;
+  if (version >= 2) {
+    switches.residuals = body.ReadInt();
+    switches.band = body.ReadInt();
+  }
+  return {std::move(all), switches};
 }
 
 }  // namespace
 
-void StoreFitSettings(CArchive &ar, Cpelkolib &fits) {
+void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const GraphSwitches &switches) {
   const int nFit = fits.GetnFit();
-  bool any = false;
+  bool any = !(switches == GraphSwitches{});
   for (int i = 0; i < nFit && !any; ++i) any = !(SettingsOf(*fits.GetFit(i)) == FitSettings{});
   if (!any) return;
   ar.WriteString(kTag);
-  ar.WriteInt(4 + 4 + nFit * (4 + kRecordBytes));
+  ar.WriteInt(4 + 4 + nFit * (4 + kRecordBytes) + kSwitchBytes);
   ar.WriteInt(kVersion);
   ar.WriteInt(nFit);
   for (int i = 0; i < nFit; ++i) {
@@ -82,29 +96,34 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits) {
     ar.WriteInt(s.maxIterations);
     ar.WriteDouble(s.tolerance);
   }
+  ar.WriteInt(switches.residuals);
+  ar.WriteInt(switches.band);
 }
 
-void LoadFitSettings(CArchive &ar, Cpelkolib &fits, std::vector<std::string> &warnings) {
+void LoadFitSettings(CArchive &ar, Cpelkolib &fits, GraphSwitches &switches,
+                     std::vector<std::string> &warnings) {
   // The tag as a counted string; anything else after the legend is not ours.
   const std::string tag = static_cast<char>(kTag.size()) + std::string(kTag);
   if (!ar.ReadExpected(tag)) return;
-  std::vector<FitSettings> all;
+  BlockContents contents;
   try {
     const int32_t length = ar.ReadInt();
     if (length < 0) throw CArchiveException(CArchiveException::badFormat, 0);
     const std::string bytes = ReadPiece(ar, static_cast<std::size_t>(length));
     CArchive body(bytes.data(), bytes.size());
-    all = ReadBody(body);
+    contents = ReadBody(body);
   } catch (const CArchiveException &) {
     warnings.push_back(
-        "The fit settings at the end of this file are damaged; weights, fit ranges and LM "
-        "settings were not loaded.");
+        "The fit settings at the end of this file are damaged; weights, fit ranges, LM "
+        "settings and the residual and band switches were not loaded.");
     return;
   }
+  const std::vector<FitSettings> &all = contents.fits;
   for (int i = 0; i < fits.GetnFit() && i < static_cast<int>(all.size()); ++i) {
     Cfit *fit = fits.GetFit(i);
     const FitSettings &s = all[i];
     if (!fit->SetWeights(s.weights) || !fit->SetRange(s.lo, s.hi)) throw std::bad_alloc();
     fit->SetLMParm(s.maxIterations, s.tolerance);
   }
+  switches = contents.switches;
 }

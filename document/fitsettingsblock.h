@@ -1,21 +1,32 @@
-// The per-fit settings that came after the first file format (weights, fit
-// range, LM settings), in an optional block after the legend: the tag
-// "PELKOX", the byte length of the rest, a version, the number of fits, then
-// one record per fit, each led by its own byte length. Later versions may
-// append fields to a record or to the block; both lengths skip them.
+// The settings that came after the first file format, in an optional block
+// after the legend: the tag "PELKOX", the byte length of the rest, a
+// version, the number of fits, then one record per fit (weights, fit range,
+// LM settings), each led by its own byte length; from version 2 on the
+// graph's switches follow the records. Later versions may append fields to
+// a record or to the block; both lengths skip them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CArchive;
 class Cpelkolib;
 
-// Writes the block only when a fit has a setting other than a new fit's:
-// a document without any stays byte for byte as before.
-void StoreFitSettings(CArchive &ar, Cpelkolib &fits);
+// The graph's panels kept in the block: the residual panel and the
+// confidence band, 0 off, anything else on.
+struct GraphSwitches {
+  int32_t residuals = 0;
+  int32_t band = 0;
+  bool operator==(const GraphSwitches &) const = default;
+};
 
-// Reads the block if one follows, into the first fits of `fits`; other
-// bytes after the legend are ignored. A damaged block changes nothing and
-// adds a warning.
-void LoadFitSettings(CArchive &ar, Cpelkolib &fits, std::vector<std::string> &warnings);
+// Writes the block only when a fit has a setting other than a new fit's or
+// a switch is on: a document without any stays byte for byte as before.
+void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const GraphSwitches &switches);
+
+// Reads the block if one follows, into the first fits of `fits` and into
+// switches (left off by a version 1 block); other bytes after the legend
+// are ignored. A damaged block changes nothing and adds a warning.
+void LoadFitSettings(CArchive &ar, Cpelkolib &fits, GraphSwitches &switches,
+                     std::vector<std::string> &warnings);

@@ -130,6 +130,8 @@ void CpelkoDoc::ResetSettings() {
   fontHeight = -19;
   fontWeight = 400;
   fontItalic = 0;
+  showResiduals = 0;
+  showBand = 0;
 }
 
 bool CpelkoDoc::OnNewDocument() {
@@ -217,7 +219,7 @@ void CpelkoDoc::Store(CArchive &ar) {
   }
   StoreLegend(ar);
   ar.Mark();
-  StoreFitSettings(ar, *fitlib);
+  StoreFitSettings(ar, *fitlib, {showResiduals, showBand});
 }
 
 void CpelkoDoc::StoreHead(CArchive &ar) {
@@ -288,13 +290,17 @@ void CpelkoDoc::StoreFit(CArchive &ar, int index) {
 void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
   const int32_t nFit = LoadHead(ar, warnings);
   fitlib->ClearFit();
-  // The legend stays empty unless its own section is read.
+  // The legend stays empty, and the switches off, unless their sections are read.
   nLegendItem = 0;
+  showResiduals = showBand = 0;
   for (int g = 0; g < nFit; ++g) {
     if (!LoadFit(ar, g, warnings)) return;
   }
   LoadLegend(ar, warnings);
-  LoadFitSettings(ar, *fitlib, warnings);
+  GraphSwitches switches;
+  LoadFitSettings(ar, *fitlib, switches, warnings);
+  showResiduals = switches.residuals;
+  showBand = switches.band;
 }
 
 int32_t CpelkoDoc::LoadHead(CArchive &ar, std::vector<std::string> &warnings) {

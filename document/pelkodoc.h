@@ -81,6 +81,10 @@ class CpelkoDoc {
   int32_t fontHeight;  // points; negative means character height
   int32_t fontWeight;
   uint8_t fontItalic;
+  // View > Residuals and View > Confidence Band, 0 or 1; kept in the
+  // settings block after the legend (fitsettingsblock.h).
+  int32_t showResiduals;
+  int32_t showBand;
 
   CpelkoDoc();
   ~CpelkoDoc();

@@ -44,6 +44,12 @@ const char *const fitCommands[] = {
     "actionCGFit",     "actionSAFit", "actionLMFit",    "actionResults",
 };
 
+// The View menu's switches and the document's settings they show.
+const std::pair<const char *, int32_t CpelkoDoc::*> panelSwitches[] = {
+    {"actionResiduals", &CpelkoDoc::showResiduals},
+    {"actionConfidenceBand", &CpelkoDoc::showBand},
+};
+
 }  // namespace
 
 CMainFrame::CMainFrame(CpelkoApp &app) : app(app), view(new CpelkoView(app.Doc(), this)) {
@@ -102,11 +108,14 @@ void CMainFrame::UpdateCommandStates() {
   const bool anyFit = app.Doc().fitlib->GetnFit() > 0;
   for (const char *name : fitCommands)
     findChild<QAction *>(QString::fromUtf8(name))->setEnabled(anyFit);
+  for (const auto &[name, shown] : panelSwitches)
+    findChild<QAction *>(QString::fromUtf8(name))->setChecked(app.Doc().*shown != 0);
 }
 
 void CMainFrame::DocumentChanged() {
   history->Reset();
   commands->Repaint();
+  UpdateCommandStates();
 }
 
 void CMainFrame::DocumentSaved() {
@@ -174,6 +183,17 @@ QAction *CMainFrame::AddDialogCommand(QMenu *menu, const CommandText &command, D
   });
 }
 
+QAction *CMainFrame::AddSwitch(QMenu *menu, const CommandText &command, int32_t CpelkoDoc::*shown,
+                               const char *step) {
+  // The check mark follows the document (UpdateCommandStates), also after
+  // undo and open.
+  QAction *action = AddCommand(menu, command, [this, shown, step] {
+    history->Run(QString::fromUtf8(step), [this, shown] { commands->ToggleSwitch(shown); });
+  });
+  action->setCheckable(true);
+  return action;
+}
+
 void CMainFrame::CreateFileMenu() {
   QMenu *menu = menuBar()->addMenu(QStringLiteral("&File"));
   menu->setObjectName(QStringLiteral("fileMenu"));
@@ -237,6 +257,12 @@ void CMainFrame::CreateViewMenu() {
                    "Plot Settings");
   AddDialogCommand(menu, {"actionLegend", "&Legend...", "legend", "Legend"}, DialogCommand::Legend,
                    "Legend Settings");
+  menu->addSeparator();
+  AddSwitch(menu, {"actionResiduals", "&Residuals", nullptr, nullptr}, &CpelkoDoc::showResiduals,
+            "Residuals");
+  AddSwitch(menu, {"actionConfidenceBand", "Confidence &Band", nullptr, nullptr},
+            &CpelkoDoc::showBand, "Confidence Band");
+  menu->addSeparator();
   AddCommand(menu, {"actionCopyGraph", "&Copy Graph", nullptr, nullptr},
              [this] { commands->CopyGraph(); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "plot/plotmapping.h"
 
 class CpelkoApp;
+class CpelkoDoc;
 class CpelkoView;
 class CUndoHistory;
 class QLabel;
@@ -54,7 +56,12 @@ class CMainFrame : public QMainWindow {
   // A dialog's changes are undone as steps named step.
   QAction *AddDialogCommand(QMenu *menu, const CommandText &command, DialogCommand dialog,
                             const char *step);
-  // The Fit menu's commands that work on a fit are enabled only when there is one.
+  // A checkable command that toggles a switch of the document, undone as a
+  // step named step.
+  QAction *AddSwitch(QMenu *menu, const CommandText &command, int32_t CpelkoDoc::*shown,
+                     const char *step);
+  // The Fit menu's commands that work on a fit are enabled only when there
+  // is one; the View menu's switches are checked as the document has them.
   void UpdateCommandStates();
   void CreateFileMenu();
   void CreateEditMenu();

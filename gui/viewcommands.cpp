@@ -206,6 +206,12 @@ void CViewCommands::Font() {
   Repaint();
 }
 
+void CViewCommands::ToggleSwitch(int32_t CpelkoDoc::*shown) {
+  doc.*shown = doc.*shown ? 0 : 1;
+  doc.SetModifiedFlag();
+  Repaint();
+}
+
 void CViewCommands::LoadFunction() {
   const QString path = ChooseFile({.mode = FileRequest::Mode::Open,
                                    .caption = QStringLiteral("Load Function"),

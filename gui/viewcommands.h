@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,9 @@ class CViewCommands {
   void CopyGraph();
   void Font();
   void LoadFunction();
+  // View > Residuals and View > Confidence Band: turns the document's
+  // switch (showResiduals or showBand) on when it is off and off when on.
+  void ToggleSwitch(int32_t CpelkoDoc::*shown);
 
   // The fit Add Peak Here places a peak in: the last fit whose model type
   // takes placed peaks; null when there is none.

@@ -15,6 +15,7 @@ struct SurfacePen {
     Default,    // black, one device pixel wide
     Simple,     // solid, round ends
     Geometric,  // one of the line styles 1 .. 5, square ends
+    None,       // figures without an outline
   };
   Kind kind = Kind::Default;
   int style = 1;      // Geometric: 1 solid, 2 dash, 3 dot, 4 dash dot, 5 dash dot dot
@@ -25,15 +26,18 @@ struct SurfacePen {
   static SurfacePen Geometric(int style, int width, int32_t color) {
     return {Kind::Geometric, style, width, color};
   }
+  static SurfacePen None() { return {Kind::None, 1, 0, 0}; }
   bool operator==(const SurfacePen &) const = default;
 };
 
 struct SurfaceBrush {
   bool null = true;
   int32_t color = 0xFFFFFF;
+  uint8_t alpha = 255;  // 255 opaque; less lets what lies under show through
 
-  static SurfaceBrush Null() { return {true, 0xFFFFFF}; }
-  static SurfaceBrush Solid(int32_t color) { return {false, color}; }
+  static SurfaceBrush Null() { return {true, 0xFFFFFF, 255}; }
+  static SurfaceBrush Solid(int32_t color) { return {false, color, 255}; }
+  static SurfaceBrush Translucent(int32_t color, uint8_t alpha) { return {false, color, alpha}; }
   bool operator==(const SurfaceBrush &) const = default;
 };
 

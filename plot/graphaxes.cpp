@@ -22,25 +22,32 @@ void GraphDrawer::DrawAxes() {
   const int64_t H = layout.charHeight;
   const int64_t h = H / 2;
   const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
+  const bool panel = layout.HasResidualPanel();
 
-  surface.Text({SaturateInt(L + (R - L - layout.xTitleWidth) / 2), SaturateInt(B - H - 2 * h)},
+  surface.Text({SaturateInt(L + (R - L - layout.xTitleWidth) / 2),
+                SaturateInt(layout.LowestFrame().bottom - H - 2 * h)},
                Drawable(doc.xTitle));
   surface.TextUpward({SaturateInt(L - H - layout.maxYLabelWidth - 2 * h),
                       SaturateInt(T + (B - T - layout.yTitleWidth) / 2)},
                      Drawable(doc.yTitle));
 
+  DrawFrame(r);
+  // With the residual panel the X labels go under it.
+  DrawXTicks(r, !panel);
+  DrawYTicks(r, map.Y(), TickSeries(doc.yMin, doc.yMax, doc.yInc), TickFormat(doc.yFormat),
+             MinorCount(doc.yMinorTicks), true);
+  surface.SetPen(SurfacePen());
+}
+
+void GraphDrawer::DrawFrame(const TwipRect &r) {
   surface.SetPen(
       SurfacePen::Simple(PointsToTwips(doc.lineWidth, 0, drawlimits::kMaxPenWidth), 0x000000));
   const TwipPoint frame[] = {
       {r.left, r.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}, {r.left, r.top}};
   surface.Polyline(frame, 5);
-  DrawXTicks();
-  DrawYTicks();
-  surface.SetPen(SurfacePen());
 }
 
-void GraphDrawer::DrawXTicks() {
-  const TwipRect &r = layout.plotRect;
+void GraphDrawer::DrawXTicks(const TwipRect &r, bool labels) {
   const int L = r.left, T = r.top, R = r.right, B = r.bottom;
   const int h = layout.charHeight / 2;
   const int major = (R - L) / 50;
@@ -54,7 +61,7 @@ void GraphDrawer::DrawXTicks() {
       surface.Line({px, T}, {px, T - major});
       surface.Line({px, B}, {px, B + major});
     }
-    if (L <= px && px <= R) {
+    if (labels && L <= px && px <= R) {
       const int x = i < GraphLayout::kLabelSlots ? px - layout.xLabelWidth[i] / 2 : px;
       surface.Text({x, B - h}, Drawable(format.Label(ticks.Value(i))));
     }
@@ -68,27 +75,28 @@ void GraphDrawer::DrawXTicks() {
   }
 }
 
-void GraphDrawer::DrawYTicks() {
-  const TwipRect &r = layout.plotRect;
+void GraphDrawer::DrawYTicks(const TwipRect &r, const AxisMap &yMap, const TickSeries &ticks,
+                             const TickFormat &format, int m, bool measured) {
   const int L = r.left, T = r.top, R = r.right, B = r.bottom;
   const int h = layout.charHeight / 2;
   const int major = (R - L) / 50;
   const int minor = (R - L) / 100;
-  const TickSeries ticks(doc.yMin, doc.yMax, doc.yInc);
-  const TickFormat format(doc.yFormat);
-  const int m = MinorCount(doc.yMinorTicks);
   for (int i = 0; i < ticks.Count(); ++i) {
-    const int py = MapY(ticks.Value(i));
+    const int py = yMap.Map(ticks.Value(i));
     if (B < py && py < T) {
       surface.Line({L, py}, {L + major, py});
       surface.Line({R, py}, {R - major, py});
     }
     if (B <= py && py <= T) {
-      const int w = i < GraphLayout::kLabelSlots ? layout.yLabelWidth[i] : layout.maxYLabelWidth;
-      surface.Text({L - w - h, py + h}, Drawable(format.Label(ticks.Value(i))));
+      const std::string label = format.Label(ticks.Value(i));
+      // The plot's labels were measured by the layout pass.
+      const int w = !measured                      ? TextWidth(label)
+                    : i < GraphLayout::kLabelSlots ? layout.yLabelWidth[i]
+                                                   : layout.maxYLabelWidth;
+      surface.Text({L - w - h, py + h}, Drawable(label));
     }
     for (int j = 1; j <= m; ++j) {
-      const int my = MapY(ticks.MinorValue(i, j, m));
+      const int my = yMap.Map(ticks.MinorValue(i, j, m));
       if (B < my && my < T) {
         surface.Line({L, my}, {L + minor, my});
         surface.Line({R, my}, {R - minor, my});

@@ -2,8 +2,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "analysis/termsum.h"
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
+#include "plot/colorblend.h"
 #include "plot/curveparmcache.h"
 #include "plot/drawlimits.h"
 #include "plot/errorbars.h"
@@ -35,9 +37,23 @@ void GraphDrawer::DrawData() {
   Cpelkolib &lib = *doc.fitlib;
   if (curves) curves->KeepOnly(lib);
   const int nFit = std::min(lib.GetnFit(), CpelkoDoc::maxStyles);
+  PlaceSamples();
+  for (int i = 0; i < nFit; ++i) {
+    const PlotStyle &s = doc.plotStyle[i];
+    Cfit &fit = *lib.GetFit(i);
+    DrawFitData(s, fit);
+    if (doc.showBand) DrawBand(s, fit);
+    DrawFitCurves(s, fit);
+  }
+  surface.SetSmooth(false);
+  surface.ClearClip();
+}
+
+// The curves of every fit share their abscissas and X positions: the whole
+// X range in equal steps.
+void GraphDrawer::PlaceSamples() {
   const int divisions =
       std::clamp<int32_t>(doc.nDivision, drawlimits::kMinDivisions, drawlimits::kMaxDivisions);
-  // The curves of every fit share their abscissas and X positions.
   const double step = (doc.xMax - doc.xMin) / divisions;
   sampleX.resize(divisions + 1);
   samplePx.resize(divisions + 1);
@@ -45,59 +61,60 @@ void GraphDrawer::DrawData() {
     sampleX[k] = k * step + doc.xMin;
     samplePx[k] = MapX(sampleX[k]);
   }
-  for (int i = 0; i < nFit; ++i) {
-    const PlotStyle &s = doc.plotStyle[i];
-    Cfit &fit = *lib.GetFit(i);
-    DrawFitData(s, fit);
-    DrawFitCurves(s, fit);
-  }
-  surface.SetSmooth(false);
-  surface.ClearClip();
 }
 
-PlacedPoint GraphDrawer::Place(const PlotStyle &s, Cfit &fit, int k) const {
+bool GraphDrawer::Place(const PlotStyle &s, Cfit &fit, int k, bool bars, PlacedPoint &p) const {
   double x, y, e1, e2;
   fit.GetData(k, &x, &y, &e1, &e2);
-  PlacedPoint p;
   p.x = MapX(x);
   p.y = MapY(y);
   // A value that is not a number counts as a bar end too.
-  p.bar = DrawsErrorBar(s, e1, e2);
+  p.bar = bars && DrawsErrorBar(s, e1, e2);
   if (p.bar) {
     p.y1 = MapY(e1);
     p.y2 = MapY(e2);
   }
-  return p;
+  return true;
 }
 
-void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
-  if (fit.GetnData() == 0) return;
-  if (s.dataLine != 0) DrawDataLine(s, fit);
-  if (s.marker != 0) DrawMarkers(s, fit);
-}
-
-void GraphDrawer::DrawDataLine(const PlotStyle &s, Cfit &fit) {
-  const bool made = CreateLinePen(s.dataLine, s.markerWidth, s.dataColor);
+template <class PlaceAt>
+void GraphDrawer::DrawPoints(const PlotStyle &s, Cfit &fit, const TwipRect &clip, PlaceAt place) {
   const int n = fit.GetnData();
+  if (n == 0) return;
+  if (s.dataLine != 0) DrawDataLine(s, n, place);
+  if (s.marker == 0) return;
+  if (fit.GetnUsed() == n) {
+    DrawMarkerSet(s, n, clip, place);
+    return;
+  }
+  // Points outside the fit's range dimmed, under the others.
+  PlotStyle dimmed = s;
+  dimmed.dataColor = DimmedColor(s.dataColor);
+  DrawMarkerSet(dimmed, n, clip, [&](int k, bool bars, PlacedPoint &p) {
+    return fit.IsUsed(k) == 0 && place(k, bars, p);
+  });
+  DrawMarkerSet(s, n, clip, [&](int k, bool bars, PlacedPoint &p) {
+    return fit.IsUsed(k) != 0 && place(k, bars, p);
+  });
+}
+
+template <class PlaceAt>
+void GraphDrawer::DrawDataLine(const PlotStyle &s, int n, PlaceAt place) {
+  const bool made = CreateLinePen(s.dataLine, s.markerWidth, s.dataColor);
   buffer.clear();
+  PlacedPoint p;
   // A dashed line's pattern runs along its length, which thinning would
   // change; a solid one (the pen already current is solid) looks the same.
   const DevicePixel pixel = surface.Pixel();
   if (pixel.Known() && (!made || s.dataLine == 1)) {
     PolylineThinning thinning(pixel.x, buffer);
-    for (int k = 0; k < n; ++k) {
-      double x, y;
-      fit.GetData(k, &x, &y);
-      thinning.Add({MapX(x), MapY(y)});
-    }
+    for (int k = 0; k < n; ++k)
+      if (place(k, false, p)) thinning.Add({p.x, p.y});
     thinning.Finish();
   } else {
-    buffer.resize(n);
-    for (int k = 0; k < n; ++k) {
-      double x, y;
-      fit.GetData(k, &x, &y);
-      buffer[k] = {MapX(x), MapY(y)};
-    }
+    buffer.reserve(n);
+    for (int k = 0; k < n; ++k)
+      if (place(k, false, p)) buffer.push_back({p.x, p.y});
   }
   surface.Polyline(buffer.data(), static_cast<int>(buffer.size()));
   if (made) RestorePen();
@@ -114,17 +131,18 @@ void GraphDrawer::DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t d
   if (drawn & piece::kMarker) DrawMarker(s.marker, s.markerSize, p.x, p.y);
 }
 
-void GraphDrawer::DrawMarkers(const PlotStyle &s, Cfit &fit) {
+template <class PlaceAt>
+void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip, PlaceAt place) {
   SelectMarkerPen(s);
-  const int n = fit.GetnData();
   const int size = std::clamp(s.markerSize, 0, drawlimits::kMaxMarkerSize);
   const int64_t cap = int64_t(std::clamp<int32_t>(s.capSize, 0, drawlimits::kMaxCapSize)) * 10;
   const DevicePixel pixel = surface.Pixel();
+  PlacedPoint p;
   if (pixel.Known()) {
     const MarkerFigure figure = MarkerFigure::Of(s.marker, size, 0, 0);
     const int penReach = PointsToTwips(s.markerWidth, 0, drawlimits::kMaxPenWidth) / 2;
     SieveStyle style;
-    style.clip = layout.plotRect;
+    style.clip = clip;
     style.pixel = pixel;
     style.markerReach =
         figure.shape == MarkerFigure::Shape::None ? -1 : MarkerExtent(figure) + penReach;
@@ -135,39 +153,64 @@ void GraphDrawer::DrawMarkers(const PlotStyle &s, Cfit &fit) {
     PointSieve sieve(style);
     shown.clear();
     for (int k = n; k-- > 0;) {
-      const PlacedPoint p = Place(s, fit, k);
+      if (!place(k, true, p)) continue;
       if (const uint8_t drawn = sieve.Take(p)) shown.push_back({p, drawn});
     }
     for (size_t k = shown.size(); k-- > 0;) DrawPieces(s, shown[k].point, shown[k].pieces, cap);
   } else {
     constexpr uint8_t kAll = piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker;
-    for (int k = 0; k < n; ++k) DrawPieces(s, Place(s, fit, k), kAll, cap);
+    for (int k = 0; k < n; ++k)
+      if (place(k, true, p)) DrawPieces(s, p, kAll, cap);
   }
   RestorePen();
 }
 
-void GraphDrawer::DrawFitCurves(const PlotStyle &s, Cfit &fit) {
-  if (fit.GetnExp() <= 0 || (s.eachLine == 0 && s.funcLine == 0)) return;
-  // One parameter set for both kinds of curve while a run may write them,
-  // copied under the lock so that the run never waits for the model. The
-  // copy is this paint's own: FuncTerm takes its parameters writable.
-  std::vector<double> parms;
-  std::unique_lock<std::recursive_mutex> guard(fit.lock, std::defer_lock);
+void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
+  DrawPoints(s, fit, layout.plotRect,
+             [&](int k, bool bars, PlacedPoint &p) { return Place(s, fit, k, bars, p); });
+}
+
+void GraphDrawer::DrawResidualPoints(const PlotStyle &s, Cfit &fit,
+                                     const std::vector<double> &values, const AxisMap &rMap,
+                                     const TwipRect &clip) {
+  DrawPoints(s, fit, clip, [&](int k, bool, PlacedPoint &p) {
+    if (std::isnan(values[k])) return false;
+    double x, y;
+    fit.GetData(k, &x, &y);
+    p = {MapX(x), rMap.Map(values[k]), 0, 0, false};
+    return true;
+  });
+}
+
+// One parameter set for everything drawn of a fit's model while a run may
+// write them, copied under the lock so that the run never waits for the
+// model. The copy is this paint's own: FuncTerm takes its parameters
+// writable.
+bool GraphDrawer::TermParms(Cfit &fit, std::vector<double> &parms,
+                            std::unique_lock<std::recursive_mutex> &guard) {
   const bool beside = fit.TermsThreadSafe();
   if (curves && beside) {
     const std::vector<double> *kept = curves->For(fit);
-    if (!kept) return;
+    if (!kept) return false;
     parms = *kept;
-  } else {
-    // Terms that may not run beside a run's are evaluated under the lock,
-    // which a view does not wait for: it then leaves the curves out.
-    if (!curves)
-      guard.lock();
-    else if (!guard.try_lock())
-      return;
-    parms = CopyTermParms(fit);
-    if (beside) guard.unlock();
+    return true;
   }
+  // Terms that may not run beside a run's are evaluated under the lock,
+  // which a view does not wait for: it then leaves them out.
+  if (!curves)
+    guard.lock();
+  else if (!guard.try_lock())
+    return false;
+  parms = CopyTermParms(fit);
+  if (beside) guard.unlock();
+  return true;
+}
+
+void GraphDrawer::DrawFitCurves(const PlotStyle &s, Cfit &fit) {
+  if (fit.GetnExp() <= 0 || (s.eachLine == 0 && s.funcLine == 0)) return;
+  std::vector<double> parms;
+  std::unique_lock<std::recursive_mutex> guard(fit.lock, std::defer_lock);
+  if (!TermParms(fit, parms, guard)) return;
   const int nParm = fit.GetnParm();
   const int nExp = nParm > 0 ? static_cast<int>(parms.size()) / nParm : 0;
   if (nExp <= 0) return;
@@ -191,12 +234,8 @@ void GraphDrawer::DrawCurve(Cfit &fit, double *parms, int nExp, int term) {
   buffer.resize(count);
   for (int k = 0; k < count; ++k) {
     const double x = sampleX[k];
-    double v = 0.0;
-    if (term >= 0) {
-      v = fit.FuncTerm(x, term, parms + term * nParm);
-    } else {
-      for (int t = 0; t < nExp; ++t) v += fit.FuncTerm(x, t, parms + t * nParm);
-    }
+    const double v =
+        term >= 0 ? fit.FuncTerm(x, term, parms + term * nParm) : TermSum(fit, parms, nExp, x);
     buffer[k] = {samplePx[k], MapY(v)};
   }
   surface.Polyline(buffer.data(), count);

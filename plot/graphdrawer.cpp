@@ -23,6 +23,9 @@ int64_t TruncToInt64(double v) {
   return static_cast<int64_t>(std::trunc(std::clamp(v, -kLimit, kLimit)));
 }
 
+// The residual panel is this many times lower than the plot.
+constexpr int64_t kResidualShare = 3;
+
 double HwRatio(double ratio) {
   return std::isfinite(ratio) && ratio > 0.0 ? ratio : drawlimits::kDefaultHwRatio;
 }
@@ -39,6 +42,7 @@ void GraphDrawer::Paint(const TwipRect *area) {
   surface.SetFont(GraphFont::Of(doc));
   if (area) ComputeLayout(*area);
   DrawAxes();
+  DrawResidualPanel();
   DrawData();
   DrawLegend();
 }
@@ -70,6 +74,14 @@ void GraphDrawer::ComputeLayout(const TwipRect &area) {
     g.yLabelWidth[i] = TextWidth(yFormat.Label(yTicks.Value(i)));
     g.maxYLabelWidth = std::max(g.maxYLabelWidth, g.yLabelWidth[i]);
   }
+  const bool panel = doc.showResiduals != 0;
+  if (panel) {
+    TakeResiduals();
+    const TickSeries rTicks(-residualAxis.limit, residualAxis.limit, residualAxis.inc);
+    const TickFormat rFormat("%g");
+    for (int i = 0; i < rTicks.Count(); ++i)
+      g.maxYLabelWidth = std::max(g.maxYLabelWidth, TextWidth(rFormat.Label(rTicks.Value(i))));
+  }
 
   g.maxLegendTitleWidth = 0;
   for (int k = 0; k < LegendCount(); ++k)
@@ -81,11 +93,14 @@ void GraphDrawer::ComputeLayout(const TwipRect &area) {
   const int64_t h = H / 2;
   const int64_t topMargin = h + 400;
   const int64_t leftMargin = H + 2 * h + 400 + g.maxYLabelWidth;
+  // Room between the plot and the panel for the Y labels at their edges.
+  const int64_t gap = panel ? H : 0;
   const double ratio = HwRatio(doc.hwRatio);
   int64_t pw;
   if (doc.autoSize) {
     const int64_t aw = int64_t(area.right) - area.left - leftMargin - 400;
-    const int64_t ah = int64_t(area.top) - area.bottom - 2 * H - 3 * h - 800;
+    int64_t ah = int64_t(area.top) - area.bottom - 2 * H - 3 * h - 800;
+    if (panel) ah = (ah - gap) * kResidualShare / (kResidualShare + 1);
     const int64_t w1 = TruncToInt64(double(ah) * ratio);
     pw = aw < w1 ? aw : w1;
   } else {
@@ -97,6 +112,12 @@ void GraphDrawer::ComputeLayout(const TwipRect &area) {
       std::min<int64_t>(TruncToInt64(double(pw) / ratio), drawlimits::kMaxPlotLength);
   g.plotRect = {SaturateInt(leftMargin), SaturateInt(-topMargin), SaturateInt(leftMargin + pw),
                 SaturateInt(-topMargin - ph)};
+  g.residualRect = {};
+  if (panel) {
+    const int64_t top = -topMargin - ph - gap;
+    g.residualRect = {g.plotRect.left, SaturateInt(top), g.plotRect.right,
+                      SaturateInt(top - ph / kResidualShare)};
+  }
   UpdateMaps();
 }
 

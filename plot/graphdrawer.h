@@ -1,9 +1,10 @@
 // Draws the document's graph on a drawing surface: the layout pass, the
-// axes with ticks, labels and titles, every fit's data and curves, and the
-// legend, in twips.
+// axes with ticks, labels and titles, the residual panel, every fit's data,
+// confidence band and curves, and the legend, in twips.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -11,9 +12,12 @@
 #include "plot/graphlayout.h"
 #include "plot/plotmapping.h"
 #include "plot/pointsieve.h"
+#include "plot/residualaxis.h"
 
 class Cfit;
 class CurveParmCache;
+class TickFormat;
+class TickSeries;
 class CpelkoDoc;
 struct PlotStyle;
 
@@ -36,6 +40,9 @@ class GraphDrawer {
   void DrawAxes();
   void DrawData();
   void DrawLegend();
+  // The residuals of each fit in its own style under the plot, when the
+  // document shows them.
+  void DrawResidualPanel();
 
   // Selects a geometric pen of line style 1 .. 5; any other style makes no
   // pen and returns false.
@@ -48,15 +55,47 @@ class GraphDrawer {
   void SelectMarkerPen(const PlotStyle &s);
   void RestorePen();
   int TextWidth(std::string_view text);
-  void DrawXTicks();
-  void DrawYTicks();
-  PlacedPoint Place(const PlotStyle &s, Cfit &fit, int k) const;
-  void DrawDataLine(const PlotStyle &s, Cfit &fit);
+  // Ticks along the bottom and top of frame, labelled under it when
+  // labels is set.
+  void DrawXTicks(const TwipRect &frame, bool labels);
+  // Ticks along the left and right of frame placed by yMap, with m minor
+  // ticks between major ones, labelled left of it; measured: the widths of
+  // the labels are the layout's.
+  void DrawYTicks(const TwipRect &frame, const AxisMap &yMap, const TickSeries &ticks,
+                  const TickFormat &format, int m, bool measured);
+  // The frame with the axes' pen, which stays selected.
+  void DrawFrame(const TwipRect &frame);
+  // The curves' abscissas and their X positions.
+  void PlaceSamples();
+  // The parameters to evaluate fit's terms with; false when there are none
+  // to draw with now. guard holds the fit's lock on return when the terms
+  // may not be evaluated beside a run.
+  bool TermParms(Cfit &fit, std::vector<double> &parms,
+                 std::unique_lock<std::recursive_mutex> &guard);
+  // Point k of fit on the plot, its error bar too when bars is set.
+  bool Place(const PlotStyle &s, Cfit &fit, int k, bool bars, PlacedPoint &p) const;
+  // A fit's residuals on the panel mapped by rMap; NaN leaves a point out.
+  void DrawResidualPoints(const PlotStyle &s, Cfit &fit, const std::vector<double> &values,
+                          const AxisMap &rMap, const TwipRect &clip);
+  // A fit's data line and markers, each point k placed by place(k, bars, p),
+  // which returns false to leave it out; those outside the fit's range
+  // dimmed and under the others.
+  template <class PlaceAt>
+  void DrawPoints(const PlotStyle &s, Cfit &fit, const TwipRect &clip, PlaceAt place);
+  template <class PlaceAt>
+  void DrawDataLine(const PlotStyle &s, int n, PlaceAt place);
+  template <class PlaceAt>
+  void DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip, PlaceAt place);
   void DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t drawn, int64_t cap);
-  void DrawMarkers(const PlotStyle &s, Cfit &fit);
   void DrawFitData(const PlotStyle &s, Cfit &fit);
   void DrawFitCurves(const PlotStyle &s, Cfit &fit);
   void DrawCurve(Cfit &fit, double *parms, int nExp, int term);
+  // The 95% band of the fit's sum curve, translucent over its points.
+  void DrawBand(const PlotStyle &s, Cfit &fit);
+  // The residuals of every fit and the panel's axis, once per drawer.
+  void TakeResiduals();
+  void DrawResidualAxes(const AxisMap &residualMap);
+  std::string_view ResidualTitle() const;
 
   CpelkoDoc &doc;
   DrawSurface &surface;
@@ -73,4 +112,11 @@ class GraphDrawer {
     uint8_t pieces;
   };
   std::vector<Shown> shown;
+  std::vector<TwipPoint> bandOutline;
+  // Per fit, its residuals (empty for a fit that shows none), and the
+  // panel's axis; taken once.
+  bool residualsTaken = false;
+  std::vector<std::vector<double>> residuals;
+  int weightedFits = 0, plainFits = 0;
+  ResidualAxis residualAxis;
 };

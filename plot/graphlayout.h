@@ -8,6 +8,8 @@ struct GraphLayout {
   static constexpr int kLabelSlots = 100;  // tick labels measured per axis
 
   TwipRect plotRect;
+  // The residual panel under the plot, on its X axis; all zero without one.
+  TwipRect residualRect;
   int charHeight = 0;
   int xTitleWidth = 0;
   int yTitleWidth = 0;
@@ -16,7 +18,12 @@ struct GraphLayout {
   int maxYLabelWidth = 0;
   int maxLegendTitleWidth = 0;
 
-  // Width and height of the picture: the plot with its labels, titles and
-  // margins.
+  bool HasResidualPanel() const { return residualRect != TwipRect{}; }
+  // The frame whose bottom carries the X labels and title: the residual
+  // panel's when there is one.
+  const TwipRect &LowestFrame() const { return HasResidualPanel() ? residualRect : plotRect; }
+
+  // Width and height of the picture: the plot and the residual panel with
+  // their labels, titles and margins.
   TwipSize Extent() const;
 };

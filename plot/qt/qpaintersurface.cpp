@@ -106,15 +106,21 @@ void QPainterSurface::SetPen(const SurfacePen &pen) {
       painter.setPen(
           QPen(ColorOf(pen.color), width, PenStyleOf(pen.style), Qt::SquareCap, Qt::RoundJoin));
       break;
+    case SurfacePen::Kind::None:
+      painter.setPen(Qt::NoPen);
+      break;
   }
 }
 
 void QPainterSurface::SetBrush(const SurfaceBrush &brush) {
   ForgetSprites();
-  if (brush.null)
+  if (brush.null) {
     painter.setBrush(Qt::NoBrush);
-  else
-    painter.setBrush(ColorOf(brush.color));
+    return;
+  }
+  QColor color = ColorOf(brush.color);
+  color.setAlpha(brush.alpha);
+  painter.setBrush(color);
 }
 
 void QPainterSurface::SetFont(const GraphFont &f) {

@@ -16,8 +16,8 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 const char *const damaged =
-    "The fit settings at the end of this file are damaged; weights, fit ranges and LM settings "
-    "were not loaded.";
+    "The fit settings at the end of this file are damaged; weights, fit ranges, LM settings and "
+    "the residual and band switches were not loaded.";
 
 std::string Saved(CpelkoDoc &doc) {
   CArchive ar;
@@ -49,6 +49,8 @@ Bytes Block(int32_t version, const std::vector<Bytes> &records, const Bytes &lat
   return Bytes().Str("PELKOX").I32(static_cast<int32_t>(body.data.size())).Append(body);
 }
 
+Bytes Switches(int32_t residuals, int32_t band) { return Bytes().I32(residuals).I32(band); }
+
 const Bytes kDefaultRecord = Record(0, -inf, inf, 1000, 1e-10);
 const Bytes kChangedRecord = Record(1, 2.0, inf, 50, 1e-8);
 
@@ -77,6 +79,18 @@ void ExpectChanged(Cfit *fit) {
   EXPECT_EQ(fit->GetnUsed(), 3);
 }
 
+// Loads bytes into doc, which takes them without a message, fit A at its
+// defaults, B with the changed settings, and the switches as given.
+void ExpectLoadsChanged(CpelkoDoc &doc, const std::string &bytes, int32_t residuals, int32_t band) {
+  const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  ExpectDefaults(doc.fitlib->GetFit(0));
+  ExpectChanged(doc.fitlib->GetFit(1));
+  EXPECT_EQ(doc.showResiduals, residuals);
+  EXPECT_EQ(doc.showBand, band);
+}
+
 class FitSettingsBlock : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,6 +111,8 @@ TEST_F(FitSettingsBlock, SettingsAtTheirDefaultsWriteTheFileAsBefore) {
   fit->SetWeights(kWeightsNone);
   fit->SetRange(-inf, inf);
   fit->SetLMParm(kLMMaxIterationsDefault, kLMToleranceDefault);
+  doc.showResiduals = doc.showBand = 1;
+  doc.showResiduals = doc.showBand = 0;
   EXPECT_EQ(Saved(doc), old);
 }
 
@@ -108,15 +124,62 @@ TEST_F(FitSettingsBlock, ChangedSettingsFollowTheLegendAndComeBack) {
   fit->SetRange(2.0, std::nan(""));
   fit->SetLMParm(50, 1e-8);
   const std::string bytes = Saved(doc);
-  EXPECT_EQ(bytes, old + Block(1, {kDefaultRecord, kChangedRecord}).data);
+  EXPECT_EQ(bytes, old + Block(2, {kDefaultRecord, kChangedRecord}, Switches(0, 0)).data);
 
   CpelkoDoc back;
-  const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
-  ASSERT_TRUE(report.ok);
-  EXPECT_TRUE(report.Messages().empty());
-  ExpectDefaults(back.fitlib->GetFit(0));
-  ExpectChanged(back.fitlib->GetFit(1));
+  ExpectLoadsChanged(back, bytes, 0, 0);
   EXPECT_EQ(Saved(back), bytes);
+}
+
+struct SwitchCase {
+  const char *name;
+  int32_t residuals, band;
+  bool changedFit;  // fit B's settings changed too
+};
+
+class SwitchRoundTrip : public FitSettingsBlock,
+                        public ::testing::WithParamInterface<SwitchCase> {};
+
+// A switch that is on writes the block even when every fit keeps its
+// defaults, and a document opens with its switches as they were saved.
+TEST_P(SwitchRoundTrip, SwitchesOnWriteTheBlockAndOpenOn) {
+  const SwitchCase &c = GetParam();
+  CpelkoDoc doc;
+  FillTwoFits(doc);
+  if (c.changedFit) {
+    doc.fitlib->GetFit(1)->SetWeights(kWeightsBars);
+    doc.fitlib->GetFit(1)->SetRange(2.0, inf);
+    doc.fitlib->GetFit(1)->SetLMParm(50, 1e-8);
+  }
+  doc.showResiduals = c.residuals;
+  doc.showBand = c.band;
+  const std::string bytes = Saved(doc);
+  const Bytes second = c.changedFit ? kChangedRecord : kDefaultRecord;
+  EXPECT_EQ(bytes, old + Block(2, {kDefaultRecord, second}, Switches(c.residuals, c.band)).data);
+
+  CpelkoDoc back;
+  back.showResiduals = back.showBand = 1;  // an open replaces what was shown
+  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()).ok);
+  EXPECT_EQ(back.showResiduals, c.residuals);
+  EXPECT_EQ(back.showBand, c.band);
+  if (c.changedFit) ExpectChanged(back.fitlib->GetFit(1));
+  EXPECT_EQ(Saved(back), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwitchRoundTrip,
+                         ::testing::Values(SwitchCase{"residuals", 1, 0, false},
+                                           SwitchCase{"band", 0, 1, false},
+                                           SwitchCase{"bothWithChangedFit", 1, 1, true},
+                                           SwitchCase{"noneWithChangedFit", 0, 0, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A block of the first version, without switches, still loads its fit
+// settings; the switches are then off.
+TEST_F(FitSettingsBlock, AFirstVersionBlockLoadsWithTheSwitchesOff) {
+  const std::string bytes = old + Block(1, {kDefaultRecord, kChangedRecord}).data;
+  CpelkoDoc doc;
+  doc.showResiduals = doc.showBand = 1;
+  ExpectLoadsChanged(doc, bytes, 0, 0);
 }
 
 // A reader that stops after the legend sees the file as it was; this one
@@ -141,13 +204,10 @@ TEST_F(FitSettingsBlock, LaterFieldsAreSkippedByTheirLengths) {
   longer.data.replace(0, 4, Bytes().I32(32 + 12).data);
   longer.F64(7.5).I32(3);
   const std::string bytes =
-      old + Block(2, {kDefaultRecord, longer, kChangedRecord}, Bytes().I32(99).Str("later")).data;
+      old +
+      Block(3, {kDefaultRecord, longer, kChangedRecord}, Switches(0, 1).I32(99).Str("later")).data;
   CpelkoDoc doc;
-  const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
-  ASSERT_TRUE(report.ok);
-  EXPECT_TRUE(report.Messages().empty());
-  ExpectDefaults(doc.fitlib->GetFit(0));
-  ExpectChanged(doc.fitlib->GetFit(1));
+  ExpectLoadsChanged(doc, bytes, 0, 1);
 }
 
 struct DamagedBlockCase {
@@ -179,6 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedBlockCase{"noLength", kGood.substr(0, 9)},
         DamagedBlockCase{"negativeLength", Bytes().Str("PELKOX").I32(-4).I32(1).data},
         DamagedBlockCase{"versionZero", Block(0, {kChangedRecord}).data},
+        DamagedBlockCase{"switchesCutShort",
+                         Block(2, {kChangedRecord, kChangedRecord}, Bytes().I32(1)).data},
         DamagedBlockCase{"negativeFitCount", Bytes().Str("PELKOX").I32(8).I32(1).I32(-1).data},
         DamagedBlockCase{
             "fitCountBeyondTheBlock",

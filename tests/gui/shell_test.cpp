@@ -107,7 +107,8 @@ TEST_F(ShellTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(Items(Menu(Frame(), "editMenu")),
             QStringList({"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z"}));
   EXPECT_EQ(Items(Menu(Frame(), "viewMenu")),
-            QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "&Copy Graph"}));
+            QStringList({"&Axis...", "&Font...", "&Plot...", "&Legend...", "-", "&Residuals",
+                         "Confidence &Band", "-", "&Copy Graph"}));
   EXPECT_EQ(
       Items(Menu(Frame(), "fitMenu")),
       QStringList({"&New Fit...", "D&elete Fit...", "&Data...", "&Function...", "&Guess...",
@@ -284,6 +285,44 @@ TEST_F(ShellTest, RecentFilesKeepFourAcrossRestarts) {
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(app->RecentFiles().Entries(), QStringList({paths[3], paths[2], paths[4]}));
   EXPECT_EQ(ShownTitle(), QStringLiteral("doc4.pelko - pelko"));
+}
+
+// The View menu's switches are checked as the document has them: after
+// each toggle, its undo and redo, and when a document that has them on opens.
+TEST_F(ShellTest, ViewSwitchesFollowTheDocument) {
+  ASSERT_TRUE(Start());
+  QAction *residuals = Action(Frame(), "actionResiduals");
+  QAction *band = Action(Frame(), "actionConfidenceBand");
+  ASSERT_TRUE(residuals && band);
+  EXPECT_TRUE(residuals->isCheckable() && band->isCheckable());
+  EXPECT_FALSE(residuals->isChecked() || band->isChecked());
+
+  residuals->trigger();
+  EXPECT_EQ(Doc().showResiduals, 1);
+  EXPECT_TRUE(residuals->isChecked());
+  EXPECT_TRUE(Doc().IsModified());
+  EXPECT_EQ(Action(Frame(), "actionUndo")->text(), QStringLiteral("&Undo Residuals"));
+  Action(Frame(), "actionUndo")->trigger();
+  EXPECT_EQ(Doc().showResiduals, 0);
+  EXPECT_FALSE(residuals->isChecked());
+  EXPECT_FALSE(Doc().IsModified());
+  Action(Frame(), "actionRedo")->trigger();
+  EXPECT_EQ(Doc().showResiduals, 1);
+  EXPECT_TRUE(residuals->isChecked());
+  band->trigger();
+  band->trigger();
+  EXPECT_EQ(Doc().showBand, 0);
+  EXPECT_FALSE(band->isChecked());
+  band->trigger();
+
+  const QString path = Path(QStringLiteral("panels.pelko"));
+  ASSERT_EQ(Doc().OnSaveDocument(path.toStdString()), "");
+  app.reset();
+  ASSERT_TRUE(Start(path));
+  EXPECT_EQ(Doc().showResiduals, 1);
+  EXPECT_EQ(Doc().showBand, 1);
+  EXPECT_TRUE(Action(Frame(), "actionResiduals")->isChecked());
+  EXPECT_TRUE(Action(Frame(), "actionConfidenceBand")->isChecked());
 }
 
 }  // namespace

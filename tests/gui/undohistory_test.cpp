@@ -68,6 +68,8 @@ const Step steps[] = {
     {"Legend Settings", true, [](CpelkoDoc &d) { d.legendItem[0].title = "x", d.legendPos = 2; }},
     {"Font", true, [](CpelkoDoc &d) { d.fontFace = "Liberation Sans", d.fontItalic = 1; }},
     {"Zoom", true, [](CpelkoDoc &d) { d.xMin = 0.2, d.xMax = 0.4, d.xInc = 0.05; }},
+    {"Residuals", true, [](CpelkoDoc &d) { d.showResiduals = 1; }},
+    {"Confidence Band", true, [](CpelkoDoc &d) { d.showBand = 1; }},
 };
 
 class HistoryStep : public ::testing::TestWithParam<Step> {

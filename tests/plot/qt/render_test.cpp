@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 
@@ -240,5 +241,59 @@ INSTANTIATE_TEST_SUITE_P(Settings, BadInputRenderTest, ::testing::ValuesIn(BadIn
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
+
+// Pixels of image inside the twips rectangle r (its frame left out) that
+// match.
+template <class Match>
+int CountPixels(const QImage &image, const TwipRect &r, Match match) {
+  const QPoint a = QPoint(r.left * 96 / 1440, -r.top * 96 / 1440);
+  const QPoint b = QPoint(r.right * 96 / 1440, -r.bottom * 96 / 1440);
+  int n = 0;
+  for (int y = a.y() + 2; y <= b.y() - 2; ++y)
+    for (int x = a.x() + 2; x <= b.x() - 2; ++x) n += match(image.pixelColor(x, y)) ? 1 : 0;
+  return n;
+}
+
+// The residual panel and the confidence band reach a PNG export: the
+// panel's area holds the red markers of the residuals and its grey zero
+// line, and the band's colour fills part of the plot.
+TEST_F(RenderTest, PanelAndBandAppearInAPngExport) {
+  Cfit *fit = doc.fitlib->AddFit("line", "Polynomial");
+  fit->AddParm(0, 0);
+  fit->AddParm(1, 0);
+  for (int i = 0; i <= 20; ++i) fit->AddData(i / 20.0, i / 20.0 + 0.05 * std::sin(7.0 * i));
+  ASSERT_EQ(fit->LMFit(), kFitFinished);
+  doc.plotStyle[0].dataColor = 0x0000FF;
+  doc.plotStyle[0].funcColor = 0xFF0000;
+  const QSize size(800, 600);
+  const auto png = [&] {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(RenderGraphToPng(doc, out, size));
+    return QImage::fromData(out.data(), "PNG").convertToFormat(QImage::Format_RGB32);
+  };
+  // Translucent blue over white.
+  const auto isBand = [](QColor c) {
+    return c.blue() == 255 && c.red() == c.green() && c.red() > 150 && c.red() < 235;
+  };
+  const QImage plain = png();
+  GraphLayout plainLayout;
+  Render(size, &plainLayout);
+  // The curve's antialiased edge has a few such pixels.
+  const int plainBand = CountPixels(plain, plainLayout.plotRect, isBand);
+
+  doc.showResiduals = doc.showBand = 1;
+  const QImage shown = png();
+  GraphLayout layout;
+  Render(size, &layout);
+  ASSERT_TRUE(layout.HasResidualPanel());
+  const auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; };
+  const auto isGrey = [](QColor c) {
+    return c.red() == c.green() && c.green() == c.blue() && c.red() > 60 && c.red() < 200;
+  };
+  EXPECT_GT(CountPixels(shown, layout.residualRect, isRed), 20);
+  EXPECT_GT(CountPixels(shown, layout.residualRect, isGrey), 20);
+  EXPECT_GT(CountPixels(shown, layout.plotRect, isBand), plainBand + 1000);
+}
 
 }  // namespace

@@ -113,5 +113,18 @@ inline std::vector<BadInputCase> BadInputCases() {
          fit->AddData(1e308, -1e308, -inf, 1e300);
        }},
       {"curve not a number", [](CpelkoDoc &d) { d.fitlib->GetFit(0)->UpdateParm(0, 2, 0.0, 0); }},
+      {"panels with data not numbers",
+       [](CpelkoDoc &d) {
+         d.showResiduals = d.showBand = 1;
+         d.fitlib->GetFit(0)->AddData(nan, nan, nan, inf);
+         d.fitlib->GetFit(0)->AddData(0.5, 1e308, -inf, 1e300);
+       }},
+      {"panels on a log y axis below zero",
+       [](CpelkoDoc &d) { d.showResiduals = d.showBand = 1, d.yLog = 1, d.yMin = 0.1; }},
+      {"panels weighted with a huge ratio",
+       [](CpelkoDoc &d) {
+         d.showResiduals = d.showBand = 1, d.hwRatio = 1e300;
+         d.fitlib->GetFit(0)->SetWeights(kWeightsBars);
+       }},
   };
 }
