@@ -106,8 +106,15 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain(problem);
     return false;
   }
+  Cfit *fit = fitlib.AddFit(o.fit.c_str(), type);
+  if (!fit) {
+    Complain("Add new fit failed.");
+    return false;
+  }
+  if (o.parameters) ApplyParmText(*fit, *o.parameters);
+  // Read straight into the fit, so a large file is held once.
   std::string beyond;
-  const DataRead read = ReadDataFile(o.data, [&](const DataPreview &preview) {
+  const DataRead read = ReadDataFileIntoFit(doc, *fit, o.data, [&](const DataPreview &preview) {
     const DataColumns columns = o.columns ? *o.columns : DefaultColumns(preview.layout.columns);
     if (o.columns && columns.Used() > preview.layout.columns) {
       beyond = "--columns asks for column " + std::to_string(columns.Used()) + " of " +
@@ -128,22 +135,15 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     case DataStatus::cancelled:
       Complain(beyond);
       return false;
+    case DataStatus::noMemory:
+      Complain("Allocation failure.");
+      return false;
   }
-  if (read.points.empty()) {
+  if (read.count == 0) {
     Complain("no data point in " + Quoted(o.data) + ": " + ReadSummary(read));
     return false;
   }
   if (read.skipped > 0) Complain(o.data + ": " + ReadSummary(read));
-  Cfit *fit = fitlib.AddFit(o.fit.c_str(), type);
-  if (!fit) {
-    Complain("Add new fit failed.");
-    return false;
-  }
-  if (o.parameters) ApplyParmText(*fit, *o.parameters);
-  if (!StoreDataRead(doc, *fit, read)) {
-    Complain("Allocation failure.");
-    return false;
-  }
   if (o.guess) {
     const GuessResult guess = GuessFit(*fit, *o.guess);
     if (!guess.Ok()) {

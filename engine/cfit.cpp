@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/hugepages.h"
 #include "engine/parallel.h"
 #include "engine/vectorstate.h"
 #include "pelko/pelkolib.h"
@@ -41,6 +42,10 @@ bool GrowDataArray(double *&a, int oldCap, int newCap) {
   void *grown = std::realloc(a, sizeof(double) * newCap);
   if (!grown) return false;
   a = static_cast<double *>(grown);
+  // Before the new slots are first touched, which is most of the time a
+  // large store takes to fill. Growth by the fixed step is too small to
+  // hold a huge page and asks nothing.
+  AdviseHugePages(a + oldCap, sizeof(double) * (newCap - oldCap));
   std::memset(a + oldCap, 0, sizeof(double) * (newCap - oldCap));
   return true;
 }

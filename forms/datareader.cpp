@@ -16,6 +16,8 @@ constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
 // Of a line too long to read, the sample keeps this much for the text check.
 constexpr std::size_t kKeptLongBytes = 4096;
 constexpr std::size_t kPreviewRows = 20;
+// Points handed to a sink at a time.
+constexpr std::size_t kSinkBlock = std::size_t{1} << 16;
 
 struct SampleLine {
   long long number;
@@ -39,10 +41,23 @@ const char *ReasonText(SkipReason reason) {
   return "";
 }
 
-// Reads lines into points and counts those it passes over.
+// Reads lines into points, or blocks of points for a sink, and counts
+// those it passes over.
 class PointReader {
  public:
-  PointReader(DataRead &read, const CellFormat &format) : read(read), format(format) {}
+  PointReader(DataRead &read, const CellFormat &format, const PointSink &sink, std::size_t expected)
+      : read(read), format(format), sink(sink), expected(expected) {}
+
+  // The sink refused a block: reading stops.
+  bool Failed() const { return failed; }
+
+  // False when the sink could not take the points.
+  bool Flush() {
+    if (!sink || read.points.empty()) return true;
+    const bool taken = sink(read.points, expected);
+    read.points.clear();
+    return taken;
+  }
 
   void Add(std::string_view line, long long number, bool tooLong) {
     if (tooLong) return Skip(number, SkipReason::tooLong);
@@ -51,6 +66,8 @@ class PointReader {
     switch (ReadDataLine(line, format, read.columns, point, errorBar)) {
       case LineKind::point:
         read.points.push_back(point);
+        ++read.count;
+        if (sink && read.points.size() == kSinkBlock && !Flush()) failed = true;
         return;
       case LineKind::blank:
         return;
@@ -58,7 +75,7 @@ class PointReader {
         return Skip(number, SkipReason::comment);
       case LineKind::words:
         // Words before the first point are the file's header or notes.
-        return Skip(number, read.points.empty() ? SkipReason::header : SkipReason::notNumber);
+        return Skip(number, read.count == 0 ? SkipReason::header : SkipReason::notNumber);
       case LineKind::notNumber:
         return Skip(number, SkipReason::notNumber);
       case LineKind::tooFewColumns:
@@ -75,6 +92,9 @@ class PointReader {
 
   DataRead &read;
   CellFormat format;
+  const PointSink &sink;
+  std::size_t expected;
+  bool failed = false;
 };
 
 DataPreview Preview(const std::vector<SampleLine> &sample) {
@@ -99,7 +119,8 @@ DataPreview Preview(const std::vector<SampleLine> &sample) {
 
 // The first lines decide the layout and, through choose, the columns; then
 // every line is read once. bytes, the text's size if known, sizes the store.
-DataRead ReadLines(TextLines &lines, const ColumnChoice &choose, std::uintmax_t bytes) {
+DataRead ReadLines(TextLines &lines, const ColumnChoice &choose, std::uintmax_t bytes,
+                   const PointSink &sink) {
   DataRead read;
   std::vector<SampleLine> sample;
   TextCheck check;
@@ -126,13 +147,16 @@ DataRead ReadLines(TextLines &lines, const ColumnChoice &choose, std::uintmax_t 
   read.columns = *columns;
   read.xName = preview.layout.Name(columns->x);
   read.yName = preview.layout.Name(columns->y);
-  if (!sample.empty() && bytes > sampleBytes)
-    read.points.reserve(static_cast<std::size_t>(bytes / (sampleBytes / sample.size() + 1)));
+  // Lines as long on average as the sample's.
+  const std::size_t expected =
+      sampleBytes > 0 && bytes > sampleBytes ? bytes * sample.size() / sampleBytes : 0;
+  read.points.reserve(sink ? kSinkBlock : expected);
 
-  PointReader reader(read, preview.layout.format);
+  PointReader reader(read, preview.layout.format, sink, expected);
   for (const SampleLine &kept : sample) reader.Add(kept.text, kept.number, kept.tooLong);
   sample.clear();
-  while (lines.Next(line)) reader.Add(line, lines.Number(), lines.TooLong());
+  while (!reader.Failed() && lines.Next(line)) reader.Add(line, lines.Number(), lines.TooLong());
+  if (reader.Failed() || !reader.Flush()) read.status = DataStatus::noMemory;
   return read;
 }
 
@@ -146,7 +170,7 @@ std::optional<DataColumns> DefaultColumnChoice(const DataPreview &preview) {
   return DefaultColumns(preview.layout.columns);
 }
 
-DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose) {
+DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose, const PointSink &sink) {
   DataRead failed;
   failed.status = DataStatus::cannotOpen;
   std::error_code error;
@@ -161,13 +185,14 @@ DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose) {
     if (got == 0 && std::ferror(stream)) readError = true;
     return got;
   });
-  DataRead read = ReadLines(lines, choose, error ? 0 : size);
-  return readError ? failed : read;
+  DataRead read = ReadLines(lines, choose, error ? 0 : size, sink);
+  if (readError) return failed;
+  return read;
 }
 
 DataRead ReadDataText(std::string_view text, const ColumnChoice &choose) {
   TextLines lines(text);
-  return ReadLines(lines, choose, text.size());
+  return ReadLines(lines, choose, text.size(), {});
 }
 
 std::string GroupedCount(long long count) {
@@ -183,7 +208,7 @@ std::string GroupedCount(long long count) {
 }
 
 std::string ReadSummary(const DataRead &read) {
-  const long long n = static_cast<long long>(read.points.size());
+  const long long n = read.count;
   std::string text = "Read " + GroupedCount(n) + (n == 1 ? " point" : " points");
   if (read.skipped > 0) {
     text +=

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,8 @@ using ColumnChoice = std::function<std::optional<DataColumns>(const DataPreview 
 // Those of DefaultColumns.
 std::optional<DataColumns> DefaultColumnChoice(const DataPreview &preview);
 
-enum class DataStatus { read, cannotOpen, notText, cancelled };
+// noMemory: a PointSink could not take the points.
+enum class DataStatus { read, cannotOpen, notText, cancelled, noMemory };
 
 enum class SkipReason { header, comment, notNumber, tooFewColumns, tooLong };
 
@@ -43,7 +45,8 @@ inline constexpr std::size_t kListedSkips = 5;
 
 struct DataRead {
   DataStatus status = DataStatus::read;
-  std::vector<DataPoint> points;
+  std::vector<DataPoint> points;  // empty when a PointSink took them
+  long long count = 0;            // the points read
   DataColumns columns;
   std::string xName, yName;               // the header's names of the x and y columns, or ""
   long long skipped = 0;                  // lines passed over, blank ones aside
@@ -51,7 +54,14 @@ struct DataRead {
   std::vector<SkippedLine> firstSkipped;  // the first kListedSkips of them
 };
 
-DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose = DefaultColumnChoice);
+// Takes the points read a block at a time in place of DataRead::points, so
+// that a large file is held once, where it goes; false when it could not.
+// expected: the points the whole text probably holds, judged from its size
+// (0 when unknown), so that a store can be sized once.
+using PointSink = std::function<bool(std::span<const DataPoint> points, std::size_t expected)>;
+
+DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose = DefaultColumnChoice,
+                      const PointSink &sink = {});
 DataRead ReadDataText(std::string_view text, const ColumnChoice &choose = DefaultColumnChoice);
 
 // "Read 250 points; skipped 3 lines (line 1: header, line 103: comment,

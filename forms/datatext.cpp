@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "document/pelkodoc.h"
 #include "forms/numbertext.h"
@@ -33,6 +34,40 @@ DataPoint Mean(const DataPoint &a, const DataPoint &b) {
 }
 
 bool HasBar(const DataPoint &p) { return p.e1 != 0 || p.e2 != 0; }
+
+// Appends points to the fit's. A store that must grow grows at once to
+// seven eighths of the points expected in all (an estimate that may err
+// either way), later by an eighth at least, so that a file read block by
+// block is neither grown into a thousand points at a time nor held much
+// beyond its size.
+bool AppendPoints(Cfit &fit, std::span<const DataPoint> points, std::size_t expected = 0) {
+  constexpr long long kMaxPoints = std::numeric_limits<int>::max();
+  const long long need = fit.GetnData() + static_cast<long long>(points.size());
+  if (need > kMaxPoints) return false;
+  if (need > fit.dataCap) {
+    const auto first = static_cast<long long>(
+        std::min<std::size_t>(expected - expected / 8, static_cast<std::size_t>(kMaxPoints)));
+    const long long grown =
+        std::min(std::max({need, first, fit.dataCap + fit.dataCap / 8LL}), kMaxPoints);
+    // An estimate too large for memory is no reason to fail.
+    if (!fit.ReserveData(static_cast<int>(grown)) && !fit.ReserveData(static_cast<int>(need)))
+      return false;
+  }
+  for (const DataPoint &p : points) {
+    if (!fit.AddData(p.x, p.y, p.e1, p.e2)) return false;
+  }
+  return true;
+}
+
+// After the fit's points were replaced: a header's names title the axes that
+// still have their first titles, the axes follow the data and the document
+// is modified.
+void FinishStore(CpelkoDoc &doc, const DataRead &read) {
+  if (doc.xTitle == CpelkoDoc::defaultXTitle && !read.xName.empty()) doc.xTitle = read.xName;
+  if (doc.yTitle == CpelkoDoc::defaultYTitle && !read.yName.empty()) doc.yTitle = read.yName;
+  doc.AutoScale();
+  doc.SetModifiedFlag(true);
+}
 
 }  // namespace
 
@@ -123,16 +158,18 @@ std::vector<DataPoint> HalveDataPoints(const std::vector<DataPoint> &points) {
 
 bool StoreDataRead(CpelkoDoc &doc, Cfit &fit, const DataRead &read) {
   fit.ClearData();
-  // Sized once: a million points are not grown into step by step.
-  bool added = read.points.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()) &&
-               fit.ReserveData(static_cast<int>(read.points.size()));
-  for (std::size_t k = 0; added && k < read.points.size(); ++k) {
-    const DataPoint &p = read.points[k];
-    added = fit.AddData(p.x, p.y, p.e1, p.e2) != 0;
-  }
-  if (doc.xTitle == CpelkoDoc::defaultXTitle && !read.xName.empty()) doc.xTitle = read.xName;
-  if (doc.yTitle == CpelkoDoc::defaultYTitle && !read.yName.empty()) doc.yTitle = read.yName;
-  doc.AutoScale();
-  doc.SetModifiedFlag(true);
+  const bool added = AppendPoints(fit, read.points);
+  FinishStore(doc, read);
   return added;
+}
+
+DataRead ReadDataFileIntoFit(CpelkoDoc &doc, Cfit &fit, const std::string &path,
+                             const ColumnChoice &choose) {
+  fit.ClearData();
+  DataRead read =
+      ReadDataFile(path, choose, [&fit](std::span<const DataPoint> points, std::size_t expected) {
+        return AppendPoints(fit, points, expected);
+      });
+  if (read.count > 0) FinishStore(doc, read);
+  return read;
 }

@@ -53,3 +53,9 @@ std::vector<DataPoint> HalveDataPoints(const std::vector<DataPoint> &points);
 // title the axes that still have their first titles, the axes follow the
 // data and the document is modified.
 bool StoreDataRead(CpelkoDoc &doc, Cfit &fit, const DataRead &read);
+
+// Reads a data file straight into the fit, in place of its points, so that
+// a large file is held only there; the document changes as by StoreDataRead
+// once a point was read. Status noMemory: the fit could not take them all.
+DataRead ReadDataFileIntoFit(CpelkoDoc &doc, Cfit &fit, const std::string &path,
+                             const ColumnChoice &choose = DefaultColumnChoice);

@@ -1,5 +1,7 @@
 #include "forms/fitnames.h"
 
+#include "document/limits.h"
+#include "document/textcut.h"
 #include "pelko/pelkolib.h"
 
 Cfit *FitNamed(Cpelkolib &fitlib, const std::string &name) {
@@ -16,9 +18,23 @@ std::string ProposedFitName(Cpelkolib &fitlib) {
   }
 }
 
+std::string UniqueFitName(Cpelkolib &fitlib, std::string_view base) {
+  if (base.empty()) return ProposedFitName(fitlib);
+  std::string name(CutUtf8(base, kMaxFitNameBytes));
+  for (int number = 2; FitNamed(fitlib, name); ++number) {
+    const std::string suffix = " " + std::to_string(number);
+    name = std::string(CutUtf8(base, kMaxFitNameBytes - suffix.size())) + suffix;
+  }
+  return name;
+}
+
 std::string NewFitProblem(Cpelkolib &fitlib, const std::string &name) {
   if (FitNamed(fitlib, name)) return "A fit named \"" + name + "\" exists already.";
   if (fitlib.GetnFit() >= Cpelkolib::maxFit)
     return "A document holds at most " + std::to_string(Cpelkolib::maxFit) + " fits.";
   return {};
+}
+
+std::string AddFitFailure(const std::string &problem) {
+  return "Add new fit failed." + (problem.empty() ? "" : "\n" + problem);
 }

@@ -101,11 +101,12 @@ void CpelkoApp::OnAppAbout() {
   about.exec();
 }
 
-void CpelkoApp::OpenFiles(const QStringList &paths) {
+bool CpelkoApp::OpenFiles(const QStringList &paths) {
   for (const QString &path : paths) {
-    if (!SaveModified()) return;
+    if (!SaveModified()) return false;
     OpenDocumentFile(path);
   }
+  return true;
 }
 
 bool CpelkoApp::SaveModified() {

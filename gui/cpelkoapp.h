@@ -40,7 +40,8 @@ class CpelkoApp {
   void OnOpenRecentFile(int index);
   void OnAppAbout();
   // Opens files in turn, as dropped on the window; the last one stays open.
-  void OpenFiles(const QStringList &paths);
+  // False when the user cancelled a save prompt.
+  bool OpenFiles(const QStringList &paths);
 
   // Asks whether to save a modified document; false means the user
   // cancelled, and what was to happen must not.

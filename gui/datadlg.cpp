@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,21 +16,13 @@
 
 #include "document/pelkodoc.h"
 #include "forms/datatext.h"
+#include "gui/datafileread.h"
 #include "gui/filechooser.h"
 #include "gui/fitcombo.h"
-#include "gui/importdlg.h"
 #include "gui/messagebox.h"
+#include "gui/waitcursor.h"
 
 namespace {
-
-// A wait cursor while long texts are built, read or set.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // The program's own texts are ASCII but for the "…" of a long set.
 QString DataText(const std::string &text) {
@@ -165,33 +156,14 @@ void CpelkoDataDlg::ReadTextFile() {
                   .filter = QStringLiteral("Data files (*.txt *.csv *.dat);;All files (*)")},
                  this);
   if (path.isEmpty()) return;
-  DataRead read;
-  {
-    const WaitCursor wait;
-    read = ReadDataFile(LocalPath(path), [this](const DataPreview &preview) {
-      // The preview waits for the user, not for the file.
-      QGuiApplication::restoreOverrideCursor();
-      std::optional<DataColumns> chosen = ChooseColumns(preview, this);
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      return chosen;
-    });
-  }
-  if (read.status == DataStatus::cancelled) return;
-  if (read.status == DataStatus::cannotOpen) {
-    ShowMessage(this, "Cannot read " + LocalPath(path) + ".");
-    return;
-  }
-  if (read.status == DataStatus::notText) {
-    ShowMessage(this, LocalPath(path) + " is not a text file of numbers.");
-    return;
-  }
-  summaryLabel->setText(QString::fromStdString(ReadSummary(read)));
-  if (read.points.empty()) {
-    ShowMessage(this, ReadSummary(read));
-    return;
-  }
+  std::optional<DataRead> read =
+      ReadDataFileFor(path, this, [](const std::string &file, const ColumnChoice &choose) {
+        return ReadDataFile(file, choose);
+      });
+  if (!read) return;
+  summaryLabel->setText(QString::fromStdString(ReadSummary(*read)));
   const WaitCursor wait;
-  ShowRead(std::move(read));
+  ShowRead(std::move(*read));
 }
 
 void CpelkoDataDlg::OnClear() { ReplaceText(QString()); }
@@ -201,6 +173,7 @@ void CpelkoDataDlg::ReduceHalf() {
   if (shownRead) {
     DataRead read = std::move(*shownRead);
     read.points = HalveDataPoints(read.points);
+    read.count = static_cast<long long>(read.points.size());
     ShowRead(std::move(read));
     return;
   }

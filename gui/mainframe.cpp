@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 
 #include "document/pelkodoc.h"
 #include "gui/cpelkoapp.h"
+#include "gui/dataimport.h"
 #include "gui/messagebox.h"
 #include "gui/pelkoview.h"
 #include "gui/undohistory.h"
@@ -148,9 +150,28 @@ void CMainFrame::dropEvent(QDropEvent *event) {
   if (files.isEmpty()) return;
   event->acceptProposedAction();
   activateWindow();
-  // Opened after the drop has ended, so the save prompt does not hold up
-  // the program the files came from.
-  QTimer::singleShot(0, this, [this, files] { app.OpenFiles(files); });
+  // Opened after the drop has ended, so the save prompt and the import
+  // preview do not hold up the program the files came from.
+  QTimer::singleShot(0, this, [this, files] { OpenDropped(files); });
+}
+
+void CMainFrame::OpenDropped(const QStringList &files) {
+  QStringList documents, dataFiles;
+  for (const QString &file : files) (IsDataFileName(file) ? dataFiles : documents).append(file);
+  // Documents first, so that the data join the document left open.
+  if (!documents.isEmpty() && !app.OpenFiles(documents)) return;
+  if (dataFiles.isEmpty()) return;
+  QString summary;
+  history->Run(QStringLiteral("Import Data"), [&] {
+    for (const QString &file : dataFiles) {
+      const std::string read = ImportDataFile(app.Doc(), file, this);
+      if (!read.empty())
+        summary = QFileInfo(file).fileName() + QStringLiteral(": ") + QString::fromStdString(read);
+    }
+  });
+  commands->Repaint();
+  UpdateTitle();
+  if (!summary.isEmpty()) statusBar()->showMessage(summary, 10000);
 }
 
 QAction *CMainFrame::AddCommand(QMenu *menu, const CommandText &command,

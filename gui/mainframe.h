@@ -1,9 +1,10 @@
 // The main window: the graph view, the menus, the toolbar, the accelerators
-// and dropped files. Commands go to the application (documents) or to the
-// view's commands.
+// and dropped files (documents, and data files as new fits). Commands go to
+// the application (documents) or to the view's commands.
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,9 @@ class CMainFrame : public QMainWindow {
     const char *toolTip;  // or null
   };
 
+  // Documents open as File > Open does, then data files become new fits,
+  // each a step of the undo history named "Import Data".
+  void OpenDropped(const QStringList &files);
   QAction *AddCommand(QMenu *menu, const CommandText &command, std::function<void()> handler);
   // A dialog's changes are undone as steps named step.
   QAction *AddDialogCommand(QMenu *menu, const CommandText &command, DialogCommand dialog,

@@ -39,7 +39,7 @@ bool CpelkoNewFitDlg::Save() {
   if (problem.empty() && doc.fitlib->AddFit(name.c_str(), typeCombo->currentIndex())) {
     doc.SetModifiedFlag(true);
   } else {
-    ShowMessage(this, "Add new fit failed." + (problem.empty() ? "" : "\n" + problem));
+    ShowMessage(this, AddFitFailure(problem));
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,8 @@ class DataFileRead : public ::testing::TestWithParam<FileCase> {};
 TEST_P(DataFileRead, GivesThePointsMeantAndSaysWhatItPassedOver) {
   const FileCase &c = GetParam();
   const TempDir temp;
-  const DataRead read = ReadDataFile(temp.Write(c.name, c.content));
+  const std::string path = temp.Write(c.name, c.content);
+  const DataRead read = ReadDataFile(path);
   ASSERT_EQ(read.status, c.status);
   EXPECT_EQ(read.points, c.points);
   EXPECT_EQ(ReadSummary(read), c.summary);
@@ -85,6 +87,17 @@ TEST_P(DataFileRead, GivesThePointsMeantAndSaysWhatItPassedOver) {
   EXPECT_EQ(text.status, c.status);
   EXPECT_EQ(text.points, c.points);
   EXPECT_EQ(ReadSummary(text), c.summary);
+  // Handed to a sink, the same points arrive in order and none stay behind.
+  Points taken;
+  const DataRead sunk =
+      ReadDataFile(path, DefaultColumnChoice, [&](std::span<const DataPoint> block, std::size_t) {
+        taken.insert(taken.end(), block.begin(), block.end());
+        return true;
+      });
+  EXPECT_EQ(sunk.status, c.status);
+  EXPECT_EQ(taken, c.points);
+  EXPECT_TRUE(sunk.points.empty());
+  EXPECT_EQ(ReadSummary(sunk), c.summary);
 }
 
 const std::string longLine(kMaxLineBytes + 100, 'x');
@@ -212,6 +225,44 @@ TEST(DataFileStatus, AFileThatCannotBeOpenedIsSaidSo) {
   const TempDir temp;
   EXPECT_EQ(ReadDataFile((temp.dir / "missing.txt").string()).status, DataStatus::cannotOpen);
   EXPECT_EQ(ReadDataFile(temp.dir.string()).status, DataStatus::cannotOpen);
+}
+
+// Blocks of a large file: in order, sized once from the file's size, and a
+// sink that cannot take a block stops the reading.
+TEST(DataFileSink, TakesALargeFileInBlocksAndStopsWhenRefused) {
+  const TempDir temp;
+  constexpr int kLines = 200000;
+  std::string text = "# comment\n";
+  for (int i = 0; i < kLines; ++i) text += std::to_string(i) + "\t" + std::to_string(i % 7) + "\n";
+  const std::string path = temp.Write("large.txt", text);
+
+  Points taken;
+  std::size_t blocks = 0, expected = 0;
+  const DataRead read = ReadDataFile(path, DefaultColumnChoice,
+                                     [&](std::span<const DataPoint> block, std::size_t estimate) {
+                                       taken.insert(taken.end(), block.begin(), block.end());
+                                       ++blocks;
+                                       expected = estimate;
+                                       return true;
+                                     });
+  ASSERT_EQ(read.status, DataStatus::read);
+  ASSERT_EQ(taken.size(), static_cast<std::size_t>(kLines));
+  for (int i = 0; i < kLines; i += 9973) EXPECT_EQ(taken[i], (DataPoint{1.0 * i, 1.0 * (i % 7)}));
+  EXPECT_GT(blocks, 1u);
+  // The first lines are shorter than the rest: the estimate errs high, not
+  // far.
+  EXPECT_GE(expected, static_cast<std::size_t>(kLines));
+  EXPECT_LE(expected, static_cast<std::size_t>(kLines) * 3 / 2);
+  EXPECT_EQ(ReadSummary(read), "Read 200,000 points; skipped 1 line (line 1: comment).");
+
+  std::size_t offered = 0;
+  const DataRead refused =
+      ReadDataFile(path, DefaultColumnChoice, [&](std::span<const DataPoint> block, std::size_t) {
+        offered += block.size();
+        return false;
+      });
+  EXPECT_EQ(refused.status, DataStatus::noMemory);
+  EXPECT_LT(offered, static_cast<std::size_t>(kLines));
 }
 
 struct LayoutCase {

@@ -2,6 +2,8 @@
 // storing what was read in a fit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,52 @@ TEST(DataText, StoringManyPointsGrowsTheStore) {
   fit->GetData(2499, &x, &y);
   EXPECT_EQ(x, 2499);
   EXPECT_EQ(y, 4998);
+}
+
+// A file read straight into a fit gives what reading and storing give; a
+// file without points leaves the document as it was.
+TEST(DataText, AFileReadIntoAFitGivesWhatStoringGives) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "pelko_datatext_into_fit";
+  std::filesystem::create_directories(dir);
+  std::string text = "time;signal\r\n";
+  // Lines of one length, as instruments write them.
+  for (int i = 100000; i < 250000; ++i)
+    text += std::to_string(i) + ",5;" + std::to_string(i % 11) + "\r\n";
+  const std::string path = (dir / "large.csv").string();
+  std::ofstream(path, std::ios::binary) << text;
+  const std::string none = (dir / "none.txt").string();
+  std::ofstream(none, std::ios::binary) << "# nothing\n";
+
+  CpelkoDoc stored, direct;
+  stored.OnNewDocument();
+  direct.OnNewDocument();
+  Cfit *a = stored.fitlib->AddFit("A", 0);
+  Cfit *b = direct.fitlib->AddFit("A", 0);
+  b->AddData(-1, -1);
+  ASSERT_TRUE(StoreDataRead(stored, *a, ReadDataFile(path)));
+  const DataRead read = ReadDataFileIntoFit(direct, *b, path);
+  ASSERT_EQ(read.status, DataStatus::read);
+  EXPECT_EQ(read.count, 150000);
+  EXPECT_TRUE(read.points.empty());
+  EXPECT_EQ(PointsOf(*b), PointsOf(*a));
+  EXPECT_EQ(PointsOf(*b)[149999], (DataPoint{249999.5, 249999 % 11}));
+  EXPECT_EQ(direct.xTitle, "time");
+  EXPECT_EQ(direct.yTitle, "signal");
+  EXPECT_EQ(direct.xMax, stored.xMax);
+  EXPECT_TRUE(direct.IsModified());
+  // Held near its own size: an eighth over at most.
+  EXPECT_LE(b->dataCap, 150000 + 150000 / 8);
+
+  CpelkoDoc untouched;
+  untouched.OnNewDocument();
+  Cfit *c = untouched.fitlib->AddFit("C", 0);
+  const double xMax = untouched.xMax;
+  EXPECT_EQ(ReadDataFileIntoFit(untouched, *c, none).count, 0);
+  EXPECT_EQ(c->GetnData(), 0);
+  EXPECT_EQ(untouched.xMax, xMax);
+  EXPECT_FALSE(untouched.IsModified());
+  std::filesystem::remove_all(dir);
 }
 
 TEST(DataText, LargeSetsAreShownByTheirFirstPointsAndTheirNumber) {

@@ -1,15 +1,12 @@
 #include <QAction>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-#include <QUrl>
 
 #include "tests/gui/shelltest.h"
 
@@ -37,21 +34,6 @@ QMenu *Menu(CMainFrame &frame, const char *name) {
 
 QAction *Action(CMainFrame &frame, const char *name) {
   return frame.findChild<QAction *>(QString::fromLatin1(name));
-}
-
-// Drops files on the window and lets the deferred opening run.
-void Drop(CMainFrame &frame, const QStringList &paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString &path : paths) urls << QUrl::fromLocalFile(path);
-  data.setUrls(urls);
-  const QPoint at = frame.rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&frame, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&frame, &drop);
-  QApplication::processEvents();
 }
 
 TEST_F(ShellTest, StartsWithTheDocumentOfTheCommandLine) {

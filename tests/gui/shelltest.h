@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 #include <deque>
 #include <memory>
@@ -30,6 +33,21 @@
 // Readable QString values in failure messages (QStringList prints through it).
 inline void PrintTo(const QString &text, std::ostream *os) {
   *os << '"' << text.toStdString() << '"';
+}
+
+// Drops files on the window and lets the deferred opening run.
+inline void Drop(CMainFrame &frame, const QStringList &paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString &path : paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  const QPoint at = frame.rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame, &drop);
+  QApplication::processEvents();
 }
 
 class ShellTest : public ::testing::Test {
