@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/loadreport.h"
+#include "document/runmethods.h"
 #include "pelko/pelkolib.h"
 
 class CArchive;
@@ -81,6 +82,8 @@ class CpelkoDoc {
   int32_t fontHeight;  // points; negative means character height
   int32_t fontWeight;
   uint8_t fontItalic;
+  // Not in the file: New and Open clear it, removing a fit forgets its entry.
+  RunMethods runMethods;
 
   CpelkoDoc();
   ~CpelkoDoc();

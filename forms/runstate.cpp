@@ -19,6 +19,20 @@ constexpr const char *stoppedErrors =
 
 }  // namespace
 
+const char *MethodName(RunMethod method) {
+  switch (method) {
+    case RunMethod::CG:
+      return "cg";
+    case RunMethod::SA:
+      return "sa";
+    case RunMethod::LM:
+      break;
+  }
+  return "lm";
+}
+
+bool RunChangedFit(int result) { return result != kFitTooLarge && result != kFitNoErrorBars; }
+
 std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop) {
   switch (method) {
     case RunMethod::CG: {
@@ -82,4 +96,10 @@ std::string OutcomeText(RunMethod method, int result, double error) {
 std::string NoErrorBarText(int count) {
   return std::to_string(count) + (count == 1 ? " point has" : " points have") +
          " no error bar; a weighted fit needs one on every point.";
+}
+
+std::string RunPointsProblem(Cfit &fit) {
+  if (fit.GetnUsed() == 0) return "No data point lies in the fit range.";
+  if (const int noBar = fit.GetnNoBar(); noBar > 0) return NoErrorBarText(noBar);
+  return {};
 }
