@@ -61,6 +61,19 @@ bool RunModal(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner) {
   return dialog->exec() == QDialog::Accepted;
 }
 
+// LM Fit, then the Results window on the fit its last run changed, once
+// the run dialog is closed.
+bool RunLMFit(CpelkoDoc &doc, const Repaint &repaint, QWidget *owner) {
+  int ran = -1;
+  {
+    CpelkoLMFitDlg dialog(doc, repaint, owner);
+    dialog.exec();
+    ran = dialog.LastRunFit();
+  }
+  if (ran >= 0) CpelkoResultsDlg(doc, ran, owner).exec();
+  return false;
+}
+
 struct DialogEntry {
   DialogRunner run;
   bool repaintAfterOk;
@@ -79,7 +92,7 @@ constexpr DialogEntry dialogs[] = {
     {RunModal<CpelkoManualFitDlg>, false},  // ManualFit
     {RunModal<CpelkoCGFitDlg>, false},      // CGFit
     {RunModal<CpelkoSAFitDlg>, false},      // SAFit
-    {RunModal<CpelkoLMFitDlg>, false},      // LMFit
+    {RunLMFit, false},                      // LMFit
     {RunModal<CpelkoGuessDlg>, true},       // Guess
     {RunModal<CpelkoResultsDlg>, false},    // Results
 };
