@@ -194,28 +194,13 @@ bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
   return true;
 }
 
-const char *MethodName(BatchMethod method) {
-  switch (method) {
-    case BatchMethod::CG:
-      return "cg";
-    case BatchMethod::SA:
-      return "sa";
-    case BatchMethod::LM:
-      return "lm";
-    case BatchMethod::None:
-      break;
-  }
-  return "";
-}
-
-// Every fit of the document; the method is named for the fit that ran.
+// Every fit of the document, with the method it last ran with.
 std::string Report(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
-  const Cfit *ran = o.method == BatchMethod::None ? nullptr : FindFit(fitlib, o.fit);
   std::vector<FitReport> fits;
   for (int i = 0; i < fitlib.GetnFit(); ++i) {
     Cfit *fit = fitlib.GetFit(i);
-    fits.push_back(MakeFitReport(*fit, fit == ran ? MethodName(o.method) : ""));
+    fits.push_back(MakeFitReport(*fit, doc.runMethods.Get(fit->name)));
   }
   if (IsJsonReport(o.report)) return ReportJson(fits);
   std::string text;
@@ -234,12 +219,8 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("the fit " + Quoted(fit->name) + " cannot run: it has no data or no parameters");
     return statusBad;
   }
-  if (fit->GetnUsed() == 0) {
-    Complain("the fit " + Quoted(fit->name) + " cannot run: no data point lies in its range");
-    return statusBad;
-  }
-  if (const int noBar = fit->GetnNoBar(); noBar > 0) {
-    Complain(NoErrorBarText(noBar));
+  if (const std::string problem = RunPointsProblem(*fit); !problem.empty()) {
+    Complain("the fit " + Quoted(fit->name) + " cannot run: " + problem);
     return statusBad;
   }
   StoreRunSettings(*fit, o);
@@ -253,6 +234,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   // As a run dialog opening: every fit's parameters are saved.
   for (int i = 0; i < fitlib.GetnFit(); ++i) fitlib.GetFit(i)->SaveParm();
   const int result = RunBatchFit(*fit, o, stderr);
+  if (RunChangedFit(result)) doc.runMethods.Set(fit->name, MethodName(RunMethodOf(o.method)));
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <string_view>
 
 #include "document/limits.h"
+#include "forms/fitrangetext.h"
 #include "pelko/pelkolib.h"
 #include "plot/graphfile.h"
 
@@ -106,10 +106,9 @@ bool ReadSize(std::string_view text, int &width, int &height) {
 bool ReadRange(std::string_view text, std::pair<double, double> &range) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) return false;
-  const std::string_view lo = text.substr(0, colon), hi = text.substr(colon + 1);
-  range = {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-  return (lo.empty() || (ReadWhole(lo, range.first) && std::isfinite(range.first))) &&
-         (hi.empty() || (ReadWhole(hi, range.second) && std::isfinite(range.second)));
+  const FitRangeRead read = ReadFitRange(text.substr(0, colon), text.substr(colon + 1));
+  range = {read.lo, read.hi};
+  return read.problem.empty();
 }
 
 bool EndsWith(const std::string &text, std::string_view end) {

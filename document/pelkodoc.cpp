@@ -139,6 +139,7 @@ bool CpelkoDoc::OnNewDocument() {
   pathName.clear();
   ResetSettings();
   fitlib->ClearFit();
+  runMethods.Clear();
   return true;
 }
 
@@ -163,6 +164,7 @@ std::string CpelkoDoc::GetTitle() const {
 
 void CpelkoDoc::RemoveFit(int index) {
   if (index < 0) return;
+  if (Cfit *fit = fitlib->GetFit(index)) runMethods.Forget(fit->name);
   fitlib->DeleteFit(index);
   for (int k = index; k < maxStyles - 1; ++k) plotStyle[k] = plotStyle[k + 1];
   int i = 0;
@@ -445,6 +447,7 @@ LoadReport CpelkoDoc::Read(CArchive &ar) {
     OnNewDocument();
     return report;
   }
+  runMethods.Clear();
   modified = false;
   report.ok = true;
   return report;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/loadreport.h"
+#include "document/runmethods.h"
 #include "pelko/pelkolib.h"
 
 class CArchive;
@@ -85,6 +86,8 @@ class CpelkoDoc {
   // settings block after the legend (fitsettingsblock.h).
   int32_t showResiduals;
   int32_t showBand;
+  // Not in the file: New and Open clear it, removing a fit forgets its entry.
+  RunMethods runMethods;
 
   CpelkoDoc();
   ~CpelkoDoc();

@@ -4,7 +4,7 @@
 #include <limits>
 #include <mutex>
 
-#include "forms/lmresult.h"
+#include "forms/parameternames.h"
 #include "pelko/pelkolib.h"
 
 FitReport MakeFitReport(Cfit &fit, const std::string &method) {
@@ -19,14 +19,14 @@ FitReport MakeFitReport(Cfit &fit, const std::string &method) {
   r.errorState = fit.CalcErrors();
   r.statistics = Statistics(fit);
   const int nParm = fit.GetnParm();
-  const std::vector<std::string> names = ParameterNames(fit.GetFormula(), nParm);
+  const std::vector<std::string> names = ParameterNames(fit);
   for (int t = 0; t < fit.GetnExp(); ++t) {
     for (int j = 0; j < nParm; ++j) {
       double value = 0, grad = 0, error = nan;
       int fixed = 0;
       fit.GetParm(t, j, &value, &grad, &fixed);
       if (!fit.GetLMError(t, j, &error)) error = nan;
-      r.parameters.push_back({t, j, names[j], value, error, fixed != 0});
+      r.parameters.push_back({t, j, names[t * nParm + j], value, error, fixed != 0});
     }
   }
   r.derived = DerivedQuantities(fit);

@@ -1,67 +1,47 @@
 #include "forms/lmresult.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <sstream>
+#include <string_view>
 
+#include "analysis/shapecatalogue.h"
 #include "forms/numbertext.h"
+#include "forms/parameternames.h"
+#include "forms/reporttext.h"
 #include "pelko/pelkolib.h"
 
 namespace {
 
-std::string Trimmed(const std::string &text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+// The heading of parameter j: the name all terms give it, else empty;
+// without terms, the formula's.
+std::string Heading(Cfit &fit, const std::vector<std::string> &names, int j) {
+  const int nParm = fit.GetnParm();
+  if (names.empty()) return ParameterNames(fit.GetFormula(), nParm)[j];
+  const std::string &first = names[j];
+  for (size_t k = j; k < names.size(); k += nParm)
+    if (names[k] != first) return {};
+  return first == kUnusedParameter ? std::string() : first;
 }
 
-std::string Formatted(const char *format, int precision, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, precision, value);
-  return text;
+// Fixed values marked "#" as the Function dialog marks them; free ones
+// with their standard error when there is one.
+std::string ValueText(Cfit &fit, int term, int index) {
+  double value = 0, grad = 0, error = 0;
+  int fixed = 0;
+  fit.GetParm(term, index, &value, &grad, &fixed);
+  if (fixed) return FormatG(value) + "#";
+  if (fit.GetLMError(term, index, &error)) {
+    if (std::string quoted = ValueWithError(value, error); !quoted.empty()) return quoted;
+  }
+  return FormatG(value);
 }
 
 }  // namespace
 
-std::vector<std::string> ParameterNames(const char *formula, int count) {
-  std::vector<std::string> names;
-  const std::string text = formula ? formula : "";
-  const std::string key = "Parameters :";
-  const size_t at = text.find(key);
-  if (at != std::string::npos) {
-    std::istringstream list(text.substr(at + key.size(), text.find('\n', at) - at - key.size()));
-    std::string item;
-    while (std::getline(list, item, ',')) {
-      std::string name = Trimmed(item.substr(0, item.find('(')));
-      if (name.size() > 2 && name.compare(name.size() - 2, 2, "_i") == 0)
-        name.resize(name.size() - 2);
-      names.push_back(name);
-    }
-  }
-  if (static_cast<int>(names.size()) != count ||
-      std::any_of(names.begin(), names.end(), [](const std::string &n) { return n.empty(); })) {
-    names.clear();
-    for (int j = 0; j < count; ++j) names.push_back("p" + std::to_string(j));
-  }
-  return names;
-}
-
-std::string FormatWithError(double value, double error) {
-  int digits = 6;
-  if (value != 0 && error > 0 && std::isfinite(value) && std::isfinite(error)) {
-    const int lead = static_cast<int>(std::floor(std::log10(std::abs(value))));
-    const int last = static_cast<int>(std::floor(std::log10(error))) - 1;
-    digits = std::clamp(lead - last + 1, 6, 15);
-  }
-  // Trailing zeros stay: they are digits the error resolves.
-  return Formatted("%#.*g", digits, value) + " \xC2\xB1 " + Formatted("%.*g", 2, error);
-}
-
 LMResultText LMResult(Cfit &fit) {
   LMResultText result;
   const int nParm = fit.GetnParm();
-  result.names = ParameterNames(fit.GetFormula(), nParm);
+  const bool peaks = std::string_view(fit.GetType()) == "Peaks";
+  const std::vector<std::string> names = ParameterNames(fit);
+  for (int j = 0; j < nParm; ++j) result.names.push_back(Heading(fit, names, j));
   switch (fit.GetLMErrorState()) {
     case kLMErrorsSingular:
       result.note = "No standard errors: the parameters are not independent (singular matrix).";
@@ -75,15 +55,15 @@ LMResultText LMResult(Cfit &fit) {
   for (int t = 0; t < fit.GetnExp(); ++t) {
     std::vector<std::string> row;
     for (int j = 0; j < nParm; ++j) {
-      double value = 0, grad = 0, error = 0;
-      int fixed = 0;
-      fit.GetParm(t, j, &value, &grad, &fixed);
-      if (fixed)
-        row.push_back(FormatG(value) + "#");
-      else if (fit.GetLMError(t, j, &error))
-        row.push_back(FormatWithError(value, error));
-      else
-        row.push_back(FormatG(value));
+      const std::string &name = names[t * nParm + j];
+      std::string text;
+      if (peaks && j == 0) {
+        text = Shape(PeakShapeOf(fit.parm[t * nParm])).name;
+      } else if (name != kUnusedParameter) {
+        text = ValueText(fit, t, j);
+        if (result.names[j].empty()) text = name + " " + text;
+      }
+      row.push_back(std::move(text));
     }
     result.cells.push_back(std::move(row));
   }

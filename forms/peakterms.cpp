@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "analysis/peakproperties.h"
 #include "analysis/shapecatalogue.h"
@@ -98,8 +99,8 @@ std::vector<std::string> PeakTermLines(std::string_view parmText,
       const std::size_t k = static_cast<std::size_t>(t) * kPeaksParms + i + 1;
       std::string shown = FormatParmValue(parm.value, parm.fixed);
       if (!parm.fixed && k < errors.size()) {
-        const auto [value, error] = ValueAndError(parm.value, errors[k]);
-        if (!error.empty()) shown = value + " \u00b1 " + error;
+        if (std::string quoted = ValueWithError(parm.value, errors[k]); !quoted.empty())
+          shown = std::move(quoted);
       }
       line += std::string("  ") + shape.parms[i] + " " + shown;
     }

@@ -61,6 +61,11 @@ std::pair<std::string, std::string> ValueAndError(double value, double error) {
               std::to_string(std::abs(lead))};
 }
 
+std::string ValueWithError(double value, double error) {
+  const auto [v, e] = ValueAndError(value, error);
+  return e.empty() ? std::string() : v + " \u00b1 " + e;
+}
+
 std::string ReportText(const FitReport &fit) {
   std::string out;
   const FitStatistics &s = fit.statistics;

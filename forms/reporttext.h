@@ -13,6 +13,10 @@
 // digits, and an empty error.
 std::pair<std::string, std::string> ValueAndError(double value, double error);
 
+// "value ± error" as ValueAndError quotes them; empty without an error, for
+// the caller to show the value in its own way.
+std::string ValueWithError(double value, double error);
+
 // Settings and statistics, then the parameters (term, name, value, standard
 // error, "fixed"), the peak quantities and the correlation matrix; a cell
 // without a number is empty.

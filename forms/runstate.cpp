@@ -20,6 +20,20 @@ constexpr const char *stoppedErrors =
 
 }  // namespace
 
+const char *MethodName(RunMethod method) {
+  switch (method) {
+    case RunMethod::CG:
+      return "cg";
+    case RunMethod::SA:
+      return "sa";
+    case RunMethod::LM:
+      break;
+  }
+  return "lm";
+}
+
+bool RunChangedFit(int result) { return result != kFitTooLarge && result != kFitNoErrorBars; }
+
 std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop) {
   switch (method) {
     case RunMethod::CG: {
@@ -102,4 +116,10 @@ std::string RunProgressText(RunMethod method, int count, double error) {
   text += std::to_string(count);
   if (!std::isnan(error)) text += ", error " + FormatG(error);
   return text;
+}
+
+std::string RunPointsProblem(Cfit &fit) {
+  if (fit.GetnUsed() == 0) return "No data point lies in the fit range.";
+  if (const int noBar = fit.GetnNoBar(); noBar > 0) return NoErrorBarText(noBar);
+  return {};
 }

@@ -7,6 +7,13 @@ class Cfit;
 
 enum class RunMethod { CG, SA, LM };
 
+// "cg", "sa" or "lm", as the report names a method.
+const char *MethodName(RunMethod method);
+
+// Whether a run of the fit's results is kept as its last method's: not
+// when the run refused the fit and changed nothing.
+bool RunChangedFit(int result);
+
 // Why the fit's settings for method cannot start a run, one sentence; empty
 // when they can. The minimisers' own rules stay: SA total steps 0 runs until
 // it is stopped (allowed when canStop), cooling steps 0 never cools, a CG
@@ -28,3 +35,8 @@ std::string NoErrorBarText(int count);
 // A run going on, for the status bar: "LM Fit: iteration 12, error
 // 0.00032"; without the error while none has been seen (error NaN).
 std::string RunProgressText(RunMethod method, int count, double error);
+
+// Why the fit's points cannot start a run, one sentence: none lies in its
+// fit range, or a weighted fit has points without error bars; empty when
+// they can.
+std::string RunPointsProblem(Cfit &fit);

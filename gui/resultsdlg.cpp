@@ -39,7 +39,11 @@ std::vector<std::vector<std::string>> Cells(const std::string &text) {
 
 }  // namespace
 
-CpelkoResultsDlg::CpelkoResultsDlg(CpelkoDoc &doc, QWidget *parent) : QDialog(parent), doc(doc) {
+CpelkoResultsDlg::CpelkoResultsDlg(CpelkoDoc &doc, QWidget *parent)
+    : CpelkoResultsDlg(doc, doc.fitlib->GetnFit() - 1, parent) {}
+
+CpelkoResultsDlg::CpelkoResultsDlg(CpelkoDoc &doc, int fitIndex, QWidget *parent)
+    : QDialog(parent), doc(doc) {
   setWindowTitle(QStringLiteral("Results"));
   nameBox = new QComboBox;
   nameBox->setObjectName(QStringLiteral("nameBox"));
@@ -63,6 +67,7 @@ CpelkoResultsDlg::CpelkoResultsDlg(CpelkoDoc &doc, QWidget *parent) : QDialog(pa
   resize(720, 560);
 
   FillFitCombo(*nameBox, *doc.fitlib);
+  if (fitIndex >= 0 && fitIndex < nameBox->count()) nameBox->setCurrentIndex(fitIndex);
   connect(nameBox, &QComboBox::currentIndexChanged, this, &CpelkoResultsDlg::ShowFit);
   ShowFit(nameBox->currentIndex());
 }
@@ -75,7 +80,7 @@ void CpelkoResultsDlg::ShowFit(int index) {
     table->setRowCount(0);
     return;
   }
-  const FitReport report = MakeFitReport(*fit, {});
+  const FitReport report = MakeFitReport(*fit, doc.runMethods.Get(fit->name));
   text = ReportText(report);
   const std::vector<std::vector<std::string>> rows = Cells(text);
   size_t columns = 0;

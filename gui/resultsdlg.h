@@ -1,7 +1,7 @@
-// Fit > Results: a fit's statistics, parameters with standard errors, peak
-// quantities and correlations at its current parameters, strong
-// correlations (|r| > 0.95) highlighted; Copy puts the whole as
-// tab-separated text on the clipboard.
+// Fit > Results, also shown after an LM run: a fit's method, statistics,
+// parameters with standard errors, peak quantities and correlations at its
+// current parameters, strong correlations (|r| > 0.95) highlighted; Copy
+// puts the whole as tab-separated text on the clipboard.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +18,8 @@ class CpelkoResultsDlg : public QDialog {
 
  public:
   CpelkoResultsDlg(CpelkoDoc &doc, QWidget *parent = nullptr);
+  // Opened on the fit of that index rather than on the last fit.
+  CpelkoResultsDlg(CpelkoDoc &doc, int fitIndex, QWidget *parent = nullptr);
 
  private:
   void ShowFit(int index);

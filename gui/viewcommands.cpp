@@ -68,6 +68,21 @@ bool RunModal(CpelkoDoc &doc, const Repaint &repaint, const RunStateSink &runSta
   return dialog->exec() == QDialog::Accepted;
 }
 
+// LM Fit, then the Results window on the fit its last run changed, once
+// the run dialog is closed.
+bool RunLMFit(CpelkoDoc &doc, const Repaint &repaint, const RunStateSink &runState,
+              QWidget *owner) {
+  int ran = -1;
+  {
+    CpelkoLMFitDlg dialog(doc, repaint, owner);
+    QObject::connect(&dialog, &CpelkoFitRunDlg::RunStateChanged, runState);
+    dialog.exec();
+    ran = dialog.LastRunFit();
+  }
+  if (ran >= 0) CpelkoResultsDlg(doc, ran, owner).exec();
+  return false;
+}
+
 struct DialogEntry {
   DialogRunner run;
   bool repaintAfterOk;
@@ -86,7 +101,7 @@ constexpr DialogEntry dialogs[] = {
     {RunModal<CpelkoManualFitDlg>, false},  // ManualFit
     {RunModal<CpelkoCGFitDlg>, false},      // CGFit
     {RunModal<CpelkoSAFitDlg>, false},      // SAFit
-    {RunModal<CpelkoLMFitDlg>, false},      // LMFit
+    {RunLMFit, false},                      // LMFit
     {RunModal<CpelkoGuessDlg>, true},       // Guess
     {RunModal<CpelkoResultsDlg>, false},    // Results
 };

@@ -18,6 +18,7 @@
 #include "forms/runstate.h"
 #include "gui/fitcombo.h"
 #include "gui/messagebox.h"
+#include "gui/run/weightrangebox.h"
 #include "gui/settings.h"
 #include "pelko/pelkolib.h"
 
@@ -56,6 +57,7 @@ CpelkoFitRunDlg::CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, 
   setModal(true);
   fitCombo = new QComboBox(this);
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
+  weightRange = new CWeightRangeBox(this);
   updateGraphCheck = new QCheckBox(QStringLiteral("Update graph"), this);
   updateGraphCheck->setObjectName(QStringLiteral("updateGraphCheck"));
   stateEdit = ReadOnlyBox(QStringLiteral("stateEdit"), this);
@@ -95,6 +97,7 @@ void CpelkoFitRunDlg::Open() {
     grid->addWidget(edit, row++, 1);
   }
   grid->addWidget(updateGraphCheck, firstSetting, 2, row - firstSetting, 2, Qt::AlignCenter);
+  grid->addWidget(weightRange, row++, 0, 1, 4);
   grid->addWidget(new QLabel(QStringLiteral("State :"), this), row, 0);
   grid->addWidget(stateEdit, row++, 1, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("Error :"), this), row, 0);
@@ -140,6 +143,7 @@ void CpelkoFitRunDlg::ShowState() {
   Cfit *fit = SelectedFit();
   if (!fit) return;
   ShowSettings(*fit);
+  weightRange->Show(*fit);
   ShowError(*fit);
   ShowResult(*fit);
 }
@@ -164,9 +168,19 @@ void CpelkoFitRunDlg::OnRun() {
   if (fitThread) return;
   Cfit *fit = SelectedFit();
   if (!fit || fit->GetnExp() < 1 || fit->GetnData() < 1) return;
+  bool scopeChanged = false;
+  if (const std::string problem = weightRange->Store(*fit, scopeChanged); !problem.empty()) {
+    ShowMessage(this, problem);
+    return;
+  }
   StoreSettings(*fit);
+  // A step of its own, before the worker shares the fit: kept even when
+  // the run is refused below.
+  if (scopeChanged) doc.SetModifiedFlag();
   // Stop ends a run of SA total steps 0.
-  if (const std::string problem = RunSettingsProblem(*fit, method, true); !problem.empty()) {
+  std::string problem = RunSettingsProblem(*fit, method, true);
+  if (problem.empty()) problem = RunPointsProblem(*fit);
+  if (!problem.empty()) {
     ShowMessage(this, problem);
     return;
   }
@@ -189,6 +203,7 @@ void CpelkoFitRunDlg::OnInitialize() {
   Cfit *fit = SelectedFit();
   if (!fit) return;
   fit->LoadParm();
+  if (fitCombo->currentIndex() == lastRunFit) lastRunFit = -1;
   // What the boxes showed belonged to the run, not to these parameters.
   stateEdit->clear();
   errorEdit->clear();
@@ -223,6 +238,10 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   watch.reset();
   fitThread.reset();
   timer.stop();
+  if (RunChangedFit(result)) {
+    doc.runMethods.Set(fit.name, MethodName(method));
+    lastRunFit = fitCombo->currentIndex();
+  }
   doc.SetModifiedFlag();
   const FitLook look = LookAt(fit);  // the run is over: no lock needed
   ShowProgress(look);
@@ -237,6 +256,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
 
 void CpelkoFitRunDlg::SetRunning(bool running) {
   for (const auto &setting : settings) setting.second->setReadOnly(running);
+  weightRange->SetRunning(running);
   for (QWidget *control :
        std::initializer_list<QWidget *>{runButton, initializeButton, closeButton, fitCombo})
     control->setEnabled(!running);

@@ -1,5 +1,6 @@
-// What the CG Fit and SA Fit dialogs share: the fit list, the state, error
-// and correlation boxes, "Update graph", Run, Stop, Initialize and Close,
+// What the run dialogs share: the fit list, weights and fit range, the
+// state, error and correlation boxes, "Update graph", Run, Stop, Initialize
+// and Close,
 // the worker of the active run and the once-a-second watch over it. A
 // subclass adds its setting boxes and says how they map to the fit.
 #pragma once
@@ -23,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class CWeightRangeBox;
 
 class CpelkoFitRunDlg : public CpelkoDlg {
   Q_OBJECT
@@ -33,6 +35,9 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   // While a run is active the dialog cannot be ended by any means.
   void done(int result) override;
   bool IsRunning() const { return fitThread != nullptr; }
+  // The index of the fit the last run in this dialog changed, or -1 (none,
+  // or Initialize put its parameters back since).
+  int LastRunFit() const { return lastRunFit; }
 
   // One look at the active run: the timer calls it every second; tests
   // call it directly.
@@ -99,6 +104,7 @@ class CpelkoFitRunDlg : public CpelkoDlg {
 
   QComboBox *fitCombo;
   std::vector<std::pair<QLabel *, QLineEdit *>> settings;
+  CWeightRangeBox *weightRange;
   QCheckBox *updateGraphCheck;
   QLineEdit *stateEdit;
   QLineEdit *errorEdit;
@@ -108,4 +114,5 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   QPushButton *initializeButton;
   QPushButton *closeButton;
   QWidget *resultWidget = nullptr;
+  int lastRunFit = -1;
 };

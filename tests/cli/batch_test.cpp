@@ -233,7 +233,8 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
 
   const Outcome empty = Pelko({"peak.pelko", "--fit", "0", "--range", "20:30", "--method", "cg"});
   EXPECT_EQ(empty.status, 2);
-  EXPECT_NE(empty.err.find("no data point lies in its range"), std::string::npos) << empty.err;
+  EXPECT_NE(empty.err.find("cannot run: No data point lies in the fit range."), std::string::npos)
+      << empty.err;
 
   CpelkoDoc doc;
   doc.OnNewDocument();

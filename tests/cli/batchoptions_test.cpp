@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fit", "0", "--range", "a:2", "--save", "b"}, "invalid --range"},
         BadCase{{"--fit", "0", "--range", "1:inf", "--save", "b"}, "invalid --range"},
         BadCase{{"--fit", "0", "--range", "1:2:3", "--save", "b"}, "invalid --range"},
+        BadCase{{"--fit", "0", "--range", "2:1", "--save", "b"}, "invalid --range"},
         BadCase{{"a.pelko", "--report", "r.csv"}, "use a name ending in .json or .txt"},
         BadCase{{"--columns", "1,2", "--save", "b"}, "--columns needs --data"},
         BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "2"},

@@ -351,4 +351,36 @@ TEST(ExecutableDir, IsTheFolderOfTheRunningProgram) {
   EXPECT_TRUE(fs::exists(ExecutableDir() / "document_test"));
 }
 
+// The methods of the last runs belong to the fits in memory: New and a
+// loaded document drop them, a refused file keeps them, removing a fit
+// forgets its own.
+TEST(DocumentRunMethods, LastAsLongAsTheirFits) {
+  CpelkoDoc doc;
+  doc.OnNewDocument();
+  for (const char *name : {"A", "B"}) doc.fitlib->AddFit(name, 0);
+  const auto ran = [&doc] {
+    doc.runMethods.Set("A", "lm");
+    doc.runMethods.Set("B", "cg");
+  };
+  ran();
+  doc.runMethods.Set("A", "sa");
+  EXPECT_EQ(doc.runMethods.Get("A"), "sa");
+  doc.RemoveFit(0);
+  EXPECT_EQ(doc.runMethods.Get("A"), "");
+  EXPECT_EQ(doc.runMethods.Get("B"), "cg");
+
+  const std::string notADocument = "plain text, not a document";
+  EXPECT_FALSE(doc.LoadFromBuffer(notADocument.data(), notADocument.size()).ok);
+  EXPECT_EQ(doc.runMethods.Get("B"), "cg");
+
+  const std::string path = (fs::path(testing::TempDir()) / "runmethods.pelko").string();
+  ASSERT_EQ(doc.OnSaveDocument(path), "");
+  ASSERT_TRUE(doc.OnOpenDocument(path).ok);
+  EXPECT_EQ(doc.runMethods.Get("B"), "");
+  ran();
+  doc.OnNewDocument();
+  EXPECT_EQ(doc.runMethods.Get("A"), "");
+  EXPECT_EQ(doc.runMethods.Get("B"), "");
+}
+
 }  // namespace

@@ -44,6 +44,32 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{6.02214076e23, 1.2e20, "6.0221e+23", "0.0012e+23"},
                       QuoteCase{1.6e-19, 2.5e-21, "1.600e-19", "0.025e-19"}));
 
+struct QuotedCase {
+  double value, error;
+  const char *want;
+};
+
+class ValueWithErrorTest : public ::testing::TestWithParam<QuotedCase> {};
+
+// One form wherever a value and its error are shown together.
+TEST_P(ValueWithErrorTest, JoinsTheQuotedValueAndErrorOrGivesNothing) {
+  const QuotedCase &c = GetParam();
+  EXPECT_EQ(ValueWithError(c.value, c.error), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueWithErrorTest,
+    ::testing::Values(QuotedCase{10.0123456, 0.0456, "10.012 \u00b1 0.046"},
+                      QuotedCase{10.00001, 0.0052, "10.0000 \u00b1 0.0052"},  // zeros kept
+                      QuotedCase{2.5, 0.1, "2.50 \u00b1 0.10"},
+                      QuotedCase{-451.54121844, 0.0468, "-451.541 \u00b1 0.047"},
+                      QuotedCase{0.095100000027, 5.3347e-11,
+                                 "0.095100000027 \u00b1 0.000000000053"},
+                      QuotedCase{123456.7, 1234, "123500 \u00b1 1200"},
+                      QuotedCase{6.02214076e23, 1.2e20, "6.0221e+23 \u00b1 0.0012e+23"},
+                      QuotedCase{2.5, 0, ""}, QuotedCase{2.5, -1, ""}, QuotedCase{2.5, inf, ""},
+                      QuotedCase{nan, 0.1, ""}));
+
 // A weighted, ranged Gauss with a fixed parameter, fitted by LM.
 class FitReportTest : public ::testing::Test {
  protected:

@@ -127,4 +127,39 @@ TEST(RunProgress, NamesTheMethodItsCountAndTheErrorSeen) {
   for (const auto &c : cases) EXPECT_EQ(RunProgressText(c.method, c.count, c.error), c.text);
 }
 
+// Points 0 … 9; those at 2, 5 and 8 have no error bar.
+TEST(RunPoints, RefusesARangeWithoutPointsAndWeightsWithoutBars) {
+  const struct {
+    int weights;
+    double lo, hi;
+    std::string problem;
+  } cases[] = {
+      {kWeightsNone, -inf, inf, ""},
+      {kWeightsBars, -inf, inf,
+       "3 points have no error bar; a weighted fit needs one on every point."},
+      {kWeightsBars, 4.5, 6, "1 point has no error bar; a weighted fit needs one on every point."},
+      {kWeightsBars, 5.5, 7.5, ""},  // the points in use have bars
+      {kWeightsNone, 20, inf, "No data point lies in the fit range."},
+      {kWeightsBars, 3.2, 3.8, "No data point lies in the fit range."},
+  };
+  for (const auto &c : cases) {
+    Cpelkolib lib;
+    Cfit &fit = *lib.AddFit("A", 0);
+    for (int i = 0; i < 10; ++i) {
+      const double bar = i % 3 == 2 ? 0 : 0.1;
+      fit.AddData(i, i, i - bar, i + bar);
+    }
+    ASSERT_TRUE(fit.SetWeights(c.weights) && fit.SetRange(c.lo, c.hi));
+    EXPECT_EQ(RunPointsProblem(fit), c.problem) << c.weights << " " << c.lo << ":" << c.hi;
+  }
+}
+
+TEST(RunMethodNames, AreTheReportsAndOnlyRefusalsLeaveTheFitAlone) {
+  EXPECT_STREQ(MethodName(RunMethod::CG), "cg");
+  EXPECT_STREQ(MethodName(RunMethod::SA), "sa");
+  EXPECT_STREQ(MethodName(RunMethod::LM), "lm");
+  for (int result : {kFitFinished, kFitStopped, kFitFailed}) EXPECT_TRUE(RunChangedFit(result));
+  for (int result : {kFitTooLarge, kFitNoErrorBars}) EXPECT_FALSE(RunChangedFit(result));
+}
+
 }  // namespace

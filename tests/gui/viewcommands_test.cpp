@@ -16,17 +16,21 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "document/docsnapshot.h"
 
 #include "gui/pelkoview.h"
+#include "gui/resultsdlg.h"
 #include "gui/run/fitrundlg.h"
+#include "gui/run/lmfitdlg.h"
 #include "gui/viewcommands.h"
 #include "tests/gui/shelltest.h"
 #include "tests/support/peakfit.h"
@@ -35,10 +39,12 @@ namespace {
 
 // Acts on the next modal dialog once it is open (the command that opens it
 // runs its own event loop).
-void WhenModal(std::function<void(QWidget &dialog)> act) {
+// With a type, the next modal dialog of that type.
+template <class Dialog = QWidget>
+void WhenModal(std::type_identity_t<std::function<void(Dialog &dialog)>> act) {
   auto *poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-    QWidget *dialog = QApplication::activeModalWidget();
+    auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
     if (!dialog) return;
     poll->stop();
     poll->deleteLater();
@@ -426,6 +432,41 @@ TEST_F(ViewCommandsTest, StatusBarShowsTheRunWhileItGoes) {
   const QRegularExpression state(QStringLiteral("^SA Fit: step \\d+, error \\S+$"));
   EXPECT_TRUE(state.match(running).hasMatch()) << running.toStdString();
   EXPECT_EQ(ended, QString());
+}
+
+// After an LM run, closing LM Fit shows the run's fit in the Results
+// window, method named; closing it without a run shows nothing more.
+TEST_F(ViewCommandsTest, LMFitShowsTheResultsOfItsRunOnceClosed) {
+  for (const bool run : {true, false}) {
+    SCOPED_TRACE(run ? "run" : "no run");
+    QString method = QStringLiteral("(not shown)");
+    WhenModal<CpelkoLMFitDlg>([&](CpelkoLMFitDlg &lm) {
+      if (run) {
+        QTest::mouseClick(lm.findChild<QPushButton *>(QStringLiteral("runButton")), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&lm] {
+              lm.OnTimer();
+              return !lm.IsRunning();
+            },
+            60000));
+      }
+      lm.reject();
+    });
+    auto *results = new QTimer;  // stands in for WhenModal: it must end when nothing opens
+    QObject::connect(results, &QTimer::timeout, [&method] {
+      auto *dialog = qobject_cast<CpelkoResultsDlg *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("results"));
+      for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0) && table->item(r, 0)->text() == QStringLiteral("Method"))
+          method = table->item(r, 1) ? table->item(r, 1)->text() : QString();
+      dialog->reject();
+    });
+    results->start(10);
+    Action(Frame(), "actionLMFit").trigger();
+    delete results;
+    EXPECT_EQ(method, run ? QStringLiteral("lm") : QStringLiteral("(not shown)"));
+  }
 }
 
 }  // namespace

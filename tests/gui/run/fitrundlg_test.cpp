@@ -75,6 +75,9 @@ class RunDlgKindTest : public FitRunDlgTest, public ::testing::WithParamInterfac
   void ExpectControls(CpelkoFitRunDlg &dlg, bool running) {
     for (const char *name : GetParam().settingBoxes)
       EXPECT_EQ(Get<QLineEdit>(dlg, name).isReadOnly(), running) << name;
+    for (const char *name : {"rangeLoEdit", "rangeHiEdit"})
+      EXPECT_EQ(Get<QLineEdit>(dlg, name).isReadOnly(), running) << name;
+    EXPECT_EQ(Get<QCheckBox>(dlg, "weightCheck").isEnabled(), !running);
     for (const char *name : {"runButton", "initializeButton", "closeButton"})
       EXPECT_EQ(Get<QPushButton>(dlg, name).isEnabled(), !running) << name;
     EXPECT_EQ(Get<QComboBox>(dlg, "fitCombo").isEnabled(), !running);

@@ -9,7 +9,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "forms/lmresult.h"
+#include "forms/parameternames.h"
+#include "forms/reporttext.h"
 #include "gui/run/lmfitdlg.h"
 #include "tests/gui/run/fitrundlgtest.h"
 
@@ -47,7 +48,7 @@ TEST_F(LMFitDlgTest, ShowsParametersWithStandardErrorsAfterARun) {
     fit.GetParm(0, j, &value, &grad, &fixed);
     EXPECT_NEAR(value, peak[j], 0.01) << j;
     ASSERT_EQ(fit.GetLMError(0, j, &error), 1);
-    EXPECT_EQ(Cell(dlg, 0, j), FormatWithError(value, error)) << j;
+    EXPECT_EQ(Cell(dlg, 0, j), ValueWithError(value, error)) << j;
   }
 
   // Initialize puts the opening parameters back, which the errors no
@@ -114,22 +115,6 @@ TEST(LMResultText, ParameterNamesComeFromTheFormula) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(ParameterNames(c.formula, c.count), c.names) << (c.formula ? c.formula : "null");
-}
-
-TEST(LMResultText, ValueShowsTheDigitsItsErrorResolves) {
-  struct Case {
-    double value, error;
-    const char *text;
-  };
-  const Case cases[] = {
-      {10.0123456, 0.0456, "10.0123 \xC2\xB1 0.046"},
-      {0.095100000027, 5.3347e-11, "0.095100000027 \xC2\xB1 5.3e-11"},
-      {-451.54121844, 0.0468, "-451.541 \xC2\xB1 0.047"},
-      {10.00001, 0.0052, "10.0000 \xC2\xB1 0.0052"},
-      {2.5, 0, "2.50000 \xC2\xB1 0"},
-      {0, 0.01, "0.00000 \xC2\xB1 0.01"},
-  };
-  for (const Case &c : cases) EXPECT_EQ(FormatWithError(c.value, c.error), c.text);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "forms/fitrangetext.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "forms/numbertext.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// False when the text is neither empty nor one whole finite number.
+bool ReadEnd(std::string_view text, double open, double &end) {
+  text = Trimmed(text);
+  end = open;
+  if (text.empty()) return true;
+  if (text.front() == '+') text.remove_prefix(1);
+  const char *last = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), last, end);
+  return result.ec == std::errc() && result.ptr == last && std::isfinite(end);
+}
+
+std::string NotANumber(const char *end) {
+  return std::string("The fit range's ") + end + " must be a number, or empty for no limit.";
+}
+
+}  // namespace
+
+FitRangeRead ReadFitRange(std::string_view lo, std::string_view hi) {
+  FitRangeRead range{-inf, inf, {}};
+  if (!ReadEnd(lo, -inf, range.lo))
+    range.problem = NotANumber("Lo");
+  else if (!ReadEnd(hi, inf, range.hi))
+    range.problem = NotANumber("Hi");
+  else if (range.lo > range.hi)
+    range.problem = "The fit range's Lo must not be above its Hi.";
+  if (!range.problem.empty()) {
+    range.lo = -inf;
+    range.hi = inf;
+  }
+  return range;
+}
+
+std::string FitRangeEndText(double end) {
+  if (!std::isfinite(end)) return {};
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, end);
+  return std::string(text, result.ptr);
+}
