@@ -15,7 +15,7 @@
 
 namespace {
 
-struct FitSpec {
+struct FitSetup {
   const char *name;
   const char *type;
   std::vector<double> parm;
@@ -25,15 +25,15 @@ class AddPeakTest : public ShellTest {
  protected:
   // Opens a document of these fits, each with points at x = 1 … 5 by 0.25,
   // on axes from 0 to 6 and from yMin to yMax.
-  void Open(const std::vector<FitSpec> &fits, double yMin = 0, double yMax = 10) {
+  void Open(const std::vector<FitSetup> &fits, double yMin = 0, double yMax = 10) {
     CpelkoDoc doc;
     doc.OnNewDocument();
     doc.xMin = 0, doc.xMax = 6, doc.yMin = yMin, doc.yMax = yMax;
     doc.xLog = doc.yLog = 0;
-    for (const FitSpec &spec : fits) {
-      Cfit *fit = doc.fitlib->AddFit(spec.name, spec.type);
-      ASSERT_NE(fit, nullptr) << spec.type;
-      for (double p : spec.parm) fit->AddParm(p, 0);
+    for (const FitSetup &setup : fits) {
+      Cfit *fit = doc.fitlib->AddFit(setup.name, setup.type);
+      ASSERT_NE(fit, nullptr) << setup.type;
+      for (double p : setup.parm) fit->AddParm(p, 0);
       for (int k = 0; k <= 16; ++k) fit->AddData(1 + 0.25 * k, 1 + k % 4);
     }
     const QString path = Path(QStringLiteral("fits.pelko"));
@@ -63,9 +63,9 @@ class AddPeakTest : public ShellTest {
   }
 };
 
-class AddPeakByType : public AddPeakTest, public ::testing::WithParamInterface<FitSpec> {};
+class AddPeakByType : public AddPeakTest, public ::testing::WithParamInterface<FitSetup> {};
 
-void PrintTo(const FitSpec &spec, std::ostream *os) { *os << spec.type; }
+void PrintTo(const FitSetup &setup, std::ostream *os) { *os << setup.type; }
 
 TEST_P(AddPeakByType, AddsATermPeakingAtTheClickAndUndoesIt) {
   Open({GetParam()});
@@ -96,10 +96,10 @@ TEST_P(AddPeakByType, AddsATermPeakingAtTheClickAndUndoesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, AddPeakByType,
-                         ::testing::Values(FitSpec{"Peaks", "Peaks", {kShapeConstant, 1, 0, 0, 0}},
-                                           FitSpec{"Gauss", "Gauss", {3, 2, 0.5}},
-                                           FitSpec{"Lognormal", "Lognormal", {}},
-                                           FitSpec{"Poisson", "Poisson", {2, 3, 0}}),
+                         ::testing::Values(FitSetup{"Peaks", "Peaks", {kShapeConstant, 1, 0, 0, 0}},
+                                           FitSetup{"Gauss", "Gauss", {3, 2, 0.5}},
+                                           FitSetup{"Lognormal", "Lognormal", {}},
+                                           FitSetup{"Poisson", "Poisson", {2, 3, 0}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AddPeakTest, OffersItOnlyOnThePlotOfAFitThatTakesPeaks) {
