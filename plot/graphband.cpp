@@ -23,10 +23,7 @@ void GraphDrawer::DrawBand(const PlotStyle &s, Cfit &fit) {
   // The covariance comes with the parameters it belongs to, so it is taken
   // under the lock; a view does not wait for it while a run holds it.
   std::unique_lock<std::recursive_mutex> guard(fit.lock, std::defer_lock);
-  if (!curves)
-    guard.lock();
-  else if (!guard.try_lock())
-    return;
+  if (!LockFit(guard)) return;
   std::optional<ConfidenceBand> band = ConfidenceBand::Of(fit);
   if (!band) return;
   if (fit.TermsThreadSafe()) guard.unlock();

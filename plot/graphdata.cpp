@@ -63,9 +63,10 @@ void GraphDrawer::PlaceSamples() {
   }
 }
 
-bool GraphDrawer::Place(const PlotStyle &s, Cfit &fit, int k, bool bars, PlacedPoint &p) const {
+PlacedPoint GraphDrawer::Place(const PlotStyle &s, Cfit &fit, int k, bool bars) const {
   double x, y, e1, e2;
   fit.GetData(k, &x, &y, &e1, &e2);
+  PlacedPoint p;
   p.x = MapX(x);
   p.y = MapY(y);
   // A value that is not a number counts as a bar end too.
@@ -74,7 +75,7 @@ bool GraphDrawer::Place(const PlotStyle &s, Cfit &fit, int k, bool bars, PlacedP
     p.y1 = MapY(e1);
     p.y2 = MapY(e2);
   }
-  return true;
+  return p;
 }
 
 template <class PlaceAt>
@@ -166,8 +167,10 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
 }
 
 void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
-  DrawPoints(s, fit, layout.plotRect,
-             [&](int k, bool bars, PlacedPoint &p) { return Place(s, fit, k, bars, p); });
+  DrawPoints(s, fit, layout.plotRect, [&](int k, bool bars, PlacedPoint &p) {
+    p = Place(s, fit, k, bars);
+    return true;
+  });
 }
 
 void GraphDrawer::DrawResidualPoints(const PlotStyle &s, Cfit &fit,
@@ -180,6 +183,14 @@ void GraphDrawer::DrawResidualPoints(const PlotStyle &s, Cfit &fit,
     p = {MapX(x), rMap.Map(values[k]), 0, 0, false};
     return true;
   });
+}
+
+bool GraphDrawer::LockFit(std::unique_lock<std::recursive_mutex> &guard) const {
+  if (!curves) {
+    guard.lock();
+    return true;
+  }
+  return guard.try_lock();
 }
 
 // One parameter set for everything drawn of a fit's model while a run may
@@ -195,12 +206,8 @@ bool GraphDrawer::TermParms(Cfit &fit, std::vector<double> &parms,
     parms = *kept;
     return true;
   }
-  // Terms that may not run beside a run's are evaluated under the lock,
-  // which a view does not wait for: it then leaves them out.
-  if (!curves)
-    guard.lock();
-  else if (!guard.try_lock())
-    return false;
+  // Terms that may not run beside a run's are evaluated under the lock.
+  if (!LockFit(guard)) return false;
   parms = CopyTermParms(fit);
   if (beside) guard.unlock();
   return true;

@@ -67,13 +67,16 @@ class GraphDrawer {
   void DrawFrame(const TwipRect &frame);
   // The curves' abscissas and their X positions.
   void PlaceSamples();
+  // Takes guard's fit lock: output waits for it, a view only tries it so
+  // that the window never waits for a run; false when not taken.
+  bool LockFit(std::unique_lock<std::recursive_mutex> &guard) const;
   // The parameters to evaluate fit's terms with; false when there are none
   // to draw with now. guard holds the fit's lock on return when the terms
   // may not be evaluated beside a run.
   bool TermParms(Cfit &fit, std::vector<double> &parms,
                  std::unique_lock<std::recursive_mutex> &guard);
   // Point k of fit on the plot, its error bar too when bars is set.
-  bool Place(const PlotStyle &s, Cfit &fit, int k, bool bars, PlacedPoint &p) const;
+  PlacedPoint Place(const PlotStyle &s, Cfit &fit, int k, bool bars) const;
   // A fit's residuals on the panel mapped by rMap; NaN leaves a point out.
   void DrawResidualPoints(const PlotStyle &s, Cfit &fit, const std::vector<double> &values,
                           const AxisMap &rMap, const TwipRect &clip);
