@@ -10,7 +10,6 @@
 
 #include "engine/hugepages.h"
 #include "engine/parallel.h"
-#include "engine/vectorstate.h"
 #include "pelko/pelkolib.h"
 
 namespace {

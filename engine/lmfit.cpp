@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/lmsolver.h"
-#include "engine/vectorstate.h"
 #include "pelko/pelkolib.h"
 
 // The model as the solver sees it: residuals (Func − y), divided by σ when

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/vectorstate.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 

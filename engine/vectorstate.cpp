@@ -1,4 +1,4 @@
-#include "engine/vectorstate.h"
+#include "pelko/pelkolib.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -16,26 +16,26 @@ class AxisMap {
   // Inline: a paint places millions of points.
   int Map(double v) const {
     if (!usable) return -1;
-    double f;
-    if (log) {
-      if (!(v > 0.0)) return -1;
-      f = (std::log(v) - lo) / span;
-    } else {
-      f = (v - lo) / span;
-    }
-    const double product = std::trunc(f * length);
-    if (!FitsInt(product)) return -1;  // also catches a product that is not a number
-    const int64_t position = static_cast<int64_t>(from) + static_cast<int64_t>(product);
-    if (!FitsInt(static_cast<double>(position))) return -1;
-    return static_cast<int>(position);
+    if (log) return v > 0.0 ? Position((std::log(v) - lo) / span * double(length)) : -1;
+    return Position((v - lo) / span * double(length));
   }
+  // Map of each of count values; on a linear axis two at a time where the
+  // processor can.
+  void MapAll(const double *v, int count, int *out) const;
   // The value at a coordinate, the inverse of Map without its truncation;
   // NaN on an axis where nothing can be placed.
   double Value(double coordinate) const;
 
  private:
-  static bool FitsInt(double v) {
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+  // from plus the product truncated; -1 when either is beyond an int (or
+  // the product is not a number).
+  int Position(double product) const {
+    const bool fits = product > -2147483649.0 && product < 2147483648.0;
+    const int64_t position =
+        static_cast<int64_t>(from) + static_cast<int64_t>(fits ? product : 0.0);
+    const bool inside = fits && position >= std::numeric_limits<int>::min() &&
+                        position <= std::numeric_limits<int>::max();
+    return inside ? static_cast<int>(position) : -1;
   }
 
   double lo = 0.0;    // min, or its logarithm

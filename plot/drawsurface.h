@@ -81,6 +81,12 @@ class DrawSurface {
     else if (m.shape == MarkerFigure::Shape::Polygon)
       Polygon(m.points, m.count);
   }
+  // Markers of one kind and size in order, each over those before it. A
+  // surface may draw many alike faster than one by one, leaving out what
+  // later ones cover wholly.
+  virtual void Markers(int kind, int size, const TwipPoint *centres, int count) {
+    for (int k = 0; k < count; ++k) Marker(kind, size, centres[k]);
+  }
   // Black text in opaque white cells; topLeft is the top-left corner of its
   // box, the glyphs hang below it.
   virtual void Text(TwipPoint topLeft, std::string_view text) = 0;

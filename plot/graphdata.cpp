@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "analysis/termsum.h"
 #include "document/pelkodoc.h"
@@ -63,19 +65,13 @@ void GraphDrawer::PlaceSamples() {
   }
 }
 
-PlacedPoint GraphDrawer::Place(const PlotStyle &s, Cfit &fit, int k, bool bars) const {
-  double x, y, e1, e2;
-  fit.GetData(k, &x, &y, &e1, &e2);
-  PlacedPoint p;
-  p.x = MapX(x);
-  p.y = MapY(y);
+void GraphDrawer::PlaceBar(const PlotStyle &s, Cfit &fit, int k, PlacedPoint &p) const {
   // A value that is not a number counts as a bar end too.
-  p.bar = bars && DrawsErrorBar(s, e1, e2);
+  p.bar = DrawsErrorBar(s, fit.e1[k], fit.e2[k]);
   if (p.bar) {
-    p.y1 = MapY(e1);
-    p.y2 = MapY(e2);
+    p.y1 = MapY(fit.e1[k]);
+    p.y2 = MapY(fit.e2[k]);
   }
-  return p;
 }
 
 template <class PlaceAt>
@@ -89,33 +85,42 @@ void GraphDrawer::DrawPoints(const PlotStyle &s, Cfit &fit, const TwipRect &clip
     return;
   }
   // Points outside the fit's range dimmed, under the others.
+  const auto usedOnly = [&](int used) {
+    return [&fit, &place, used](int begin, int end, bool bars, PlacedPoint *out) {
+      int count = 0;
+      for (int k = begin; k < end; ++k)
+        if ((fit.IsUsed(k) != 0) == (used != 0)) count += place(k, k + 1, bars, out + count);
+      return count;
+    };
+  };
   PlotStyle dimmed = s;
   dimmed.dataColor = DimmedColor(s.dataColor);
-  DrawMarkerSet(dimmed, n, clip, [&](int k, bool bars, PlacedPoint &p) {
-    return fit.IsUsed(k) == 0 && place(k, bars, p);
-  });
-  DrawMarkerSet(s, n, clip, [&](int k, bool bars, PlacedPoint &p) {
-    return fit.IsUsed(k) != 0 && place(k, bars, p);
-  });
+  DrawMarkerSet(dimmed, n, clip, usedOnly(0));
+  DrawMarkerSet(s, n, clip, usedOnly(1));
 }
 
 template <class PlaceAt>
 void GraphDrawer::DrawDataLine(const PlotStyle &s, int n, PlaceAt place) {
   const bool made = CreateLinePen(s.dataLine, s.markerWidth, s.dataColor);
   buffer.clear();
-  PlacedPoint p;
+  PlacedPoint block[kPlaceBlock];
   // A dashed line's pattern runs along its length, which thinning would
   // change; a solid one (the pen already current is solid) looks the same.
   const DevicePixel pixel = surface.Pixel();
+  ClearUpperVectorState();  // the surface's calls may leave it dirty
   if (pixel.Known() && (!made || s.dataLine == 1)) {
     PolylineThinning thinning(pixel.x, buffer);
-    for (int k = 0; k < n; ++k)
-      if (place(k, false, p)) thinning.Add({p.x, p.y});
+    for (int begin = 0; begin < n; begin += kPlaceBlock) {
+      const int placed = place(begin, std::min(n, begin + kPlaceBlock), false, block);
+      for (int i = 0; i < placed; ++i) thinning.Add({block[i].x, block[i].y});
+    }
     thinning.Finish();
   } else {
     buffer.reserve(n);
-    for (int k = 0; k < n; ++k)
-      if (place(k, false, p)) buffer.push_back({p.x, p.y});
+    for (int begin = 0; begin < n; begin += kPlaceBlock) {
+      const int placed = place(begin, std::min(n, begin + kPlaceBlock), false, block);
+      for (int i = 0; i < placed; ++i) buffer.push_back({block[i].x, block[i].y});
+    }
   }
   surface.Polyline(buffer.data(), static_cast<int>(buffer.size()));
   if (made) RestorePen();
@@ -138,7 +143,7 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
   const int size = std::clamp(s.markerSize, 0, drawlimits::kMaxMarkerSize);
   const int64_t cap = int64_t(std::clamp<int32_t>(s.capSize, 0, drawlimits::kMaxCapSize)) * 10;
   const DevicePixel pixel = surface.Pixel();
-  PlacedPoint p;
+  PlacedPoint block[kPlaceBlock];
   if (pixel.Known()) {
     const MarkerFigure figure = MarkerFigure::Of(s.marker, size, 0, 0);
     const int penReach = PointsToTwips(s.markerWidth, 0, drawlimits::kMaxPenWidth) / 2;
@@ -153,35 +158,89 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
     // drawn from the first on.
     PointSieve sieve(style);
     shown.clear();
-    for (int k = n; k-- > 0;) {
-      if (!place(k, true, p)) continue;
-      if (const uint8_t drawn = sieve.Take(p)) shown.push_back({p, drawn});
+    // Two halves on two threads, the later half sieved on its own; the
+    // earlier half's markers then pass its sieve too, which has seen every
+    // later point, so the same markers are kept as in one pass. Bars are
+    // sieved in one pass: what covers a line depends on the order of all
+    // lines before it.
+    std::jthread helper;
+    if (n >= kSplitFrom && (s.errorBars == 0 || s.marker == 0)) {
+      try {
+        helper = std::jthread([&] { SievePoints(place, n / 2, n, sieve, shown); });
+      } catch (const std::system_error &) {
+        // No thread to be had: one pass does it all.
+      }
     }
-    for (size_t k = shown.size(); k-- > 0;) DrawPieces(s, shown[k].point, shown[k].pieces, cap);
+    if (helper.joinable()) {
+      std::vector<Shown> earlier;
+      PointSieve own(style);
+      SievePoints(place, 0, n / 2, own, earlier);
+      helper.join();
+      for (const Shown &e : earlier)
+        if (const uint8_t drawn = sieve.Take(e.point)) shown.push_back({e.point, drawn});
+    } else {
+      SievePoints(place, 0, n, sieve, shown);
+    }
+    // Markers between points with bar pieces go to the surface together.
+    const int kind = s.marker;
+    buffer.clear();
+    for (size_t k = shown.size(); k-- > 0;) {
+      const Shown &at = shown[k];
+      if (at.pieces == piece::kMarker) {
+        buffer.push_back({at.point.x, at.point.y});
+        continue;
+      }
+      surface.Markers(kind, size, buffer.data(), static_cast<int>(buffer.size()));
+      buffer.clear();
+      DrawPieces(s, at.point, at.pieces, cap);
+    }
+    surface.Markers(kind, size, buffer.data(), static_cast<int>(buffer.size()));
   } else {
     constexpr uint8_t kAll = piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker;
-    for (int k = 0; k < n; ++k)
-      if (place(k, true, p)) DrawPieces(s, p, kAll, cap);
+    for (int begin = 0; begin < n; begin += kPlaceBlock) {
+      const int placed = place(begin, std::min(n, begin + kPlaceBlock), true, block);
+      for (int i = 0; i < placed; ++i) DrawPieces(s, block[i], kAll, cap);
+    }
   }
   RestorePen();
 }
 
+template <class PlaceAt>
+void GraphDrawer::SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve,
+                              std::vector<Shown> &kept) {
+  PlacedPoint block[kPlaceBlock];
+  uint8_t drawn[kPlaceBlock];
+  ClearUpperVectorState();  // the surface's calls, or the thread's maker, may leave it dirty
+  for (int end = to; end > from; end -= kPlaceBlock) {
+    const int placed = place(std::max(from, end - kPlaceBlock), end, true, block);
+    sieve.TakeAll(block, placed, drawn);
+    for (int i = placed; i-- > 0;)
+      if (drawn[i]) kept.push_back({block[i], drawn[i]});
+  }
+}
+
 void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {
-  DrawPoints(s, fit, layout.plotRect, [&](int k, bool bars, PlacedPoint &p) {
-    p = Place(s, fit, k, bars);
-    return true;
+  DrawPoints(s, fit, layout.plotRect, [&](int begin, int end, bool bars, PlacedPoint *out) {
+    const int count = end - begin;
+    int xs[kPlaceBlock], ys[kPlaceBlock];
+    map.X().MapAll(fit.x + begin, count, xs);
+    map.Y().MapAll(fit.y + begin, count, ys);
+    for (int i = 0; i < count; ++i) out[i] = {xs[i], ys[i], 0, 0, false};
+    if (bars && s.marker != 0 && s.errorBars != 0) {
+      for (int i = 0; i < count; ++i) PlaceBar(s, fit, begin + i, out[i]);
+    }
+    return count;
   });
 }
 
 void GraphDrawer::DrawResidualPoints(const PlotStyle &s, Cfit &fit,
                                      const std::vector<double> &values, const AxisMap &rMap,
                                      const TwipRect &clip) {
-  DrawPoints(s, fit, clip, [&](int k, bool, PlacedPoint &p) {
-    if (std::isnan(values[k])) return false;
-    double x, y;
-    fit.GetData(k, &x, &y);
-    p = {MapX(x), rMap.Map(values[k]), 0, 0, false};
-    return true;
+  DrawPoints(s, fit, clip, [&](int begin, int end, bool, PlacedPoint *out) {
+    int count = 0;
+    for (int k = begin; k < end; ++k)
+      if (!std::isnan(values[k])) out[count++] = {MapX(fit.x[k]), rMap.Map(values[k]), 0, 0, false};
+    return count;
   });
 }
 
@@ -239,6 +298,7 @@ void GraphDrawer::DrawCurve(Cfit &fit, double *parms, int nExp, int term) {
   const int nParm = fit.GetnParm();
   const int count = static_cast<int>(sampleX.size());
   buffer.resize(count);
+  ClearUpperVectorState();
   for (int k = 0; k < count; ++k) {
     const double x = sampleX[k];
     const double v =

@@ -75,20 +75,31 @@ class GraphDrawer {
   // may not be evaluated beside a run.
   bool TermParms(Cfit &fit, std::vector<double> &parms,
                  std::unique_lock<std::recursive_mutex> &guard);
-  // Point k of fit on the plot, its error bar too when bars is set.
-  PlacedPoint Place(const PlotStyle &s, Cfit &fit, int k, bool bars) const;
+  // The error bar of point k of fit, placed at p when drawn.
+  void PlaceBar(const PlotStyle &s, Cfit &fit, int k, PlacedPoint &p) const;
   // A fit's residuals on the panel mapped by rMap; NaN leaves a point out.
   void DrawResidualPoints(const PlotStyle &s, Cfit &fit, const std::vector<double> &values,
                           const AxisMap &rMap, const TwipRect &clip);
-  // A fit's data line and markers, each point k placed by place(k, bars, p),
-  // which returns false to leave it out; those outside the fit's range
-  // dimmed and under the others.
+  // A fit's data line and markers, those outside the fit's range dimmed and
+  // under the others. place(begin, end, bars, out) writes the points of
+  // [begin, end) that are shown to out in order and returns how many; it is
+  // given at most kPlaceBlock at a time, so that the placing runs in tight
+  // loops.
+  static constexpr int kPlaceBlock = 512;
   template <class PlaceAt>
   void DrawPoints(const PlotStyle &s, Cfit &fit, const TwipRect &clip, PlaceAt place);
   template <class PlaceAt>
   void DrawDataLine(const PlotStyle &s, int n, PlaceAt place);
   template <class PlaceAt>
   void DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip, PlaceAt place);
+  // From this many points on, two threads place and sieve the markers.
+  static constexpr int kSplitFrom = 200000;
+  struct Shown;
+  // The points of [from, to) passed through sieve from the last back, each
+  // with the pieces to draw, appended to kept.
+  template <class PlaceAt>
+  static void SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve,
+                          std::vector<Shown> &kept);
   void DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t drawn, int64_t cap);
   void DrawFitData(const PlotStyle &s, Cfit &fit);
   void DrawFitCurves(const PlotStyle &s, Cfit &fit);

@@ -12,9 +12,13 @@ constexpr int64_t kMaxLines = int64_t(1) << 22;  // columns or rows
 constexpr int64_t kMaxCells = int64_t(1) << 27;  // marker cells, one bit each
 
 // cells is the number of cells per twip: a product, not a quotient, as
-// every point passes here.
+// every point passes here; rounded down by hand, as std::floor is a call
+// into the maths library on plain x86-64.
 int64_t Cell(int64_t twips, double cells) {
-  return static_cast<int64_t>(std::floor(static_cast<double>(twips) * cells));
+  constexpr double kFar = 4e18;  // within int64_t either way
+  const double v = std::clamp(static_cast<double>(twips) * cells, -kFar, kFar);
+  const auto t = static_cast<int64_t>(v);
+  return t - (static_cast<double>(t) > v);
 }
 
 // A span of twips, ends included.
@@ -145,7 +149,7 @@ PointSieve::PointSieve(const SieveStyle &style)
 
 PointSieve::~PointSieve() = default;
 
-uint8_t PointSieve::Take(const PlacedPoint &p) {
+inline uint8_t PointSieve::Sift(const PlacedPoint &p) {
   Sieves &s = *sieves;
   uint8_t drawn = 0;
   if (style.markerReach >= 0 && s.mark.xs.Meets(p.x, p.x) && s.mark.ys.Meets(p.y, p.y) &&
@@ -161,4 +165,10 @@ uint8_t PointSieve::Take(const PlacedPoint &p) {
       drawn |= piece::kStem;
   }
   return drawn;
+}
+
+uint8_t PointSieve::Take(const PlacedPoint &p) { return Sift(p); }
+
+void PointSieve::TakeAll(const PlacedPoint *points, int count, uint8_t *drawn) {
+  for (int k = count; k-- > 0;) drawn[k] = Sift(points[k]);
 }

@@ -63,6 +63,7 @@ QPainterSurface::QPainterSurface(QPainter &painter)
       device(painter.device()),
       sx(device->logicalDpiX() / double(kTwipsPerInch)),
       sy(device->logicalDpiY() / double(kTwipsPerInch)),
+      sprites(sx, sy),
       metrics(font, device) {
   painter.save();
   painter.setPen(QPen(Qt::black, 0));
@@ -91,7 +92,7 @@ DevicePixel QPainterSurface::Pixel() const {
 }
 
 void QPainterSurface::SetPen(const SurfacePen &pen) {
-  ForgetSprites();
+  sprites.Forget();
   // Whole device pixels, at least one, as device-context pens have; this
   // also keeps thin lines on QPainter's fast path.
   const double width = std::max(1.0, std::round(pen.width * sx));
@@ -113,7 +114,7 @@ void QPainterSurface::SetPen(const SurfacePen &pen) {
 }
 
 void QPainterSurface::SetBrush(const SurfaceBrush &brush) {
-  ForgetSprites();
+  sprites.Forget();
   if (brush.null) {
     painter.setBrush(Qt::NoBrush);
     return;
@@ -142,7 +143,7 @@ void QPainterSurface::SetFont(const GraphFont &f) {
 }
 
 void QPainterSurface::SetSmooth(bool smooth) {
-  ForgetSprites();
+  sprites.Forget();
   painter.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
@@ -154,6 +155,7 @@ void QPainterSurface::SetClip(const TwipRect &rect) {
   const QRect clip(QPoint(qRound(std::min(a.x(), b.x())), qRound(std::min(a.y(), b.y()))),
                    QPoint(qRound(std::max(a.x(), b.x())), qRound(std::max(a.y(), b.y()))));
   painter.setClipRect(clip);
+  clipPixels = clip;
   const QPaintEngine *engine = painter.paintEngine();
   // The clip holds whole pixels: its right and bottom edges are inside.
   if (engine && engine->type() == QPaintEngine::SVG)
@@ -162,6 +164,7 @@ void QPainterSurface::SetClip(const TwipRect &rect) {
 
 void QPainterSurface::ClearClip() {
   painter.setClipping(false);
+  clipPixels.reset();
   cut.reset();
 }
 
@@ -238,62 +241,42 @@ void QPainterSurface::Ellipse(const TwipRect &box) { DrawBox(box, true); }
 
 void QPainterSurface::Rectangle(const TwipRect &box) { DrawBox(box, false); }
 
-void QPainterSurface::DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const {
-  if (m.shape == MarkerFigure::Shape::Ellipse) {
-    on.drawEllipse(QRectF(Device({m.box.left, m.box.top}), Device({m.box.right, m.box.bottom})));
-  } else if (m.shape == MarkerFigure::Shape::Polygon) {
-    QPointF corners[4];
-    for (int k = 0; k < m.count; ++k) corners[k] = Device(m.points[k]);
-    on.drawPolygon(corners, m.count);
-  }
-}
-
-void QPainterSurface::ForgetSprites() {
-  if (spriteSize < 0) return;
-  spriteSize = -1;
-  for (QImage &sprite : sprites) sprite = QImage();
+bool QPainterSurface::CopiesMarkers() const {
+  const QTransform &t = painter.deviceTransform();
+  return Pixel().Known() && !cut && t.type() <= QTransform::TxTranslate &&
+         t.dx() == std::trunc(t.dx()) && t.dy() == std::trunc(t.dy());
 }
 
 void QPainterSurface::Marker(int kind, int size, TwipPoint centre) {
-  // Copies land on whole device pixels only where the painter moves
-  // nothing by a fraction or a scale; elsewhere the figure is drawn.
-  const QTransform &t = painter.deviceTransform();
-  if (!Pixel().Known() || cut || t.type() > QTransform::TxTranslate ||
-      t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy())) {
+  if (!CopiesMarkers()) {
     DrawSurface::Marker(kind, size, centre);
     return;
   }
-  if (kind != spriteKind || size != spriteSize) {
-    ForgetSprites();
-    spriteKind = kind;
-    spriteSize = size;
-    // The farthest a figure reaches (a triangle's tip, 1.16 half-sizes),
-    // the pen's half width, the offset and a pixel of antialiasing.
-    const double reach = (size * 12 + 30) * std::max(sx, sy) + painter.pen().widthF() / 2 + 3;
-    spriteHalf = static_cast<int>(std::ceil(reach));
+  sprites.Use(kind, size, painter);
+  sprites.Draw(painter, sprites.At(Device(centre)));
+}
+
+void QPainterSurface::Markers(int kind, int size, const TwipPoint *centres, int count) {
+  // Fewer markers than this rarely hide one another enough to pay for
+  // the layer.
+  constexpr int kLayerFrom = 256;
+  if (count < kLayerFrom || !clipPixels || !CopiesMarkers()) {
+    DrawSurface::Markers(kind, size, centres, count);
+    return;
   }
-  const QPointF c = Device(centre);
-  const double fx = std::floor(c.x()), fy = std::floor(c.y());
-  int qx = static_cast<int>(std::lround((c.x() - fx) * kSpritePhases));
-  int qy = static_cast<int>(std::lround((c.y() - fy) * kSpritePhases));
-  const int px = static_cast<int>(fx) + qx / kSpritePhases;
-  const int py = static_cast<int>(fy) + qy / kSpritePhases;
-  qx %= kSpritePhases;
-  qy %= kSpritePhases;
-  QImage &sprite = sprites[qy * kSpritePhases + qx];
-  if (sprite.isNull()) {
-    const int side = 2 * spriteHalf + 1;
-    sprite = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-    sprite.fill(Qt::transparent);
-    QPainter draw(&sprite);
-    draw.setRenderHints(painter.renderHints());
-    draw.setPen(painter.pen());
-    draw.setBrush(painter.brush());
-    draw.translate(spriteHalf + double(qx) / kSpritePhases,
-                   spriteHalf + double(qy) / kSpritePhases);
-    DrawMarkerFigure(draw, MarkerFigure::Of(kind, size, 0, 0));
+  sprites.Use(kind, size, painter);
+  layer.Reset(*clipPixels);
+  for (int k = count; k-- > 0;) {
+    const MarkerSprites::Stamp at = sprites.At(Device(centres[k]));
+    const MarkerSprites::Sprite &s = sprites.Of(at);
+    if (!s.masked) {
+      // Too wide to be laid: drawn in order instead.
+      DrawSurface::Markers(kind, size, centres, count);
+      return;
+    }
+    layer.Under(s, at);
   }
-  painter.drawImage(QPoint(px - spriteHalf, py - spriteHalf), sprite);
+  layer.PaintOn(painter);
 }
 
 void QPainterSurface::DrawCell(const QString &text) {

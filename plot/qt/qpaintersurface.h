@@ -8,11 +8,12 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
-#include <array>
 #include <optional>
 #include <vector>
 
 #include "plot/drawsurface.h"
+#include "plot/qt/markerlayer.h"
+#include "plot/qt/markersprites.h"
 
 class QPainter;
 class QPainterPath;
@@ -44,6 +45,7 @@ class QPainterSurface : public DrawSurface {
   void Ellipse(const TwipRect &box) override;
   void Rectangle(const TwipRect &box) override;
   void Marker(int kind, int size, TwipPoint centre) override;
+  void Markers(int kind, int size, const TwipPoint *centres, int count) override;
   void Text(TwipPoint topLeft, std::string_view text) override;
   void TextUpward(TwipPoint anchor, std::string_view text) override;
   TwipSize TextExtent(std::string_view text) override;
@@ -58,8 +60,10 @@ class QPainterSurface : public DrawSurface {
   void DrawPolyline(const QPointF *points, int count);
   // An ellipse (round) or rectangle inscribed in box.
   void DrawBox(const TwipRect &box, bool round);
-  void DrawMarkerFigure(QPainter &on, const MarkerFigure &m) const;
-  void ForgetSprites();
+  // Whether markers can be copied from pictures: on an image whose
+  // painter moves nothing by a fraction or a scale, and with a clip that
+  // the painter keeps itself.
+  bool CopiesMarkers() const;
 
   QPainter &painter;
   QPaintDevice *device;
@@ -69,15 +73,11 @@ class QPainterSurface : public DrawSurface {
   // The clip in the painter's coordinates, kept where the painter ignores
   // its clip (Qt's SVG generator): lines and figures are cut to it here.
   std::optional<QRectF> cut;
-  std::vector<QPointF> pieces;  // the stretches of a cut polyline
-  // On an image, markers of one kind and size are drawn once for each
-  // eighth-pixel offset and copied from there: an antialiased figure costs
-  // far more than copying its pixels. Made for the current pen and brush.
-  static constexpr int kSpritePhases = 8;
-  int spriteKind = 0;
-  int spriteSize = -1;
-  int spriteHalf = 0;  // the centre's pixel within a picture
-  std::array<QImage, kSpritePhases * kSpritePhases> sprites;
+  std::vector<QPointF> pieces;      // the stretches of a cut polyline
+  std::optional<QRect> clipPixels;  // the clip, in the painter's pixels
+  // Made for the current pen and brush.
+  MarkerSprites sprites;
+  MarkerLayer layer;  // where a long run of markers is laid
   QFont font;
   QFontMetricsF metrics;
   std::vector<QPointF> buffer;  // reused by every polyline and polygon

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "plot/axismap.h"
@@ -69,6 +70,35 @@ TEST(AxisMap, WhatCannotBePlacedMapsToMinusOne) {
     const AxisMap m(c.min, c.max, c.log, c.base, 2000000000, 2000010000);
     EXPECT_EQ(m.Map(c.v), -1) << c.min << " " << c.max << " " << c.log << " " << c.base << " "
                               << c.v;
+  }
+}
+
+// The loop that places many values at once must agree with Map value for
+// value: at the ends of an int, at truncation edges, for values that cannot
+// be placed, and on axes it hands back to Map.
+TEST(AxisMap, MapAllAgreesWithMap) {
+  const double values[] = {0.0,   1.0,     0.25,   -0.00005, 0.00005, 0.12345, 2.0,  -3.7,
+                           kNaN,  kInf,    -kInf,  1e300,    -1e300,  2e4,     -2e4, 0.1,
+                           0.999, 1.00001, 5.5e-5, 0.3,      10.0,    100.0,   1e-9, 214748.3647};
+  const int count = static_cast<int>(std::size(values));
+  const AxisMap maps[] = {
+      {0.0, 1.0, false, 10.0, 1000, 11000},
+      {0.0, 1.0, false, 10.0, -8000, -1000},
+      {0.0, 1.0, false, 10.0, 0, 2147483647},
+      {0.0, 1.0, false, 10.0, -2147483647, 0},
+      {0.0, 1.0, false, 10.0, 2000000000, 2000010000},
+      {1.0, 1.0, false, 10.0, 0, 1000},
+      {0.1, 10.0, true, 10.0, 0, 10000},
+      {0.0, 1.0, true, 10.0, 0, 1000},
+      {-3.0, 7.0, false, 10.0, 137, -4211},
+  };
+  for (const AxisMap &m : maps) {
+    int all[std::size(values)];
+    // Every start, so that each value passes in either lane and in the tail.
+    for (int start = 0; start < 2; ++start) {
+      m.MapAll(values + start, count - start, all);
+      for (int k = start; k < count; ++k) EXPECT_EQ(all[k - start], m.Map(values[k])) << values[k];
+    }
   }
 }
 

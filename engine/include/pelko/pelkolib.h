@@ -387,3 +387,13 @@ class PELKO_EXPORT Cpelkolib {
 extern "C" {
 typedef Cfit *(*PELKO_CreateFitFunc)();
 }
+
+// A thread may carry dirty upper halves of the AVX registers: Qt leaves them
+// so on some paths of the window thread, and threads inherit the state from
+// the thread that creates them. Plain SSE code then pays a penalty on nearly
+// every instruction: glibc's exp, the inner loop of most models and the
+// placing of points on a graph ran many times slower. This clears the state
+// where the processor has it; every long loop of floating-point work over
+// data calls it first. No vector register is live at a call, so it has no
+// other effect.
+PELKO_EXPORT void ClearUpperVectorState();
