@@ -1,3 +1,4 @@
+#include <cmath>
 #include <future>
 #include <thread>
 
@@ -104,6 +105,29 @@ TEST_F(DataTest, DefaultStyleDrawsOpenCirclesTermCurvesThenTheSum) {
   EXPECT_EQ(p[3].points.front(), (TwipPoint{Plot().left, MapY(fit.Func(0.0))}));
   EXPECT_EQ(p[3].points.back(), (TwipPoint{Plot().right, MapY(fit.Func(1.0))}));
   EXPECT_EQ(p[3].points[40], (TwipPoint{MapX(0.2), MapY(fit.Func(0.2))}));
+}
+
+// Above a few hundred thousand points the markers are sieved in two halves
+// on two threads; the markers kept and their order must be those of the
+// single pass that bars still take (these points have none).
+TEST_F(DataTest, MarkersSievedOnTwoThreadsAreThoseOfOnePass) {
+  Cfit &fit = AddFit();
+  constexpr int kPoints = 300000;
+  for (int i = 0; i < kPoints; ++i)
+    fit.AddData(double(i) / kPoints, 0.5 + 0.3 * std::sin(i * 0.37) * std::cos(i * 1e-4));
+  surface.pixel = {15.0, 15.0};
+  const auto boxes = [&](int bars) {
+    doc.plotStyle[0].errorBars = bars;
+    DrawData();
+    std::vector<TwipRect> out;
+    for (const RecordedPrimitive &p : Of(Kind::Ellipse)) out.push_back(p.box);
+    return out;
+  };
+  const std::vector<TwipRect> split = boxes(0);
+  const std::vector<TwipRect> onePass = boxes(1);
+  EXPECT_GT(split.size(), 10000u);
+  EXPECT_LT(split.size(), size_t(kPoints) / 2);
+  EXPECT_TRUE(split == onePass);
 }
 
 TEST_F(DataTest, DivisionsSetTheCurvePoints) {
