@@ -44,7 +44,8 @@ void MarkerLayer::Under(const MarkerSprites::Sprite &sprite, const MarkerSprites
   const auto rows = static_cast<int>(sprite.colours.size());
   cover.Visit(sprite.colours.data(), rows, at.x, at.y, [&](int column, int line) {
     uint32_t &d = pixels[line * stride + column];
-    d += ChannelsTimes(from[line * fromStride + column + shift], 255 - (d >> 24));
+    const uint32_t s = from[line * fromStride + column + shift];
+    d = d ? d + ChannelsTimes(s, 255 - (d >> 24)) : s;
     first = std::min(first, line);
     last = std::max(last, line);
     return d >> 24 == 255;
