@@ -86,30 +86,55 @@ class LineSieve {
   std::vector<Cover> covers;
 };
 
-// Markers by the device pixel of their centre: one bit per cell.
+// Markers by the device pixel of their centre: one bit per cell. Cells are
+// counted from the corner of the area in fixed point, in integers as every
+// point passes here, and are a hair narrower than a pixel, so that no cell
+// joins the markers of two pixels. Only points in the area are given.
 class MarkerSieve {
  public:
-  MarkerSieve(const Span &xs, const Span &ys, DevicePixel pixel)
-      : across(1.0 / pixel.x), down(1.0 / pixel.y) {
-    x0 = Cell(xs.lo, across);
-    y0 = Cell(ys.lo, down);
-    width = Cell(xs.hi, across) - x0 + 1;
-    const int64_t height = Cell(ys.hi, down) - y0 + 1;
-    if (width * height < kMaxCells) bits.resize(static_cast<size_t>((width * height + 63) / 64));
+  // What Draw needs, copied out so that the loop over the points keeps it
+  // in registers.
+  struct Cells {
+    int64_t xLo = 0, yLo = 0;
+    uint64_t across = 0, down = 0;  // cells per twip, in 32.32 fixed point
+    uint64_t width = 0;
+    uint64_t *bits = nullptr;  // null: every marker is drawn
+
+    bool Draw(int x, int y) const {
+      if (!bits) return true;
+      const uint64_t k = Index(uint64_t(y - yLo), down) * width + Index(uint64_t(x - xLo), across);
+      uint64_t &word = bits[k / 64];
+      const uint64_t bit = uint64_t(1) << (k % 64);
+      if (word & bit) return false;
+      word |= bit;
+      return true;
+    }
+  };
+
+  MarkerSieve(const Span &xs, const Span &ys, DevicePixel pixel) {
+    cells.xLo = xs.lo;
+    cells.yLo = ys.lo;
+    const double wide = double(xs.hi - xs.lo) / pixel.x + 1;
+    const double high = double(ys.hi - ys.lo) / pixel.y + 1;
+    // Within kMaxCells both products below stay under 2^60.
+    if (!(wide < double(kMaxCells) && high < double(kMaxCells) && wide * high < double(kMaxCells)))
+      return;
+    cells.across = PerTwip(pixel.x);
+    cells.down = PerTwip(pixel.y);
+    cells.width = Index(uint64_t(xs.hi - xs.lo), cells.across) + 1;
+    const uint64_t height = Index(uint64_t(ys.hi - ys.lo), cells.down) + 1;
+    bits.resize(static_cast<size_t>((cells.width * height + 63) / 64));
+    cells.bits = bits.data();
   }
-  bool Draw(int x, int y) {
-    if (bits.empty()) return true;
-    const int64_t k = (Cell(y, down) - y0) * width + Cell(x, across) - x0;
-    uint64_t &word = bits[static_cast<size_t>(k / 64)];
-    const uint64_t bit = uint64_t(1) << (k % 64);
-    if (word & bit) return false;
-    word |= bit;
-    return true;
-  }
+  const Cells &View() const { return cells; }
 
  private:
-  double across, down;  // cells per twip
-  int64_t x0 = 0, y0 = 0, width = 0;
+  static uint64_t PerTwip(double pixel) {
+    return static_cast<uint64_t>(std::ceil(4294967296.0 / pixel));
+  }
+  static uint64_t Index(uint64_t twips, uint64_t perTwip) { return (twips * perTwip) >> 32; }
+
+  Cells cells;
   std::vector<uint64_t> bits;
 };
 
@@ -149,26 +174,37 @@ PointSieve::PointSieve(const SieveStyle &style)
 
 PointSieve::~PointSieve() = default;
 
-inline uint8_t PointSieve::Sift(const PlacedPoint &p) {
+uint8_t PointSieve::SiftBar(const PlacedPoint &p) {
   Sieves &s = *sieves;
   uint8_t drawn = 0;
-  if (style.markerReach >= 0 && s.mark.xs.Meets(p.x, p.x) && s.mark.ys.Meets(p.y, p.y) &&
-      s.markers.Draw(p.x, p.y))
-    drawn |= piece::kMarker;
-  if (p.bar) {
-    const Span cap{int64_t(p.x) - style.capHalf, int64_t(p.x) + style.capHalf};
-    const bool capsSeen = s.cap.xs.Meets(cap.lo, cap.hi);
-    if (capsSeen && s.cap.ys.Meets(p.y2, p.y2) && s.caps.Draw(p.y2, cap)) drawn |= piece::kCap2;
-    if (capsSeen && s.cap.ys.Meets(p.y1, p.y1) && s.caps.Draw(p.y1, cap)) drawn |= piece::kCap1;
-    const Span stem{std::min(p.y1, p.y2), std::max(p.y1, p.y2)};
-    if (s.stem.xs.Meets(p.x, p.x) && s.stem.ys.Meets(stem.lo, stem.hi) && s.stems.Draw(p.x, stem))
-      drawn |= piece::kStem;
-  }
+  const Span cap{int64_t(p.x) - style.capHalf, int64_t(p.x) + style.capHalf};
+  const bool capsSeen = s.cap.xs.Meets(cap.lo, cap.hi);
+  if (capsSeen && s.cap.ys.Meets(p.y2, p.y2) && s.caps.Draw(p.y2, cap)) drawn |= piece::kCap2;
+  if (capsSeen && s.cap.ys.Meets(p.y1, p.y1) && s.caps.Draw(p.y1, cap)) drawn |= piece::kCap1;
+  const Span stem{std::min(p.y1, p.y2), std::max(p.y1, p.y2)};
+  if (s.stem.xs.Meets(p.x, p.x) && s.stem.ys.Meets(stem.lo, stem.hi) && s.stems.Draw(p.x, stem))
+    drawn |= piece::kStem;
   return drawn;
 }
 
-uint8_t PointSieve::Take(const PlacedPoint &p) { return Sift(p); }
+uint8_t PointSieve::Take(const PlacedPoint &p) {
+  uint8_t drawn;
+  TakeAll(&p, 1, &drawn);
+  return drawn;
+}
 
 void PointSieve::TakeAll(const PlacedPoint *points, int count, uint8_t *drawn) {
-  for (int k = count; k-- > 0;) drawn[k] = Sift(points[k]);
+  // Locals: a store through drawn may alias any member.
+  const Sieves &s = *sieves;
+  const bool markers = style.markerReach >= 0;
+  const Span xs = s.mark.xs, ys = s.mark.ys;
+  const MarkerSieve::Cells cells = s.markers.View();
+  for (int k = count; k-- > 0;) {
+    const PlacedPoint &p = points[k];
+    uint8_t pieces = 0;
+    if (markers && xs.Meets(p.x, p.x) && ys.Meets(p.y, p.y) && cells.Draw(p.x, p.y))
+      pieces = piece::kMarker;
+    if (p.bar) pieces |= SiftBar(p);
+    drawn[k] = pieces;
+  }
 }

@@ -52,7 +52,8 @@ class PointSieve {
 
  private:
   struct Sieves;
-  [[gnu::always_inline]] uint8_t Sift(const PlacedPoint &p);
+  // The bar pieces of p to draw.
+  uint8_t SiftBar(const PlacedPoint &p);
   SieveStyle style;
   std::unique_ptr<Sieves> sieves;
 };
