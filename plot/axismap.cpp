@@ -1,5 +1,6 @@
 #include "plot/axismap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -32,25 +33,22 @@ void AxisMap::MapAll(const double *v, int count, int *out) const {
   int k = 0;
 #if defined(__SSE2__)
   if (usable && !log) {
-    // Map's steps on two values at once: the quotient and product as
-    // there, the truncated product and its sum with from in doubles, where
-    // both are exact once the product fits an int.
+    // Map's steps on two values at once. Both of its range checks become
+    // one on the product: its truncation t fits an int, and so does
+    // from + t, exactly when the product lies strictly between these.
+    constexpr double kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const __m128d below = _mm_set1_pd(std::max(kMin - 1, kMin - from - 1));
+    const __m128d above = _mm_set1_pd(std::min(kMax + 1, kMax - from + 1));
     const __m128d low = _mm_set1_pd(lo), width = _mm_set1_pd(span);
-    const __m128d scale = _mm_set1_pd(double(length)), start = _mm_set1_pd(double(from));
-    const __m128d below = _mm_set1_pd(-2147483649.0), above = _mm_set1_pd(2147483648.0);
-    const __m128d intMin = _mm_set1_pd(std::numeric_limits<int>::min());
-    const __m128d intMax = _mm_set1_pd(std::numeric_limits<int>::max());
+    const __m128d scale = _mm_set1_pd(double(length));
+    const __m128i start = _mm_set1_epi32(from);
     for (; k + 2 <= count; k += 2) {
       const __m128d product =
           _mm_mul_pd(_mm_div_pd(_mm_sub_pd(_mm_loadu_pd(v + k), low), width), scale);
       const __m128d fits = _mm_and_pd(_mm_cmpgt_pd(product, below), _mm_cmplt_pd(product, above));
-      const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_and_pd(product, fits)));
-      const __m128d position = _mm_add_pd(start, whole);
-      const __m128d inside = _mm_and_pd(
-          fits, _mm_and_pd(_mm_cmpge_pd(position, intMin), _mm_cmple_pd(position, intMax)));
-      const __m128i placed = _mm_cvttpd_epi32(_mm_and_pd(position, inside));
+      const __m128i placed = _mm_add_epi32(start, _mm_cvttpd_epi32(_mm_and_pd(product, fits)));
       // The lane masks, 64 bits each, as two 32-bit lanes.
-      const __m128i keep = _mm_shuffle_epi32(_mm_castpd_si128(inside), _MM_SHUFFLE(3, 3, 2, 0));
+      const __m128i keep = _mm_shuffle_epi32(_mm_castpd_si128(fits), _MM_SHUFFLE(3, 3, 2, 0));
       const __m128i result =
           _mm_or_si128(_mm_and_si128(keep, placed), _mm_andnot_si128(keep, _mm_set1_epi32(-1)));
       _mm_storel_epi64(reinterpret_cast<__m128i *>(out + k), result);
