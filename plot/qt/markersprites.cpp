@@ -12,21 +12,27 @@ namespace {
 // touches.
 void Measure(MarkerSprites::Sprite &s) {
   const QImage &image = s.image;
-  QRect box;
-  for (int y = 0; y < image.height(); ++y) {
+  const int width = image.width(), height = image.height();
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
     const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(line[x]) != 0) box |= QRect(x, y, 1, 1);
+    for (int x = 0; x < width; ++x) {
+      if (qAlpha(line[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
   }
-  s.box = box;
-  s.masked = !box.isEmpty() && box.width() <= 64;
+  s.box = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  s.masked = !s.box.isEmpty() && s.box.width() <= 64;
   s.colours.clear();
   if (!s.masked) return;
-  for (int y = box.top(); y <= box.bottom(); ++y) {
+  for (int y = top; y <= bottom; ++y) {
     const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     uint64_t touched = 0;
-    for (int x = box.left(); x <= box.right(); ++x)
-      if (qAlpha(line[x]) != 0) touched |= uint64_t(1) << (x - box.left());
+    for (int x = left; x <= right; ++x)
+      if (qAlpha(line[x]) != 0) touched |= uint64_t(1) << (x - left);
     s.colours.push_back(touched);
   }
 }

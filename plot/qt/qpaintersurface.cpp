@@ -257,14 +257,20 @@ void QPainterSurface::Marker(int kind, int size, TwipPoint centre) {
 }
 
 void QPainterSurface::Markers(int kind, int size, const TwipPoint *centres, int count) {
-  // Fewer markers than this rarely hide one another enough to pay for
-  // the layer.
-  constexpr int kLayerFrom = 256;
-  if (count < kLayerFrom || !clipPixels || !CopiesMarkers()) {
+  if (count == 0) return;
+  if (!clipPixels || !CopiesMarkers()) {
     DrawSurface::Markers(kind, size, centres, count);
     return;
   }
   sprites.Use(kind, size, painter);
+  // The layer pays where markers pile up: where together they would cover
+  // the clip twice over. Fewer are copied straight onto the picture.
+  const QRect box = sprites.Of(sprites.At(Device(centres[0]))).box;
+  const int64_t covered = int64_t(count) * box.width() * box.height();
+  if (covered < 2 * int64_t(clipPixels->width()) * clipPixels->height()) {
+    DrawSurface::Markers(kind, size, centres, count);
+    return;
+  }
   layer.Reset(*clipPixels);
   for (int k = count; k-- > 0;) {
     const MarkerSprites::Stamp at = sprites.At(Device(centres[k]));
