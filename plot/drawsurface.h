@@ -3,10 +3,13 @@
 // current pen, brush and font, like a device context.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "plot/graphfont.h"
+#include "plot/markerfeed.h"
 #include "plot/markerfigure.h"
 #include "plot/twips.h"
 
@@ -86,6 +89,16 @@ class DrawSurface {
   // later ones cover wholly.
   virtual void Markers(int kind, int size, const TwipPoint *centres, int count) {
     for (int k = 0; k < count; ++k) Marker(kind, size, centres[k]);
+  }
+  // Markers as Markers draws them, their centres given from the last to
+  // the first through feed while another thread sieves them. A surface may
+  // lay each under those before as it comes.
+  virtual void MarkersFromLast(int kind, int size, MarkerFeed &feed) {
+    std::vector<TwipPoint> all;
+    for (auto got = feed.Next(); !got.empty(); got = feed.Next())
+      all.insert(all.end(), got.begin(), got.end());
+    std::reverse(all.begin(), all.end());
+    Markers(kind, size, all.data(), static_cast<int>(all.size()));
   }
   // Black text in opaque white cells; topLeft is the top-left corner of its
   // box, the glyphs hang below it.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -158,29 +159,17 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
     // drawn from the first on.
     PointSieve sieve(style);
     shown.clear();
-    // Two halves on two threads, the later half sieved on its own; the
-    // earlier half's markers then pass its sieve too, which has seen every
-    // later point, so the same markers are kept as in one pass. Bars are
-    // sieved in one pass: what covers a line depends on the order of all
-    // lines before it.
-    std::jthread helper;
-    if (n >= kSplitFrom && (s.errorBars == 0 || s.marker == 0)) {
-      try {
-        helper = std::jthread([&] { SievePoints(place, n / 2, n, sieve, shown); });
-      } catch (const std::system_error &) {
-        // No thread to be had: one pass does it all.
-      }
+    const auto keep = [this](const PlacedPoint &p, uint8_t pieces) {
+      shown.push_back({p, pieces});
+    };
+    // Without bars every piece is a marker: a second thread sieves them
+    // while this one draws those it has passed on.
+    if (n >= kFeedFrom && (s.errorBars == 0 || s.marker == 0) &&
+        FeedMarkers(place, n, sieve, s.marker, size)) {
+      RestorePen();
+      return;
     }
-    if (helper.joinable()) {
-      std::vector<Shown> earlier;
-      PointSieve own(style);
-      SievePoints(place, 0, n / 2, own, earlier);
-      helper.join();
-      for (const Shown &e : earlier)
-        if (const uint8_t drawn = sieve.Take(e.point)) shown.push_back({e.point, drawn});
-    } else {
-      SievePoints(place, 0, n, sieve, shown);
-    }
+    SievePoints(place, 0, n, sieve, keep);
     // Markers between points with bar pieces go to the surface together.
     const int kind = s.marker;
     buffer.clear();
@@ -205,9 +194,8 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
   RestorePen();
 }
 
-template <class PlaceAt>
-void GraphDrawer::SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve,
-                              std::vector<Shown> &kept) {
+template <class PlaceAt, class Keep>
+void GraphDrawer::SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve, Keep keep) {
   PlacedPoint block[kPlaceBlock];
   uint8_t drawn[kPlaceBlock];
   ClearUpperVectorState();  // the surface's calls, or the thread's maker, may leave it dirty
@@ -215,8 +203,33 @@ void GraphDrawer::SievePoints(PlaceAt &place, int from, int to, PointSieve &siev
     const int placed = place(std::max(from, end - kPlaceBlock), end, true, block);
     sieve.TakeAll(block, placed, drawn);
     for (int i = placed; i-- > 0;)
-      if (drawn[i]) kept.push_back({block[i], drawn[i]});
+      if (drawn[i]) keep(block[i], drawn[i]);
   }
+}
+
+template <class PlaceAt>
+bool GraphDrawer::FeedMarkers(PlaceAt &place, int n, PointSieve &sieve, int kind, int size) {
+  MarkerFeed feed(static_cast<size_t>(n));
+  std::exception_ptr failed;
+  std::jthread sifter;
+  try {
+    sifter = std::jthread([&] {
+      try {
+        SievePoints(place, 0, n, sieve, [&feed](const PlacedPoint &p, uint8_t) {
+          feed.Put({p.x, p.y});
+        });
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      feed.Close();
+    });
+  } catch (const std::system_error &) {
+    return false;  // no thread to be had: one pass does it all
+  }
+  surface.MarkersFromLast(kind, size, feed);
+  sifter.join();
+  if (failed) std::rethrow_exception(failed);
+  return true;
 }
 
 void GraphDrawer::DrawFitData(const PlotStyle &s, Cfit &fit) {

@@ -92,14 +92,17 @@ class GraphDrawer {
   void DrawDataLine(const PlotStyle &s, int n, PlaceAt place);
   template <class PlaceAt>
   void DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip, PlaceAt place);
-  // From this many points on, two threads place and sieve the markers.
-  static constexpr int kSplitFrom = 200000;
-  struct Shown;
-  // The points of [from, to) passed through sieve from the last back, each
-  // with the pieces to draw, appended to kept.
+  // Passes the points of [from, to) through sieve from the last back and
+  // calls keep(point, pieces) for each with pieces to draw.
+  template <class PlaceAt, class Keep>
+  static void SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve, Keep keep);
+  // From this many points on, markers without bars are sieved on a thread
+  // of their own while this one draws them.
+  static constexpr int kFeedFrom = 200000;
+  // The markers of n points so drawn; false when no thread could be had
+  // and nothing was drawn.
   template <class PlaceAt>
-  static void SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve,
-                          std::vector<Shown> &kept);
+  bool FeedMarkers(PlaceAt &place, int n, PointSieve &sieve, int kind, int size);
   void DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t drawn, int64_t cap);
   void DrawFitData(const PlotStyle &s, Cfit &fit);
   void DrawFitCurves(const PlotStyle &s, Cfit &fit);

@@ -285,6 +285,34 @@ void QPainterSurface::Markers(int kind, int size, const TwipPoint *centres, int 
   layer.PaintOn(painter);
 }
 
+void QPainterSurface::MarkersFromLast(int kind, int size, MarkerFeed &feed) {
+  if (!clipPixels || !CopiesMarkers()) {
+    DrawSurface::MarkersFromLast(kind, size, feed);
+    return;
+  }
+  sprites.Use(kind, size, painter);
+  layer.Reset(*clipPixels);
+  // Kept in case a picture turns out too wide to be laid: all are then
+  // drawn in order.
+  std::vector<TwipPoint> seen;
+  for (auto got = feed.Next(); !got.empty(); got = feed.Next()) {
+    seen.insert(seen.end(), got.begin(), got.end());
+    for (const TwipPoint &centre : got) {
+      const MarkerSprites::Stamp at = sprites.At(Device(centre));
+      const MarkerSprites::Sprite &s = sprites.Of(at);
+      if (!s.masked) {
+        for (got = feed.Next(); !got.empty(); got = feed.Next())
+          seen.insert(seen.end(), got.begin(), got.end());
+        std::reverse(seen.begin(), seen.end());
+        DrawSurface::Markers(kind, size, seen.data(), static_cast<int>(seen.size()));
+        return;
+      }
+      layer.Under(s, at);
+    }
+  }
+  layer.PaintOn(painter);
+}
+
 void QPainterSurface::DrawCell(const QString &text) {
   const QRectF cell(0, 0, metrics.horizontalAdvance(text), metrics.height());
   painter.fillRect(cell, Qt::white);

@@ -46,6 +46,7 @@ class QPainterSurface : public DrawSurface {
   void Rectangle(const TwipRect &box) override;
   void Marker(int kind, int size, TwipPoint centre) override;
   void Markers(int kind, int size, const TwipPoint *centres, int count) override;
+  void MarkersFromLast(int kind, int size, MarkerFeed &feed) override;
   void Text(TwipPoint topLeft, std::string_view text) override;
   void TextUpward(TwipPoint anchor, std::string_view text) override;
   TwipSize TextExtent(std::string_view text) override;

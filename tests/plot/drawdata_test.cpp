@@ -107,10 +107,11 @@ TEST_F(DataTest, DefaultStyleDrawsOpenCirclesTermCurvesThenTheSum) {
   EXPECT_EQ(p[3].points[40], (TwipPoint{MapX(0.2), MapY(fit.Func(0.2))}));
 }
 
-// Above a few hundred thousand points the markers are sieved in two halves
-// on two threads; the markers kept and their order must be those of the
-// single pass that bars still take (these points have none).
-TEST_F(DataTest, MarkersSievedOnTwoThreadsAreThoseOfOnePass) {
+// Above a few hundred thousand points, markers without bars are sieved on a
+// thread of their own and handed over as they come; the markers kept and
+// their order must be those of the single pass that bars still take (these
+// points have none).
+TEST_F(DataTest, MarkersSievedBesideTheDrawingAreThoseOfOnePass) {
   Cfit &fit = AddFit();
   constexpr int kPoints = 300000;
   for (int i = 0; i < kPoints; ++i)
