@@ -144,7 +144,6 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
   const int size = std::clamp(s.markerSize, 0, drawlimits::kMaxMarkerSize);
   const int64_t cap = int64_t(std::clamp<int32_t>(s.capSize, 0, drawlimits::kMaxCapSize)) * 10;
   const DevicePixel pixel = surface.Pixel();
-  PlacedPoint block[kPlaceBlock];
   if (pixel.Known()) {
     const MarkerFigure figure = MarkerFigure::Of(s.marker, size, 0, 0);
     const int penReach = PointsToTwips(s.markerWidth, 0, drawlimits::kMaxPenWidth) / 2;
@@ -169,7 +168,7 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
       RestorePen();
       return;
     }
-    SievePoints(place, 0, n, sieve, keep);
+    SievePoints(place, n, sieve, keep);
     // Markers between points with bar pieces go to the surface together.
     const int kind = s.marker;
     buffer.clear();
@@ -186,6 +185,7 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
     surface.Markers(kind, size, buffer.data(), static_cast<int>(buffer.size()));
   } else {
     constexpr uint8_t kAll = piece::kStem | piece::kCap1 | piece::kCap2 | piece::kMarker;
+    PlacedPoint block[kPlaceBlock];
     for (int begin = 0; begin < n; begin += kPlaceBlock) {
       const int placed = place(begin, std::min(n, begin + kPlaceBlock), true, block);
       for (int i = 0; i < placed; ++i) DrawPieces(s, block[i], kAll, cap);
@@ -195,12 +195,12 @@ void GraphDrawer::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
 }
 
 template <class PlaceAt, class Keep>
-void GraphDrawer::SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve, Keep keep) {
+void GraphDrawer::SievePoints(PlaceAt &place, int n, PointSieve &sieve, Keep keep) {
   PlacedPoint block[kPlaceBlock];
   uint8_t drawn[kPlaceBlock];
   ClearUpperVectorState();  // the surface's calls, or the thread's maker, may leave it dirty
-  for (int end = to; end > from; end -= kPlaceBlock) {
-    const int placed = place(std::max(from, end - kPlaceBlock), end, true, block);
+  for (int end = n; end > 0; end -= kPlaceBlock) {
+    const int placed = place(std::max(0, end - kPlaceBlock), end, true, block);
     sieve.TakeAll(block, placed, drawn);
     for (int i = placed; i-- > 0;)
       if (drawn[i]) keep(block[i], drawn[i]);
@@ -215,7 +215,7 @@ bool GraphDrawer::FeedMarkers(PlaceAt &place, int n, PointSieve &sieve, int kind
   try {
     sifter = std::jthread([&] {
       try {
-        SievePoints(place, 0, n, sieve, [&feed](const PlacedPoint &p, uint8_t) {
+        SievePoints(place, n, sieve, [&feed](const PlacedPoint &p, uint8_t) {
           feed.Put({p.x, p.y});
         });
       } catch (...) {

@@ -92,10 +92,10 @@ class GraphDrawer {
   void DrawDataLine(const PlotStyle &s, int n, PlaceAt place);
   template <class PlaceAt>
   void DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip, PlaceAt place);
-  // Passes the points of [from, to) through sieve from the last back and
-  // calls keep(point, pieces) for each with pieces to draw.
+  // Passes the n points through sieve from the last back and calls
+  // keep(point, pieces) for each with pieces to draw.
   template <class PlaceAt, class Keep>
-  static void SievePoints(PlaceAt &place, int from, int to, PointSieve &sieve, Keep keep);
+  static void SievePoints(PlaceAt &place, int n, PointSieve &sieve, Keep keep);
   // From this many points on, markers without bars are sieved on a thread
   // of their own while this one draws them.
   static constexpr int kFeedFrom = 200000;

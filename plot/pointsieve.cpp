@@ -187,12 +187,6 @@ uint8_t PointSieve::SiftBar(const PlacedPoint &p) {
   return drawn;
 }
 
-uint8_t PointSieve::Take(const PlacedPoint &p) {
-  uint8_t drawn;
-  TakeAll(&p, 1, &drawn);
-  return drawn;
-}
-
 void PointSieve::TakeAll(const PlacedPoint *points, int count, uint8_t *drawn) {
   // Locals: a store through drawn may alias any member.
   const Sieves &s = *sieves;

@@ -44,8 +44,6 @@ class PointSieve {
   explicit PointSieve(const SieveStyle &style);
   ~PointSieve();
 
-  // The pieces of p to draw, in the order stem, caps, marker.
-  uint8_t Take(const PlacedPoint &p);
   // Takes points[count - 1] down to points[0]; drawn[k] gets the pieces
   // of points[k] to draw.
   void TakeAll(const PlacedPoint *points, int count, uint8_t *drawn);

@@ -66,7 +66,9 @@ TEST_P(PointSieveTest, DrawnPiecesCoverEveryPieceAndAreFew) {
   std::vector<Extent> drawn;
   for (const PlacedPoint &p : c.taken) {
     const Extent e = Of(p, c.kind);
-    if (sieve.Take(p) & c.kind) {
+    uint8_t pieces = 0;
+    sieve.TakeAll(&p, 1, &pieces);
+    if (pieces & c.kind) {
       drawn.push_back(e);
       continue;
     }
