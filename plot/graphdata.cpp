@@ -86,18 +86,25 @@ void GraphDrawer::DrawPoints(const PlotStyle &s, Cfit &fit, const TwipRect &clip
     return;
   }
   // Points outside the fit's range dimmed, under the others.
-  const auto usedOnly = [&](int used) {
+  // Placed by runs of points on the same side of the range: the data of a
+  // range are mostly one or a few runs.
+  const auto usedOnly = [&](bool used) {
     return [&fit, &place, used](int begin, int end, bool bars, PlacedPoint *out) {
       int count = 0;
-      for (int k = begin; k < end; ++k)
-        if ((fit.IsUsed(k) != 0) == (used != 0)) count += place(k, k + 1, bars, out + count);
+      for (int k = begin; k < end;) {
+        const bool inside = (fit.IsUsed(k) != 0) == used;
+        int next = k + 1;
+        while (next < end && ((fit.IsUsed(next) != 0) == used) == inside) ++next;
+        if (inside) count += place(k, next, bars, out + count);
+        k = next;
+      }
       return count;
     };
   };
   PlotStyle dimmed = s;
   dimmed.dataColor = DimmedColor(s.dataColor);
-  DrawMarkerSet(dimmed, n, clip, usedOnly(0));
-  DrawMarkerSet(s, n, clip, usedOnly(1));
+  DrawMarkerSet(dimmed, n, clip, usedOnly(false));
+  DrawMarkerSet(s, n, clip, usedOnly(true));
 }
 
 template <class PlaceAt>
