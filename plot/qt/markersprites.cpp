@@ -8,9 +8,9 @@
 
 namespace {
 
-// The box of the pixels image colours, and per row of it the pixels it
-// touches.
-void Measure(MarkerSprites::Sprite &s) {
+// The box of the pixels image colours, and when rows is set, per row of
+// it the pixels it touches.
+void Measure(MarkerSprites::Sprite &s, bool rows) {
   const QImage &image = s.image;
   const int width = image.width(), height = image.height();
   int left = width, right = -1, top = height, bottom = -1;
@@ -25,9 +25,8 @@ void Measure(MarkerSprites::Sprite &s) {
     }
   }
   s.box = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-  s.masked = !s.box.isEmpty() && s.box.width() <= 64;
   s.colours.clear();
-  if (!s.masked) return;
+  if (!rows) return;
   for (int y = top; y <= bottom; ++y) {
     const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     uint64_t touched = 0;
@@ -112,7 +111,7 @@ const MarkerSprites::Sprite &MarkerSprites::Of(const Stamp &stamp) {
   // Qt's drawing may leave the vector state dirty for the loops that
   // place the markers.
   ClearUpperVectorState();
-  Measure(s);
+  Measure(s, Layable());
   return s;
 }
 

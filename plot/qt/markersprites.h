@@ -1,8 +1,9 @@
 // On an image, markers of one kind and size are drawn once for each
 // eighth-pixel offset and copied from there: an antialiased figure costs
 // far more than copying its pixels. Each picture keeps the box of its
-// coloured pixels and, when at most 64 pixels wide, per row the pixels it
-// colours, so that a run of markers can be laid from the front back.
+// coloured pixels and per row the pixels it colours, so that a run of
+// markers can be laid from the front back where the pictures are at most
+// 64 pixels wide.
 #pragma once
 
 #include <QImage>
@@ -16,9 +17,9 @@ class MarkerSprites {
  public:
   struct Sprite {
     QImage image;
-    QRect box;  // the coloured pixels within image
-    bool masked = false;
-    std::vector<uint64_t> colours;  // per row of box: the pixels it touches
+    QRect box;                      // the coloured pixels within image
+    std::vector<uint64_t> colours;  // per row of box: the pixels it touches; empty when
+                                    // the pictures are too wide to be laid
   };
   // Where a marker's picture lands: the top-left pixel of its box.
   struct Stamp {
@@ -34,6 +35,9 @@ class MarkerSprites {
   // antialiasing at the first use after Forget.
   void Use(int kind, int size, const QPainter &painter);
   void Forget();
+  // Whether the pictures of the kind and size in use fit the 64 pixels a
+  // row of colours holds.
+  bool Layable() const { return 2 * half + 1 <= 64; }
 
   Stamp At(QPointF centre);
   // The picture of a stamp, drawn at its first use.

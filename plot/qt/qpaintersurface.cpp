@@ -258,11 +258,10 @@ void QPainterSurface::Marker(int kind, int size, TwipPoint centre) {
 
 void QPainterSurface::Markers(int kind, int size, const TwipPoint *centres, int count) {
   if (count == 0) return;
-  if (!clipPixels || !CopiesMarkers()) {
+  if (!LaysMarkers(kind, size)) {
     DrawSurface::Markers(kind, size, centres, count);
     return;
   }
-  sprites.Use(kind, size, painter);
   // The layer pays where markers pile up: where together they would cover
   // the clip twice over. Fewer are copied straight onto the picture.
   const QRect box = sprites.Of(sprites.At(Device(centres[0]))).box;
@@ -272,45 +271,30 @@ void QPainterSurface::Markers(int kind, int size, const TwipPoint *centres, int 
     return;
   }
   layer.Reset(*clipPixels);
-  for (int k = count; k-- > 0;) {
-    const MarkerSprites::Stamp at = sprites.At(Device(centres[k]));
-    const MarkerSprites::Sprite &s = sprites.Of(at);
-    if (!s.masked) {
-      // Too wide to be laid: drawn in order instead.
-      DrawSurface::Markers(kind, size, centres, count);
-      return;
-    }
-    layer.Under(s, at);
-  }
+  for (int k = count; k-- > 0;) LayUnder(centres[k]);
   layer.PaintOn(painter);
 }
 
 void QPainterSurface::MarkersFromLast(int kind, int size, MarkerFeed &feed) {
-  if (!clipPixels || !CopiesMarkers()) {
+  if (!LaysMarkers(kind, size)) {
     DrawSurface::MarkersFromLast(kind, size, feed);
     return;
   }
-  sprites.Use(kind, size, painter);
   layer.Reset(*clipPixels);
-  // Kept in case a picture turns out too wide to be laid: all are then
-  // drawn in order.
-  std::vector<TwipPoint> seen;
-  for (auto got = feed.Next(); !got.empty(); got = feed.Next()) {
-    seen.insert(seen.end(), got.begin(), got.end());
-    for (const TwipPoint &centre : got) {
-      const MarkerSprites::Stamp at = sprites.At(Device(centre));
-      const MarkerSprites::Sprite &s = sprites.Of(at);
-      if (!s.masked) {
-        for (got = feed.Next(); !got.empty(); got = feed.Next())
-          seen.insert(seen.end(), got.begin(), got.end());
-        std::reverse(seen.begin(), seen.end());
-        DrawSurface::Markers(kind, size, seen.data(), static_cast<int>(seen.size()));
-        return;
-      }
-      layer.Under(s, at);
-    }
-  }
+  for (auto got = feed.Next(); !got.empty(); got = feed.Next())
+    for (const TwipPoint &centre : got) LayUnder(centre);
   layer.PaintOn(painter);
+}
+
+bool QPainterSurface::LaysMarkers(int kind, int size) {
+  if (!clipPixels || !CopiesMarkers()) return false;
+  sprites.Use(kind, size, painter);
+  return sprites.Layable();
+}
+
+void QPainterSurface::LayUnder(TwipPoint centre) {
+  const MarkerSprites::Stamp at = sprites.At(Device(centre));
+  layer.Under(sprites.Of(at), at);
 }
 
 void QPainterSurface::DrawCell(const QString &text) {

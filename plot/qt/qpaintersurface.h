@@ -65,6 +65,11 @@ class QPainterSurface : public DrawSurface {
   // painter moves nothing by a fraction or a scale, and with a clip that
   // the painter keeps itself.
   bool CopiesMarkers() const;
+  // Whether markers of kind and size can be laid in the layer; their
+  // pictures are then in use.
+  bool LaysMarkers(int kind, int size);
+  // Lays the marker at centre under those laid so far.
+  void LayUnder(TwipPoint centre);
 
   QPainter &painter;
   QPaintDevice *device;

@@ -19,6 +19,7 @@ struct Cloud {
   int kind;
   int penWidth;  // twips
   int count;
+  int size = 8;  // half-size / 10; 40 makes pictures too wide to be laid
 };
 
 // A dense cloud of markers in random order over a clipped area, some
@@ -40,9 +41,9 @@ QImage Paint(const Cloud &c, bool together) {
   for (TwipPoint &p : centres)
     p = {static_cast<int>(across(random)), static_cast<int>(down(random))};
   if (together) {
-    surface.Markers(c.kind, 8, centres.data(), c.count);
+    surface.Markers(c.kind, c.size, centres.data(), c.count);
   } else {
-    for (const TwipPoint &p : centres) surface.Marker(c.kind, 8, p);
+    for (const TwipPoint &p : centres) surface.Marker(c.kind, c.size, p);
   }
   return image;
 }
@@ -75,6 +76,6 @@ TEST_P(MarkerLayerTest, LayingFromTheBackMatchesPaintingInOrder) {
 INSTANTIATE_TEST_SUITE_P(Clouds, MarkerLayerTest,
                          ::testing::Values(Cloud{1, 15, 3000}, Cloud{4, 15, 3000},
                                            Cloud{5, 45, 3000}, Cloud{10, 15, 300},
-                                           Cloud{13, 30, 20000}));
+                                           Cloud{13, 30, 20000}, Cloud{3, 15, 3000, 40}));
 
 }  // namespace
