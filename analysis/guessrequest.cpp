@@ -31,12 +31,12 @@ int Count(std::string_view s) {
 const std::string countRule =
     "a count is a whole number from 1 to " + std::to_string(kMaxGuessTerms);
 
-GuessRequest Failed(std::string message) { return {{}, std::move(message)}; }
+GuessRequest ListProblem(std::string message) { return {{}, std::move(message)}; }
 
 GuessRequest ParseShapeList(std::string_view text) {
   GuessRequest request;
   if (Trimmed(text).empty())
-    return Failed("The shape list is empty; give shapes such as \"Gauss*2, Linear\".");
+    return ListProblem("The shape list is empty; give shapes such as \"Gauss*2, Linear\".");
   bool haveAuto = false;
   bool haveBackground[kShapeCount] = {};
   for (size_t start = 0; start <= text.size();) {
@@ -44,27 +44,27 @@ GuessRequest ParseShapeList(std::string_view text) {
     if (comma == std::string_view::npos) comma = text.size();
     const std::string_view entry = Trimmed(text.substr(start, comma - start));
     start = comma + 1;
-    if (entry.empty()) return Failed("The shape list has an empty entry.");
+    if (entry.empty()) return ListProblem("The shape list has an empty entry.");
     const size_t star = entry.find('*');
     const std::string_view name = Trimmed(entry.substr(0, star));
     RequestItem item;
     item.shape = ShapeFromName(name);
     if (item.shape < 0)
-      return Failed("Unknown shape \"" + std::string(name) + "\"; the shapes are " +
-                    ShapeNameList() + ".");
+      return ListProblem("Unknown shape \"" + std::string(name) + "\"; the shapes are " +
+                     ShapeNameList() + ".");
     if (star != std::string_view::npos) {
       const std::string_view count = Trimmed(entry.substr(star + 1));
       item.autoCount = IsAuto(count);
       item.count = item.autoCount ? 0 : Count(count);
       if (!item.autoCount && item.count == 0)
-        return Failed("\"" + std::string(entry) + "\": " + countRule + ", or auto.");
+        return ListProblem("\"" + std::string(entry) + "\": " + countRule + ", or auto.");
     }
     if (IsBackgroundShape(item.shape)) {
       if (item.count != 1 || haveBackground[item.shape])
-        return Failed("\"" + std::string(entry) + "\": a background shape is given once.");
+        return ListProblem("\"" + std::string(entry) + "\": a background shape is given once.");
       haveBackground[item.shape] = true;
     }
-    if (item.autoCount && haveAuto) return Failed("Only one entry may be counted \"auto\".");
+    if (item.autoCount && haveAuto) return ListProblem("Only one entry may be counted \"auto\".");
     haveAuto = haveAuto || item.autoCount;
     request.items.push_back(item);
   }
@@ -84,21 +84,21 @@ bool CanGuess(std::string_view type) {
 
 GuessRequest ParseGuessRequest(std::string_view type, std::string_view text) {
   if (!CanGuess(type))
-    return Failed("Guess does not know the model type \"" + std::string(type) + "\".");
+    return ListProblem("Guess does not know the model type \"" + std::string(type) + "\".");
   if (type == "Peaks") return ParseShapeList(text);
   const std::string_view count = Trimmed(text);
   RequestItem item;
   if (IsAuto(count)) {
     if (!IsPeakType(type))
-      return Failed("A count of \"auto\" is for peaks; give the number of " + std::string(type) +
-                    " terms.");
+      return ListProblem("A count of \"auto\" is for peaks; give the number of " + std::string(type) +
+                     " terms.");
     item.autoCount = true;
     item.count = 0;
   } else {
     item.count = Count(count);
     if (item.count == 0)
-      return Failed("\"" + std::string(count) + "\": give the number of terms; " + countRule +
-                    (IsPeakType(type) ? ", or auto." : "."));
+      return ListProblem("\"" + std::string(count) + "\": give the number of terms; " + countRule +
+                     (IsPeakType(type) ? ", or auto." : "."));
   }
   return {{item}, ""};
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/leastsquares.h"
+#include "analysis/series.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ std::vector<int> OfOneSign(const std::vector<double> &y, const std::vector<int> 
   for (int i : points)
     if (sign * y[i] > 0) used.push_back(i);
   return used;
-}
-
-double Median(std::vector<double> v) {
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

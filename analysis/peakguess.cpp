@@ -5,13 +5,11 @@
 #include <string>
 
 #include "analysis/baseline.h"
+#include "analysis/gausswidth.h"
 #include "analysis/peakfinder.h"
 #include "analysis/peakproperties.h"
 
 namespace {
-
-constexpr double fwhmPerSigma = 2.3548200450309493;      // 2·√(2·ln 2)
-constexpr double halfWidthInSigma = 1.1774100225154747;  // √(2·ln 2)
 
 // The height of a term of unit amplitude, by which a found height divides.
 double UnitHeight(std::string_view type, std::vector<double> p, int amplitudeSlot) {

@@ -6,12 +6,12 @@
 #include <mutex>
 #include <new>
 
+#include "analysis/gausswidth.h"
+#include "analysis/series.h"
 #include "pelko/pelkolib.h"
 
 namespace {
 
-constexpr double fwhmPerSigma = 2.3548200450309493;      // 2·√(2·ln 2)
-constexpr double halfWidthInSigma = 1.1774100225154747;  // √(2·ln 2)
 constexpr double spacingsPerWidth = 3;
 constexpr double spansPerWidth = 20;
 
@@ -51,12 +51,6 @@ std::vector<double> UnitTerm(std::string_view type, Cfit &model, double x, doubl
   const double variance = (width / fwhmPerSigma) * (width / fwhmPerSigma);
   const double t = std::min(x, variance - 0.5);
   return {1, std::exp(DigammaOfNext(model, t)), x - t};
-}
-
-double Median(std::vector<double> v) {
-  const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-  std::nth_element(v.begin(), middle, v.end());
-  return *middle;
 }
 
 }  // namespace

@@ -5,14 +5,13 @@
 #include <memory>
 
 #include "analysis/curvenumerics.h"
+#include "analysis/gausswidth.h"
 #include "pelko/pelkolib.h"
 
 namespace {
 
 constexpr double sqrtTwoPi = 2.5066282746310002;
-constexpr double fwhmPerSigma = 2.3548200450309493;      // 2·√(2·ln 2)
-constexpr double halfWidthInSigma = 1.1774100225154747;  // √(2·ln 2)
-constexpr double gaussNorm = 0.9394372786996513;         // √(4·ln 2/π)
+constexpr double gaussNorm = 0.9394372786996513;  // √(4·ln 2/π)
 constexpr double pi = 3.141592653589793;
 constexpr double quadratureTol = 1e-13;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 Series SortedSeries(const double *x, const double *y, int n) {
   std::vector<int> order;
@@ -21,6 +23,12 @@ Series SortedSeries(const double *x, const double *y, int n) {
   return s;
 }
 
+double Median(std::vector<double> v) {
+  const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+  std::nth_element(v.begin(), middle, v.end());
+  return *middle;
+}
+
 double NoiseLevel(const Series &s) {
   std::vector<double> d;
   for (int i = 1; i + 1 < s.size(); ++i) {
@@ -31,8 +39,7 @@ double NoiseLevel(const Series &s) {
     d.push_back(std::fabs(r) / std::sqrt(1 + wl * wl + wr * wr));
   }
   if (d.empty()) return 0;
-  std::nth_element(d.begin(), d.begin() + d.size() / 2, d.end());
-  return 1.4826 * d[d.size() / 2];  // the median absolute deviation of a normal variable
+  return 1.4826 * Median(std::move(d));  // the median absolute deviation of a normal variable
 }
 
 std::string TooFewPoints(int terms, int needed, int have, bool positiveX) {

@@ -13,6 +13,10 @@ struct Series {
 // points with a coordinate that is not finite are left out.
 Series SortedSeries(const double *x, const double *y, int n);
 
+// The middle value of v (the upper of the two middle ones when v has an
+// even count); v must not be empty.
+double Median(std::vector<double> v);
+
 // The standard deviation of the noise on y: each point's distance from the
 // line through its neighbours, scaled for white noise, by its median, so
 // that peaks, slopes and a few outliers do not count.

@@ -15,31 +15,6 @@ BoxValue OutOfRange(const char *kind, double lo, double hi) {
                  FormatAxisNumber(hi) + "."};
 }
 
-// The spaces beyond ASCII that may stand around the number, in UTF-8: the
-// next line, no-break, Ogham, en quad to hair, line and paragraph
-// separators, narrow no-break, medium mathematical and ideographic spaces.
-constexpr std::string_view kWideSpaces[] = {"\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
-                                            "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
-                                            "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
-                                            "\u2029", "\u202F", "\u205F", "\u3000"};
-
-// Bytes of the space character that text starts (or, with atEnd, ends)
-// with; 0 when it does not.
-std::size_t SpaceBytes(std::string_view text, bool atEnd) {
-  if (text.empty()) return 0;
-  if (IsBlank(atEnd ? text.back() : text.front())) return 1;
-  for (std::string_view space : kWideSpaces) {
-    if (atEnd ? text.ends_with(space) : text.starts_with(space)) return space.size();
-  }
-  return 0;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (const std::size_t n = SpaceBytes(text, false)) text.remove_prefix(n);
-  while (const std::size_t n = SpaceBytes(text, true)) text.remove_suffix(n);
-  return text;
-}
-
 // The whole text as one number in the "C" locale: an optional sign, no
 // blanks inside, nothing after it.
 template <typename Number>

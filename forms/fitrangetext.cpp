@@ -10,12 +10,6 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // False when the text is neither empty nor one whole finite number.
 bool ReadEnd(std::string_view text, double open, double &end) {
   text = Trimmed(text);

@@ -14,6 +14,10 @@ inline constexpr std::size_t kBoxChars = 255;
 // form feed and carriage return.
 bool IsBlank(char c);
 
+// The text without blanks or the spaces beyond ASCII (no-break, en, em,
+// ideographic, ...) at either end.
+std::string_view Trimmed(std::string_view text);
+
 // Optional blanks and sign, then decimal digits; 0 when the text does not
 // begin with a number. Only the first kBoxChars characters are read; a
 // number beyond the int range reads as the nearest int.

@@ -5,17 +5,8 @@
 #include <string_view>
 
 #include "analysis/shapecatalogue.h"
+#include "forms/numbertext.h"
 #include "pelko/pelkolib.h"
-
-namespace {
-
-std::string Trimmed(const std::string &text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 std::vector<std::string> ParameterNames(const char *formula, int count) {
   std::vector<std::string> names;
@@ -26,7 +17,7 @@ std::vector<std::string> ParameterNames(const char *formula, int count) {
     std::istringstream list(text.substr(at + key.size(), text.find('\n', at) - at - key.size()));
     std::string item;
     while (std::getline(list, item, ',')) {
-      std::string name = Trimmed(item.substr(0, item.find('(')));
+      std::string name(Trimmed(std::string_view(item).substr(0, item.find('('))));
       if (name.size() > 2 && name.compare(name.size() - 2, 2, "_i") == 0)
         name.resize(name.size() - 2);
       names.push_back(name);

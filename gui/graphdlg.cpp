@@ -67,8 +67,6 @@ QCheckBox *CheckBox(const char *text, const char *role, int32_t value) {
   return box;
 }
 
-QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); }
-
 }  // namespace
 
 CpelkoGraphDlg::CpelkoGraphDlg(CpelkoDoc &doc, QWidget *parent)

@@ -33,8 +33,6 @@ QListWidget *ItemList(const char *role) {
   return list;
 }
 
-QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); }
-
 // An entry is listed by its own title; one without a title by what it shows.
 QString EntryText(Cpelkolib &fitlib, const LegendItem &item) {
   if (!item.title.empty()) return QString::fromStdString(item.title);

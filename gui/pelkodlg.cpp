@@ -1,6 +1,7 @@
 #include "gui/pelkodlg.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 
 CpelkoDlg::CpelkoDlg(const QString &title, QWidget *parent) : QDialog(parent) {
   setWindowTitle(title);
@@ -15,3 +16,5 @@ void CpelkoDlg::keyPressEvent(QKeyEvent *event) {
   }
   QDialog::keyPressEvent(event);
 }
+
+QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); }

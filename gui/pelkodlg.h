@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QKeyEvent;
+class QLabel;
 class QString;
 
 class CpelkoDlg : public QDialog {
@@ -15,3 +16,6 @@ class CpelkoDlg : public QDialog {
 
   void keyPressEvent(QKeyEvent *event) override;
 };
+
+// A new label of the dialogs' fixed texts.
+QLabel *Label(const char *text);

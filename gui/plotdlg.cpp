@@ -56,8 +56,6 @@ QLineEdit *NumberEdit(const QString &role) {
   return edit;
 }
 
-QLabel *Label(const char *text) { return new QLabel(QString::fromLatin1(text)); }
-
 std::optional<QColor> PlatformColor(QWidget *parent) {
   const QColor color = QColorDialog::getColor(Qt::black, parent);
   if (!color.isValid()) return std::nullopt;
