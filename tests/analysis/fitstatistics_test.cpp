@@ -7,10 +7,9 @@
 #include <string>
 
 #include "pelko/pelkolib.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 struct StatCase {
   const char *name;

@@ -13,10 +13,9 @@
 
 #include "analysis/peakproperties.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct PlaceCase {
   const char *type;
@@ -99,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedPlacementTest,
                                                        "only to a Peaks, Gauss"},
                                            RefusedCase{"Peaks", 1, 0, 1, "above 0"},
                                            RefusedCase{"Gauss", 1, -2, 1, "above 0"},
-                                           RefusedCase{"Gauss", nan, 1, 1, "above 0"},
+                                           RefusedCase{"Gauss", kNaN, 1, 1, "above 0"},
                                            RefusedCase{"Gauss", 1, 1, 0, "no width"},
-                                           RefusedCase{"Peaks", 1, 1, nan, "no width"},
+                                           RefusedCase{"Peaks", 1, 1, kNaN, "no width"},
                                            RefusedCase{"Lognormal", 0, 1, 1, "right of x = 0"},
                                            RefusedCase{"Poisson", -1, 1, 1, "right of x = -1"}));
 
@@ -123,7 +122,7 @@ TEST_P(PlacementWidthTest, IsThreeMedianSpacingsOrAShareOfTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Data, PlacementWidthTest,
-    ::testing::Values(WidthCase{"unsorted_with_repeats", {0, 2, 1, 1, 3, nan}, 100, 3},
+    ::testing::Values(WidthCase{"unsorted_with_repeats", {0, 2, 1, 1, 3, kNaN}, 100, 3},
                       WidthCase{"uneven", {1.3, 0, 0.1, 0.3}, 100, 0.6},
                       WidthCase{"one_x", {5, 5}, 10, 0.5}, WidthCase{"no_points", {}, -10, 0.5}));
 

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "pelko/pelkolib.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 struct ResidualCase {
   const char *name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pelko/pelkolib.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
 
@@ -87,8 +88,6 @@ TEST_P(FitOptions, WeightsRangeAndReportAreRead) {
   EXPECT_EQ(parse.options.report, c.args.back());
 }
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitOptions,
     ::testing::Values(FitOptionCase{{"a.pelko", "--fit", "0", "--weights", "bars", "--range",
@@ -157,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--method", "cg"}, "--method needs --fit"},
         BadCase{{"--fit", "0", "--method", "cg", "--seconds", "0"}, "invalid --seconds '0'"},
         BadCase{{"--fit", "0", "--method", "cg", "--seconds", "1s"}, "invalid --seconds"},
-        BadCase{{"--fit", "0", "--method", "cg", "--seconds", "nan"}, "invalid --seconds"},
+        BadCase{{"--fit", "0", "--method", "cg", "--seconds", "kNaN"}, "invalid --seconds"},
         BadCase{{"--fit", "0", "--seconds", "5", "--save", "a"}, "--seconds needs --method"},
         BadCase{{"--fit", "0", "--method", "sa", "--increment", "1"},
                 "--increment applies to "

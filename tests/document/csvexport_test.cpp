@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "document/pelkodoc.h"
+#include "tests/document/modeltypes.h"
 
 namespace {
-
-constexpr int polynomial = 3, exponential = 4;
 
 class CsvExport : public testing::Test {
  protected:

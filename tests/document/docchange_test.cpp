@@ -12,17 +12,10 @@
 #include "document/archive.h"
 #include "document/docsnapshot.h"
 #include "document/pelkodoc.h"
+#include "tests/document/modeltypes.h"
+#include "tests/document/savedbytes.h"
 
 namespace {
-
-constexpr int gauss = 0, polynomial = 3;
-
-std::string Saved(CpelkoDoc &doc) {
-  CArchive ar;
-  std::vector<std::string> none;
-  doc.Serialize(ar, none);
-  return std::string(ar.Buffer());
-}
 
 // Three fits with data and parameters, and a legend naming two of them.
 void Fill(CpelkoDoc &doc, int points = 50) {

@@ -20,21 +20,15 @@
 #include "document/archive.h"
 #include "document/pelkodoc.h"
 #include "tests/document/bytes.h"
+#include "tests/document/modeltypes.h"
 #include "tests/document/pipewriter.h"
+#include "tests/document/savedbytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int gauss = 0, exponential = 4;
 const char *const unexpected = "Unexpected file format.";
-
-std::string Saved(CpelkoDoc &doc) {
-  CArchive ar;
-  std::vector<std::string> none;
-  doc.Serialize(ar, none);
-  return std::string(ar.Buffer());
-}
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 

@@ -17,12 +17,12 @@
 
 #include "document/pelkodoc.h"
 #include "document/pluginscan.h"
+#include "tests/document/modeltypes.h"
+#include "tests/support/nonfinite.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int polynomial = 3;
 
 void ExpectStyle(const PlotStyle &a, const PlotStyle &b) {
   for (auto field : PlotStyle::fields) EXPECT_EQ(a.*field, b.*field);
@@ -194,7 +194,6 @@ struct RoundCase {
 };
 
 TEST(RoundOneDigit, RoundsToTheLeadingDigitHalvesAwayFromZero) {
-  const double inf = std::numeric_limits<double>::infinity();
   const RoundCase cases[] = {{1.88, 2},        {0.37, 0.4},     {97, 100},   {1.0, 1.0},
                              {0.19, 0.2},      {1.46, 1},       {-1.88, -2}, {-0.37, -0.4},
                              {250, 300},       {0.05, 0.05},    {0, 0},      {inf, inf},
@@ -231,8 +230,6 @@ TEST_P(DocumentAutoScale, RangeAndStepFollowTheData) {
   EXPECT_EQ(doc.xLog, 1);
   EXPECT_EQ(doc.xMinorTicks, 4);
 }
-
-const double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentAutoScale,

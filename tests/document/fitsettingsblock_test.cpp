@@ -11,20 +11,14 @@
 #include "document/archive.h"
 #include "document/pelkodoc.h"
 #include "tests/document/bytes.h"
+#include "tests/document/savedbytes.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
 const char *const damaged =
     "The fit settings at the end of this file are damaged; weights, fit ranges, LM settings and "
     "the residual and band switches were not loaded.";
-
-std::string Saved(CpelkoDoc &doc) {
-  CArchive ar;
-  std::vector<std::string> none;
-  doc.Serialize(ar, none);
-  return std::string(ar.Buffer());
-}
 
 // Two fits with data and error bars, their settings as a new fit has them.
 void FillTwoFits(CpelkoDoc &doc) {

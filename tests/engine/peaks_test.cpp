@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "pelko/pelkolib.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using std::numbers::pi;
 
 std::unique_ptr<Cfit> PeaksFit(const std::vector<double> &parm, int fixed = 0) {
   std::unique_ptr<Cfit> fit(Cpeaks::Create());

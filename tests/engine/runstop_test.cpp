@@ -99,7 +99,7 @@ TEST(RunStop, AnnealingStopsBetweenMoves) {
   }
 }
 
-std::unique_ptr<Cfit> TwoGaussians() {
+std::unique_ptr<Cfit> MakeTwoGaussians() {
   std::unique_ptr<Cfit> fit(Cgauss::Create());
   for (int i = 0; i < 300; ++i) {
     const double x = -5 + i / 30.0, u = x + 1, v = x - 1.5;
@@ -136,12 +136,12 @@ void WatchUnderLock(Cfit &fit, std::future<int> &run) {
 }
 
 TEST(RunWatch, ReadersUnderTheLockSeeConsistentParameters) {
-  auto cg = TwoGaussians();
+  auto cg = MakeTwoGaussians();
   std::future<int> cgRun = std::async(std::launch::async, [&] { return cg->CGFit(); });
   WatchUnderLock(*cg, cgRun);
   EXPECT_EQ(cgRun.get(), 0);
 
-  auto sa = TwoGaussians();
+  auto sa = MakeTwoGaussians();
   sa->SetSAParm(0.02, 1e-3, 300, 50);
   std::future<int> saRun = std::async(std::launch::async, [&] { return sa->SAFit(); });
   WatchUnderLock(*sa, saRun);

@@ -12,10 +12,9 @@
 #include "engine/parallel.h"
 #include "pelko/pelkolib.h"
 #include "tests/engine/virtualgauss.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 // Three Gaussians on n points over 0 … 10 with a small disturbance and
 // error bars of different sizes around each point (σ = 0.01 … 0.05).

@@ -1,6 +1,7 @@
 // The fit range as the run dialogs' Lo and Hi boxes and --range read it,
 // and as the boxes show it again.
 #include "forms/fitrangetext.h"
+#include "tests/support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 struct RangeCase {
   const char *lo, *hi;

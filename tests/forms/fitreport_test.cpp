@@ -13,11 +13,9 @@
 #include "forms/reportjson.h"
 #include "forms/reporttext.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct QuoteCase {
   double value, error;
@@ -40,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuoteCase{3.14159, 0.0996, "3.14", "0.10"},  // the error rounds up a place
                       QuoteCase{-0.000123456, 3.3e-6, "-0.0001235", "0.0000033"},
                       QuoteCase{123456.7, 1234, "123500", "1200"}, QuoteCase{42, 0, "42", ""},
-                      QuoteCase{42, nan, "42", ""}, QuoteCase{nan, nan, "", ""},
+                      QuoteCase{42, kNaN, "42", ""}, QuoteCase{kNaN, kNaN, "", ""},
                       QuoteCase{6.02214076e23, 1.2e20, "6.0221e+23", "0.0012e+23"},
                       QuoteCase{1.6e-19, 2.5e-21, "1.600e-19", "0.025e-19"}));
 
@@ -68,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotedCase{123456.7, 1234, "123500 \u00b1 1200"},
                       QuotedCase{6.02214076e23, 1.2e20, "6.0221e+23 \u00b1 0.0012e+23"},
                       QuotedCase{2.5, 0, ""}, QuotedCase{2.5, -1, ""}, QuotedCase{2.5, inf, ""},
-                      QuotedCase{nan, 0.1, ""}));
+                      QuotedCase{kNaN, 0.1, ""}));
 
 // A weighted, ranged Gauss with a fixed parameter, fitted by LM.
 class FitReportTest : public ::testing::Test {

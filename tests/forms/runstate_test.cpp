@@ -9,11 +9,9 @@
 #include <string>
 
 #include "pelko/pelkolib.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double inf = std::numeric_limits<double>::infinity();
-const double nan = std::nan("");
 
 struct SettingsCase {
   const char *name;
@@ -57,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "The temperature" + negative},
                       SettingsCase{"SAInfiniteTemperature", RunMethod::SA, SA(0.1, inf, 10, 1),
                                    true, "The temperature" + negative},
-                      SettingsCase{"SANanVariation", RunMethod::SA, SA(nan, 1, 10, 1), true,
+                      SettingsCase{"SANanVariation", RunMethod::SA, SA(kNaN, 1, 10, 1), true,
                                    "The variation" + negative},
                       SettingsCase{"SANegativeVariation", RunMethod::SA, SA(-0.5, 1, 10, 1), true,
                                    "The variation" + negative},
@@ -69,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"CGZeroIncrement", RunMethod::CG, CG(0, 0), false, ""},
                       SettingsCase{"CGNegativeTolerance", RunMethod::CG, CG(0.1, -1e-6), true,
                                    "The tolerance" + negative},
-                      SettingsCase{"CGNanTolerance", RunMethod::CG, CG(0.1, nan), true,
+                      SettingsCase{"CGNanTolerance", RunMethod::CG, CG(0.1, kNaN), true,
                                    "The tolerance" + negative},
                       SettingsCase{"LMUsual", RunMethod::LM, LM(100, 1e-8), false, ""},
                       SettingsCase{"LMOneIteration", RunMethod::LM, LM(1, 0), false, ""},
@@ -91,7 +89,7 @@ TEST(RunOutcome, TellsEachEndApart) {
     std::string state, outcome;
   } cases[] = {
       {RunMethod::CG, kFitFinished, 1.5, "Fitting is finished.", "Fitting is finished."},
-      {RunMethod::SA, kFitFailed, nan, "Infinity or nonnumeric appeared.",
+      {RunMethod::SA, kFitFailed, kNaN, "Infinity or nonnumeric appeared.",
        "Infinity or nonnumeric appeared."},
       {RunMethod::CG, kFitFailed, inf, "Infinity or nonnumeric appeared.",
        "Infinity or nonnumeric appeared."},
@@ -122,7 +120,7 @@ TEST(RunProgress, NamesTheMethodItsCountAndTheErrorSeen) {
       {RunMethod::LM, 12, 3.2e-4, "LM Fit: iteration 12, error 0.00032"},
       {RunMethod::CG, 0, 1234567.0, "CG Fit: iteration 0, error 1.23457e+06"},
       {RunMethod::SA, 7, inf, "SA Fit: step 7, error inf"},
-      {RunMethod::SA, 3, nan, "SA Fit: step 3"},
+      {RunMethod::SA, 3, kNaN, "SA Fit: step 3"},
   };
   for (const auto &c : cases) EXPECT_EQ(RunProgressText(c.method, c.count, c.error), c.text);
 }

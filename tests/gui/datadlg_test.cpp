@@ -98,17 +98,17 @@ TEST_F(DataDlgTest, OpensOnTheLastFitAndFillingTheTextIsNoChange) {
   EXPECT_EQ(repaints, 0);
 }
 
-struct TypedCase {
+struct TypedPoints {
   const char *typed;
   std::vector<Point> points;
   const char *shown;
   bool asks;  // lines that are no points: Apply asks before it replaces the point there was
 };
 
-class DataDlgTyping : public DataDlgTest, public ::testing::WithParamInterface<TypedCase> {};
+class DataDlgTyping : public DataDlgTest, public ::testing::WithParamInterface<TypedPoints> {};
 
 TEST_P(DataDlgTyping, ApplyStoresTheTypedPointsRescalesAndShowsThemAsStored) {
-  const TypedCase &c = GetParam();
+  const TypedPoints &c = GetParam();
   Cfit &a = AddFit("A", gauss, {}, {{100, 200}});
   CpelkoDataDlg dlg(doc, Repaint());
   dlg.show();
@@ -138,20 +138,20 @@ TEST_P(DataDlgTyping, ApplyStoresTheTypedPointsRescalesAndShowsThemAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DataDlgTyping,
-    ::testing::Values(TypedCase{"1 2\n3 4 0.1 0.2\n5 6",
-                                {{1, 2, 0, 0}, {3, 4, 0.1, 0.2}, {5, 6, 0, 0}},
-                                "1   2\n3   4   0.1   0.2\n5   6\n",
-                                false},
+    ::testing::Values(TypedPoints{"1 2\n3 4 0.1 0.2\n5 6",
+                                  {{1, 2, 0, 0}, {3, 4, 0.1, 0.2}, {5, 6, 0, 0}},
+                                  "1   2\n3   4   0.1   0.2\n5   6\n",
+                                  false},
                       // Three columns are x y σ; words are never read as 0.
-                      TypedCase{"1 2 3\ntime value\n1,2\n5 6\n7",
-                                {{1, 2, -1, 5}, {5, 6, 0, 0}},
-                                "1   2   -1   5\n5   6\n",
-                                true},
-                      TypedCase{"  5\t6  \n\n1.5e-3 2.5abc 0 0", {{5, 6, 0, 0}}, "5   6\n", true},
-                      TypedCase{"# run 4\nt;v\n0,5;1,25\n2;3",
-                                {{0.5, 1.25, 0, 0}, {2, 3, 0, 0}},
-                                "0.5   1.25\n2   3\n",
-                                false}));
+                      TypedPoints{"1 2 3\ntime value\n1,2\n5 6\n7",
+                                  {{1, 2, -1, 5}, {5, 6, 0, 0}},
+                                  "1   2   -1   5\n5   6\n",
+                                  true},
+                      TypedPoints{"  5\t6  \n\n1.5e-3 2.5abc 0 0", {{5, 6, 0, 0}}, "5   6\n", true},
+                      TypedPoints{"# run 4\nt;v\n0,5;1,25\n2;3",
+                                  {{0.5, 1.25, 0, 0}, {2, 3, 0, 0}},
+                                  "0.5   1.25\n2   3\n",
+                                  false}));
 
 TEST_F(DataDlgTest, ApplyOfTextWithoutPointsAsksAndCancelKeepsTheData) {
   for (const bool answer : {false, true}) {

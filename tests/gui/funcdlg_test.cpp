@@ -52,17 +52,17 @@ TEST_F(FuncDlgTest, OpensOnTheLastFitAndSwitchingFitsIsNoEdit) {
   EXPECT_FALSE(dlg.IsParmModified());
 }
 
-struct TypedCase {
+struct TypedParms {
   const char *typed;
   int nExp;
   std::vector<std::pair<double, int>> parms;  // the first nExp terms
   const char *shownAfterApply;
 };
 
-class FuncDlgTyping : public FuncDlgTest, public ::testing::WithParamInterface<TypedCase> {};
+class FuncDlgTyping : public FuncDlgTest, public ::testing::WithParamInterface<TypedParms> {};
 
 TEST_P(FuncDlgTyping, ApplyReplacesTheParametersWithTheTypedText) {
-  const TypedCase &c = GetParam();
+  const TypedParms &c = GetParam();
   CpelkoFuncDlg dlg(doc, Repaint());
   dlg.show();
   TypeOver(Control<QPlainTextEdit>(dlg, "parmEdit"), QString::fromLatin1(c.typed));
@@ -83,17 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, FuncDlgTyping,
     ::testing::Values(
         // The leftover fourth number belongs to no term and is not shown.
-        TypedCase{"1 2 3 4", 1, {{1, 0}, {2, 0}, {3, 0}}, "1   2   3   \n"},
+        TypedParms{"1 2 3 4", 1, {{1, 0}, {2, 0}, {3, 0}}, "1   2   3   \n"},
         // Line breaks do not delimit terms.
-        TypedCase{"1 2\n3", 1, {{1, 0}, {2, 0}, {3, 0}}, "1   2   3   \n"},
+        TypedParms{"1 2\n3", 1, {{1, 0}, {2, 0}, {3, 0}}, "1   2   3   \n"},
         // Only ten numbers of a line count: three terms and a leftover 10.
-        TypedCase{"1 2 3 4 5 6 7 8 9 10 11 12",
-                  3,
-                  {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}},
-                  "1   2   3   \n4   5   6   \n7   8   9   \n"},
-        TypedCase{"2.5# 1 1", 1, {{2.5, 1}, {1, 0}, {1, 0}}, "2.5#  1   1   \n"},
-        TypedCase{"2.5 # 1", 1, {{2.5, 0}, {0, 1}, {1, 0}}, "2.5   0#  1   \n"},
-        TypedCase{"", 0, {}, ""}));
+        TypedParms{"1 2 3 4 5 6 7 8 9 10 11 12",
+                   3,
+                   {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}},
+                   "1   2   3   \n4   5   6   \n7   8   9   \n"},
+        TypedParms{"2.5# 1 1", 1, {{2.5, 1}, {1, 0}, {1, 0}}, "2.5#  1   1   \n"},
+        TypedParms{"2.5 # 1", 1, {{2.5, 0}, {0, 1}, {1, 0}}, "2.5   0#  1   \n"},
+        TypedParms{"", 0, {}, ""}));
 
 TEST_F(FuncDlgTest, LeftoverParametersStayStoredButUnshown) {
   CpelkoFuncDlg dlg(doc, Repaint());

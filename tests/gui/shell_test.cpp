@@ -32,10 +32,6 @@ QMenu *Menu(CMainFrame &frame, const char *name) {
   return frame.findChild<QMenu *>(QString::fromLatin1(name));
 }
 
-QAction *Action(CMainFrame &frame, const char *name) {
-  return frame.findChild<QAction *>(QString::fromLatin1(name));
-}
-
 TEST_F(ShellTest, StartsWithTheDocumentOfTheCommandLine) {
   const QString path = WriteDocument(QStringLiteral("two peaks.pelko"));
   ASSERT_TRUE(Start(path));

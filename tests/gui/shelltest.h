@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -33,6 +34,11 @@
 // Readable QString values in failure messages (QStringList prints through it).
 inline void PrintTo(const QString &text, std::ostream *os) {
   *os << '"' << text.toStdString() << '"';
+}
+
+// The window's action of that object name.
+inline QAction *Action(CMainFrame &frame, const char *name) {
+  return frame.findChild<QAction *>(QString::fromLatin1(name));
 }
 
 // Drops files on the window and lets the deferred opening run.

@@ -56,10 +56,6 @@ void WhenModal(std::type_identity_t<std::function<void(Dialog &dialog)>> act) {
 // The bytes Save would write.
 std::string DocumentBytes(CpelkoDoc &doc) { return DocSnapshot::Of(doc).FileBytes(); }
 
-QAction &Action(CMainFrame &frame, const char *name) {
-  return *frame.findChild<QAction *>(QString::fromLatin1(name));
-}
-
 // Counts the view's paints.
 struct PaintCounter : QObject {
   int paints = 0;
@@ -97,7 +93,7 @@ TEST_F(ViewCommandsTest, CopyGraphPutsTheGraphOnTheClipboardAtItsScreenSize) {
   ASSERT_GT(extent.width, 550 * 20);
 
   QApplication::clipboard()->clear();
-  Action(Frame(), "actionCopyGraph").trigger();
+  Action(Frame(), "actionCopyGraph")->trigger();
   const QMimeData *data = QApplication::clipboard()->mimeData();
   ASSERT_TRUE(data->hasFormat(QStringLiteral("image/svg+xml")));
   const QSizeF mm = SvgSizeMm(data->data(QStringLiteral("image/svg+xml")));
@@ -120,7 +116,7 @@ TEST_F(ViewCommandsTest, CopyGraphPutsTheGraphOnTheClipboardAtItsScreenSize) {
 TEST_F(ViewCommandsTest, CopyGraphUsesTheLastPaintsLayout) {
   const TwipSize painted = View().LastLayout().Extent();
   Frame().resize(900, 800);  // no paint in between
-  Action(Frame(), "actionCopyGraph").trigger();
+  Action(Frame(), "actionCopyGraph")->trigger();
   const QSizeF mm =
       SvgSizeMm(QApplication::clipboard()->mimeData()->data(QStringLiteral("image/svg+xml")));
   EXPECT_NEAR(mm.width(), painted.width * 25.4 / 1440, 25.4 / View().logicalDpiX());
@@ -209,7 +205,7 @@ TEST_F(ViewCommandsTest, FontDialogStartsFromTheDocumentAndStoresTheChoice) {
       fonts.setCurrentFont(QFont(QStringLiteral("Liberation Serif"), 12, QFont::Bold, true));
       ok ? fonts.accept() : fonts.reject();
     });
-    Action(Frame(), "actionFont").trigger();
+    Action(Frame(), "actionFont")->trigger();
     EXPECT_EQ(initial.pointSize(), 19);
     EXPECT_FALSE(initial.bold());
     EXPECT_EQ(Doc().IsModified(), ok);
@@ -234,7 +230,7 @@ TEST_F(ViewCommandsTest, LoadFunctionLoadsAModuleOrSaysItCannot) {
   const int types = Doc().fitlib->GetnCreate();
 
   choices = {text.fileName()};
-  Action(Frame(), "actionLoadFunction").trigger();
+  Action(Frame(), "actionLoadFunction")->trigger();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].caption, QStringLiteral("Load Function"));
   EXPECT_EQ(requests[0].filter, QStringLiteral("Plug-in module (*.so);;All (*)"));
@@ -243,7 +239,7 @@ TEST_F(ViewCommandsTest, LoadFunctionLoadsAModuleOrSaysItCannot) {
 
   messages.clear();
   choices = {QStringLiteral(PLUGIN_MODULE)};
-  Action(Frame(), "actionLoadFunction").trigger();
+  Action(Frame(), "actionLoadFunction")->trigger();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Doc().fitlib->GetnCreate(), types + 1);
   EXPECT_FALSE(Doc().IsModified());
@@ -251,7 +247,7 @@ TEST_F(ViewCommandsTest, LoadFunctionLoadsAModuleOrSaysItCannot) {
 
 TEST_F(ViewCommandsTest, WriteCsvWritesTheChosenFile) {
   choices = {Path(QStringLiteral("fits.csv"))};
-  Action(Frame(), "actionWriteCsv").trigger();
+  Action(Frame(), "actionWriteCsv")->trigger();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].caption, QStringLiteral("Write CSV"));
   EXPECT_EQ(requests[0].mode, FileRequest::Mode::Save);
@@ -264,7 +260,7 @@ TEST_F(ViewCommandsTest, WriteCsvWritesTheChosenFile) {
   // The same safe replacement and wording as every other file written.
   const QString missing = Path(QStringLiteral("no such folder/fits.csv"));
   choices = {missing};
-  Action(Frame(), "actionWriteCsv").trigger();
+  Action(Frame(), "actionWriteCsv")->trigger();
   EXPECT_EQ(messages, std::vector<std::string>({"Could not write \"" + missing.toStdString() +
                                                 "\": No such file or directory."}));
 }
@@ -277,7 +273,7 @@ TEST_F(ViewCommandsTest, AboutBoxNamesTheVersion) {
     for (const QLabel *label : dialog.findChildren<QLabel *>()) texts << label->text();
     static_cast<QDialog &>(dialog).accept();
   });
-  Action(Frame(), "actionAbout").trigger();
+  Action(Frame(), "actionAbout")->trigger();
   EXPECT_EQ(title, QStringLiteral("About pelko"));
   EXPECT_TRUE(texts.contains(QStringLiteral("pelko, Version 1.1")));
 }
@@ -298,7 +294,7 @@ TEST_F(ViewCommandsTest, DialogCommandsOpenTheirDialogs) {
   };
   for (const auto &c : commands) {
     SCOPED_TRACE(c.action);
-    QAction &action = Action(Frame(), c.action);
+    QAction &action = *Action(Frame(), c.action);
     EXPECT_TRUE(action.isEnabled());
     QString opened;
     QWidget *owner = nullptr;
@@ -322,7 +318,7 @@ TEST_F(ViewCommandsTest, AxisRepaintsAfterOkOnly) {
     WhenModal([ok](QWidget &dialog) {
       ok ? static_cast<QDialog &>(dialog).accept() : static_cast<QDialog &>(dialog).reject();
     });
-    Action(Frame(), "actionAxis").trigger();
+    Action(Frame(), "actionAxis")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(counter.paints > 0, ok);
     EXPECT_EQ(Doc().IsModified(), ok);
@@ -340,14 +336,14 @@ TEST_F(ViewCommandsTest, DeleteFitIsUndoneAndRedoneFromTheKeyboard) {
     dialog.findChild<QListWidget *>(QStringLiteral("fitList"))->setCurrentRow(0);
     static_cast<QDialog &>(dialog).accept();
   });
-  Action(Frame(), "actionDeleteFit").trigger();
+  Action(Frame(), "actionDeleteFit")->trigger();
   ASSERT_EQ(Doc().fitlib->GetnFit(), 0);
   EXPECT_TRUE(Doc().IsModified());
   EXPECT_TRUE(Frame().statusBar()->currentMessage().contains(QStringLiteral("Undo")));
-  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Delete Fit"));
+  EXPECT_EQ(Action(Frame(), "actionUndo")->text(), QStringLiteral("&Undo Delete Fit"));
   for (const char *command : {"actionData", "actionLMFit", "actionDeleteFit"})
-    EXPECT_FALSE(Action(Frame(), command).isEnabled()) << command;
-  EXPECT_TRUE(Action(Frame(), "actionNewFit").isEnabled());
+    EXPECT_FALSE(Action(Frame(), command)->isEnabled()) << command;
+  EXPECT_TRUE(Action(Frame(), "actionNewFit")->isEnabled());
 
   Frame().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
@@ -356,7 +352,7 @@ TEST_F(ViewCommandsTest, DeleteFitIsUndoneAndRedoneFromTheKeyboard) {
   EXPECT_EQ(DocumentBytes(Doc()), saved);
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_FALSE(Frame().isWindowModified());
-  EXPECT_TRUE(Action(Frame(), "actionData").isEnabled());
+  EXPECT_TRUE(Action(Frame(), "actionData")->isEnabled());
 
   QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Doc().fitlib->GetnFit(), 0);
@@ -373,14 +369,14 @@ TEST_F(ViewCommandsTest, ZoomOnTheViewIsUndoneAndSavingIsClean) {
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&View(), &wheel);
   ASSERT_NE(Doc().xMax, xMax);
-  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Zoom"));
+  EXPECT_EQ(Action(Frame(), "actionUndo")->text(), QStringLiteral("&Undo Zoom"));
   EXPECT_TRUE(Frame().isWindowModified());
-  Action(Frame(), "actionSave").trigger();
+  Action(Frame(), "actionSave")->trigger();
   EXPECT_FALSE(Frame().isWindowModified());
-  Action(Frame(), "actionUndo").trigger();
-  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Autoscale"));
+  Action(Frame(), "actionUndo")->trigger();
+  EXPECT_EQ(Action(Frame(), "actionUndo")->text(), QStringLiteral("&Undo Autoscale"));
   EXPECT_TRUE(Frame().isWindowModified());
-  Action(Frame(), "actionUndo").trigger();
+  Action(Frame(), "actionUndo")->trigger();
   EXPECT_EQ(Doc().xMax, xMax);
 }
 
@@ -396,13 +392,13 @@ TEST_F(ViewCommandsTest, ContextMenuOffersTheGraphsCommands) {
   for (const QAction *action : menu->actions()) texts << action->text();
   EXPECT_EQ(texts, QStringList({"&Autoscale", "Add &Peak Here", "", "&Copy Graph",
                                 "Export &Graph...", "", "&Results..."}));
-  EXPECT_EQ(menu->actions().at(6), &Action(Frame(), "actionResults"));
+  EXPECT_EQ(menu->actions().at(6), Action(Frame(), "actionResults"));
   menu->hide();
 
   Doc().xMin = 100, Doc().xMax = 200;
   menu->actions().at(0)->trigger();
   EXPECT_LT(Doc().xMax, 1.5);
-  EXPECT_EQ(Action(Frame(), "actionUndo").text(), QStringLiteral("&Undo Autoscale"));
+  EXPECT_EQ(Action(Frame(), "actionUndo")->text(), QStringLiteral("&Undo Autoscale"));
 }
 
 // While a run goes, the status bar tells its method, count and error; the
@@ -428,7 +424,7 @@ TEST_F(ViewCommandsTest, StatusBarShowsTheRunWhileItGoes) {
     ended = Frame().statusBar()->currentMessage();
     run.reject();
   });
-  Action(Frame(), "actionSAFit").trigger();
+  Action(Frame(), "actionSAFit")->trigger();
   const QRegularExpression state(QStringLiteral("^SA Fit: step \\d+, error \\S+$"));
   EXPECT_TRUE(state.match(running).hasMatch()) << running.toStdString();
   EXPECT_EQ(ended, QString());
@@ -463,7 +459,7 @@ TEST_F(ViewCommandsTest, LMFitShowsTheResultsOfItsRunOnceClosed) {
       dialog->reject();
     });
     results->start(10);
-    Action(Frame(), "actionLMFit").trigger();
+    Action(Frame(), "actionLMFit")->trigger();
     delete results;
     EXPECT_EQ(method, run ? QStringLiteral("lm") : QStringLiteral("(not shown)"));
   }

@@ -5,11 +5,9 @@
 #include <limits>
 
 #include "plot/axismap.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(AxisMap, LinearMapsProportionallyAndTruncates) {
   const AxisMap x(0.0, 1.0, false, 10.0, 1000, 11000);
@@ -55,7 +53,7 @@ TEST(AxisMap, WhatCannotBePlacedMapsToMinusOne) {
   const Case cases[] = {
       {0.0, 0.0, false, 10.0, 0.0},  // zero-width range
       {1.0, 1.0, false, 10.0, 2.0},   {0.0, 1.0, false, 10.0, kNaN},
-      {0.0, 1.0, false, 10.0, kInf},  {0.0, 1.0, false, 10.0, -kInf},
+      {0.0, 1.0, false, 10.0, inf},   {0.0, 1.0, false, 10.0, -inf},
       {0.0, 1.0, false, 10.0, 1e300},  // beyond 32 bits
       {0.0, 1.0, false, 10.0, 2e4},    // the sum with the start overflows
       {0.1, 1.0, true, 10.0, 0.0},     // non-positive value on a log axis
@@ -63,7 +61,7 @@ TEST(AxisMap, WhatCannotBePlacedMapsToMinusOne) {
       {0.0, 1.0, true, 10.0, 0.5},                                 // log range end not positive
       {-1.0, 1.0, true, 10.0, 0.5},   {0.1, 1.0, true, 1.0, 0.5},  // base 1
       {0.1, 1.0, true, 0.0, 0.5},     {0.1, 1.0, true, -10.0, 0.5},
-      {0.1, 1.0, true, kNaN, 0.5},    {0.1, 1.0, true, kInf, 0.5},
+      {0.1, 1.0, true, kNaN, 0.5},    {0.1, 1.0, true, inf, 0.5},
       {0.1, 0.1, true, 10.0, 0.1},    {kNaN, 1.0, false, 10.0, 0.5},
   };
   for (const Case &c : cases) {
@@ -78,7 +76,7 @@ TEST(AxisMap, WhatCannotBePlacedMapsToMinusOne) {
 // be placed, and on axes it hands back to Map.
 TEST(AxisMap, MapAllAgreesWithMap) {
   const double values[] = {0.0,   1.0,     0.25,   -0.00005, 0.00005, 0.12345, 2.0,  -3.7,
-                           kNaN,  kInf,    -kInf,  1e300,    -1e300,  2e4,     -2e4, 0.1,
+                           kNaN,  inf,     -inf,   1e300,    -1e300,  2e4,     -2e4, 0.1,
                            0.999, 1.00001, 5.5e-5, 0.3,      10.0,    100.0,   1e-9, 214748.3647};
   const int count = static_cast<int>(std::size(values));
   const AxisMap maps[] = {

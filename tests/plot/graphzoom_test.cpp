@@ -11,10 +11,9 @@
 #include "plot/axismap.h"
 #include "plot/cursorreadout.h"
 #include "plot/plotmapping.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(AxisMap, ValueUndoesMap) {
   struct Case {
@@ -98,7 +97,7 @@ TEST(GraphZoom, SetRangeTakesShowableRangesWithAStepOfAboutFive) {
       {{1, 1}, false, false, 0},
       {{1e9, 1e9 + 1e-7}, false, false, 0},  // narrower than doubles tell apart
       {{0, 1}, true, false, 0},
-      {{-kInf, 1}, false, false, 0},
+      {{-inf, 1}, false, false, 0},
       {{-1e308, 1e308}, false, false, 0},  // a span beyond doubles
       {{std::nan(""), 1}, false, false, 0},
   };

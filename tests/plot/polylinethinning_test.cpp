@@ -7,7 +7,7 @@
 namespace {
 
 // A pixel of 160 twips: columns of 10.
-constexpr double kPixel = 160.0;
+constexpr double kThinPixel = 160.0;
 
 struct ThinCase {
   const char *name;
@@ -20,7 +20,7 @@ class ThinPolylineTest : public ::testing::TestWithParam<ThinCase> {};
 TEST_P(ThinPolylineTest, KeepsFirstLowestHighestLastOfEachColumnInOrder) {
   // Kept points go after those already there.
   std::vector<TwipPoint> kept = {{-99, -99}};
-  PolylineThinning thinning(kPixel, kept);
+  PolylineThinning thinning(kThinPixel, kept);
   for (TwipPoint p : GetParam().points) thinning.Add(p);
   thinning.Finish();
   thinning.Finish();

@@ -7,10 +7,9 @@
 #include "plot/drawlimits.h"
 #include "plot/tickformat.h"
 #include "plot/tickseries.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(TickSeries, DefaultAxisHasSixTicksFromZero) {
   const TickSeries t(0.0, 1.0, 0.2);

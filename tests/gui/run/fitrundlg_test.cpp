@@ -34,11 +34,6 @@ struct DialogKind {
 
 void PrintTo(const DialogKind &kind, std::ostream *out) { *out << kind.name; }
 
-template <class Dlg>
-std::unique_ptr<CpelkoFitRunDlg> Make(CpelkoDoc &doc, std::function<void()> repaint) {
-  return std::make_unique<Dlg>(doc, std::move(repaint));
-}
-
 const DialogKind kinds[] = {
     {"CG",
      Make<CpelkoCGFitDlg>,

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "document/pelkodoc.h"
 #include "gui/run/fitrundlg.h"
@@ -43,3 +45,9 @@ class FitRunDlgTest : public ::testing::Test {
   int repaints = 0;
   std::function<void()> repaint = [this] { ++repaints; };
 };
+
+// A run dialog of kind Dlg on the document.
+template <class Dlg>
+std::unique_ptr<CpelkoFitRunDlg> Make(CpelkoDoc &doc, std::function<void()> repaint) {
+  return std::make_unique<Dlg>(doc, std::move(repaint));
+}

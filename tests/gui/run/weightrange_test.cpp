@@ -24,10 +24,10 @@
 #include "gui/run/safitdlg.h"
 #include "gui/undohistory.h"
 #include "tests/gui/run/fitrundlgtest.h"
+#include "tests/support/nonfinite.h"
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr int kPolynomial = 3;
 
 struct Point {
@@ -70,11 +70,6 @@ LineAnswer WeightedLine(const std::vector<Point> &points, double lo, double hi) 
   line.sa = std::sqrt(sxx / delta * redchi);
   line.sb = std::sqrt(s / delta * redchi);
   return line;
-}
-
-template <class Dlg>
-std::unique_ptr<CpelkoFitRunDlg> Make(CpelkoDoc &doc, std::function<void()> repaint) {
-  return std::make_unique<Dlg>(doc, std::move(repaint));
 }
 
 using MakeDlg = std::unique_ptr<CpelkoFitRunDlg> (*)(CpelkoDoc &, std::function<void()>);

@@ -1,5 +1,6 @@
 // Segments and polylines cut to a rectangle.
 #include "plot/qt/lineclip.h"
+#include "tests/support/nonfinite.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,6 @@ TEST_P(ClipSegmentTest, KeepsThePartInside) {
   EXPECT_NEAR(b.x(), c.cutB.x(), 1e-9);
   EXPECT_NEAR(b.y(), c.cutB.y(), 1e-9);
 }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClipSegmentTest,

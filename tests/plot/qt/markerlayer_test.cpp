@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QSize kSize(300, 200);
+constexpr QSize kLayerSize(300, 200);
 
 struct Cloud {
   int kind;
@@ -25,7 +25,7 @@ struct Cloud {
 // A dense cloud of markers in random order over a clipped area, some
 // reaching past the clip, painted by Markers or one Marker call each.
 QImage Paint(const Cloud &c, bool together) {
-  QImage image(kSize, QImage::Format_RGB32);
+  QImage image(kLayerSize, QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
   image.fill(Qt::white);
@@ -57,10 +57,10 @@ TEST_P(MarkerLayerTest, LayingFromTheBackMatchesPaintingInOrder) {
   const QImage inOrder = Paint(GetParam(), false);
   const QImage laid = Paint(GetParam(), true);
   int worst = 0, differ = 0;
-  for (int y = 0; y < kSize.height(); ++y) {
+  for (int y = 0; y < kLayerSize.height(); ++y) {
     const auto *a = reinterpret_cast<const QRgb *>(inOrder.constScanLine(y));
     const auto *b = reinterpret_cast<const QRgb *>(laid.constScanLine(y));
-    for (int x = 0; x < kSize.width(); ++x) {
+    for (int x = 0; x < kLayerSize.width(); ++x) {
       const int d =
           std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
                     std::abs(qBlue(a[x]) - qBlue(b[x]))});

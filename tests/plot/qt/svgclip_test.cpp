@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr QSize kSize(800, 600);
+constexpr QSize kClipSize(800, 600);
 
 // Data, terms and sum each in a colour of their own, seen apart from the
 // black and grey of axes and text.
@@ -72,12 +72,12 @@ class SvgClipTest : public ::testing::Test {
   }
 
   QImage Png() {
-    QImage image(kSize, QImage::Format_RGB32);
+    QImage image(kClipSize, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780);
     image.setDotsPerMeterY(3780);
     image.fill(Qt::white);
     QPainter painter(&image);
-    const GraphLayout layout = DrawGraph(painter, doc, kSize);
+    const GraphLayout layout = DrawGraph(painter, doc, kClipSize);
     const TwipRect &r = layout.plotRect;
     frame = QRect(QPoint(r.left * 96 / 1440, -r.top * 96 / 1440),
                   QPoint(r.right * 96 / 1440, -r.bottom * 96 / 1440));
@@ -87,13 +87,13 @@ class SvgClipTest : public ::testing::Test {
   QImage Svg() {
     QBuffer out;
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(RenderGraphToSvg(doc, out, kSize));
+    EXPECT_TRUE(RenderGraphToSvg(doc, out, kClipSize));
     QSvgRenderer renderer(out.data());
     EXPECT_TRUE(renderer.isValid());
-    QImage image(kSize, QImage::Format_RGB32);
+    QImage image(kClipSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(kSize)));
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(kClipSize)));
     return image;
   }
 
