@@ -383,6 +383,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PreviewCase{"1,2,\"3,5\",4,5,6,7,8,9,10\n1,2,\"3,5\",4,5,6,7,8,9,10\n",
                                   "Separator: comma", DataColumns{}}));
 
+// A header's names choose the columns of a wide file, and the error bar's
+// columns keep off those the user picks for x and y.
+TEST_F(DataDlgTest, ThePreviewStartsFromTheNamedColumnsAndKeepsTheBarOffXAndY) {
+  DataPreview shown;
+  ReadDataText("a b x y c\n1 2 3 4 5\n", [&](const DataPreview &preview) {
+    shown = preview;
+    return std::nullopt;
+  });
+  CpelkoImportDlg dlg(shown);
+  dlg.show();
+  EXPECT_EQ(dlg.Columns(), (DataColumns{2, 3, ErrorBars::none, 0, 1}));
+  Control<QComboBox>(dlg, "xCombo").setCurrentIndex(0);
+  EXPECT_EQ(dlg.Columns(), (DataColumns{0, 3, ErrorBars::none, 1, 2}));
+  Control<QComboBox>(dlg, "yCombo").setCurrentIndex(1);
+  EXPECT_EQ(dlg.Columns(), (DataColumns{0, 1, ErrorBars::none, 2, 3}));
+}
+
 TEST_F(DataDlgTest, ReadThatIsCancelledOrCannotOpenTheFileChangesNothing) {
   AddFit("A", gauss, {}, {{7, 7}});
   CpelkoDataDlg dlg(doc, Repaint());
