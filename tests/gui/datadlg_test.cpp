@@ -87,10 +87,10 @@ TEST_F(DataDlgTest, OpensOnTheLastFitAndFillingTheTextIsNoChange) {
   EXPECT_EQ(combo.currentIndex(), 1);
   EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("5   6   0.1   0.2\n"));
   combo.setCurrentIndex(0);
-  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23457   2\n3   4\n"));
+  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23456789   2\n3   4\n"));
   EXPECT_FALSE(dlg.IsDataModified());
 
-  // Nothing was changed, so OK leaves the points at full precision.
+  // Nothing was changed, so OK leaves the points as they were.
   Click(dlg, "okButton");
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(Points(a), (std::vector<Point>{{1.23456789, 2, 0, 0}, {3, 4, 0, 0}}));
@@ -196,9 +196,9 @@ TEST_F(DataDlgTest, SwitchingFitsAfterTypingDiscardsTheTextAndOkStoresTheShownTe
   dlg.show();
   TypeOver(Edit(dlg), QStringLiteral("9 9"));
   Control<QComboBox>(dlg, "fitCombo").setCurrentIndex(0);
-  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23457   2\n"));
+  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23456789   2\n"));
   Click(dlg, "okButton");
-  EXPECT_EQ(Points(a), (std::vector<Point>{{1.23457, 2, 0, 0}}));
+  EXPECT_EQ(Points(a), (std::vector<Point>{{1.23456789, 2, 0, 0}})) << "every digit shown";
   EXPECT_EQ(Points(b), (std::vector<Point>{{5, 6, 0, 0}}));
 }
 
@@ -265,8 +265,11 @@ TEST_P(DataDlgRead, ReadFillsTheTextAndApplyStoresItsPoints) {
   EXPECT_EQ(Control<QLabel>(dlg, "summaryLabel").text(), QString::fromUtf8(c.summary));
   EXPECT_TRUE(dlg.IsDataModified());
   EXPECT_EQ(Points(a), (std::vector<Point>{{7, 7, 0, 0}}));
+  EXPECT_EQ(doc.plotStyle[0].errorBars, 0);
   Click(dlg, "okButton");
   EXPECT_EQ(Points(a), c.points);
+  // A file's error bars are shown.
+  EXPECT_EQ(doc.plotStyle[0].errorBars, c.points[0][2] != 0 || c.points[0][3] != 0 ? 1 : 0);
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_TRUE(messages.questions.empty());
 }
