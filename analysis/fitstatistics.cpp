@@ -28,7 +28,9 @@ FitStatistics Statistics(Cfit &fit) {
     total += d * d;
   }
   s.r2 = total > 0 ? 1 - residual / total : nan;
-  if (s.points > 0) {
+  // Without a degree of freedom the fit passes through every point, and
+  // ln(χ²/n) says nothing of it.
+  if (s.dof > 0) {
     const double n = s.points, logLike = n * std::log(s.chi2 / n);
     s.aic = logLike + 2.0 * s.free;
     s.bic = logLike + std::log(n) * s.free;

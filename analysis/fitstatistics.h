@@ -12,7 +12,7 @@ struct FitStatistics {
   // 1 − Σ(y − f)²/Σ(y − ȳ)² over the points in use, unweighted; not a number
   // when every y is alike.
   double r2 = 0;
-  // n·ln(χ²/n) + 2p and n·ln(χ²/n) + ln(n)·p; not a number without points.
+  // n·ln(χ²/n) + 2p and n·ln(χ²/n) + ln(n)·p; not a number when n <= p.
   double aic = 0;
   double bic = 0;
 };

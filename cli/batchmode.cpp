@@ -23,6 +23,7 @@
 #include "forms/fitnames.h"
 #include "forms/guesstext.h"
 #include "forms/lmresult.h"
+#include "forms/namedcolumns.h"
 #include "forms/numericlocale.h"
 #include "forms/parmtext.h"
 #include "forms/reportjson.h"
@@ -93,6 +94,18 @@ int FindType(Cpelkolib &fitlib, const std::string &type) {
   return -1;
 }
 
+// Why a file of many columns is not read without --columns, naming those
+// it has.
+std::string UnnamedColumnsText(const std::string &path, const DataLayout &layout) {
+  std::string found;
+  for (int k = 0; k < layout.columns; ++k) {
+    const std::string name = layout.Name(k);
+    found += (k ? ", " : "") + std::to_string(k + 1) + (name.empty() ? "" : " " + Quoted(name));
+  }
+  return Quoted(path) + " has " + std::to_string(layout.columns) + " columns (" + found +
+         ") and no header naming x and y: choose them with --columns X,Y[,SIGMA]";
+}
+
 // The fit the Data and Function dialogs would make of the file and the text,
 // or with the parameters Guess makes of the data.
 bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
@@ -113,15 +126,20 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
   }
   if (o.parameters) ApplyParmText(*fit, *o.parameters);
   // Read straight into the fit, so a large file is held once.
-  std::string beyond;
+  std::string refused;
   const DataRead read = ReadDataFileIntoFit(doc, *fit, o.data, [&](const DataPreview &preview) {
-    const DataColumns columns = o.columns ? *o.columns : DefaultColumns(preview.layout.columns);
-    if (o.columns && columns.Used() > preview.layout.columns) {
-      beyond = "--columns asks for column " + std::to_string(columns.Used()) + " of " +
-               Quoted(o.data) + ", which has " + std::to_string(preview.layout.columns);
+    const DataLayout &layout = preview.layout;
+    if (!o.columns) {
+      const std::optional<DataColumns> named = LayoutColumns(layout);
+      if (!named) refused = UnnamedColumnsText(o.data, layout);
+      return named;
+    }
+    if (o.columns->Used() > layout.columns) {
+      refused = "--columns asks for column " + std::to_string(o.columns->Used()) + " of " +
+                Quoted(o.data) + ", which has " + std::to_string(layout.columns);
       return std::optional<DataColumns>();
     }
-    return std::optional<DataColumns>(columns);
+    return o.columns;
   });
   switch (read.status) {
     case DataStatus::read:
@@ -133,7 +151,7 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
       Complain(Quoted(o.data) + " is not a text file of numbers");
       return false;
     case DataStatus::cancelled:
-      Complain(beyond);
+      Complain(refused);
       return false;
     case DataStatus::noMemory:
       Complain("Allocation failure.");

@@ -1,22 +1,15 @@
 #include "document/csvexport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
+#include "document/exactnumber.h"
 #include "document/pelkodoc.h"
 #include "document/replacefile.h"
 
 namespace {
 
 constexpr std::size_t pieceSize = 1 << 20;
-
-// "%f" without the locale: a desktop locale may use a decimal comma.
-void AppendFixed(std::string &out, double v) {
-  char text[400];  // -DBL_MAX takes 317 characters
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
-  out.append(text, result.ptr);
-}
 
 void AppendIndexed(std::string &out, const char *prefix, int index, bool last) {
   out += prefix;
@@ -37,18 +30,27 @@ void AppendFit(std::string &out, Cfit *fit) {
   out += formula;
   out += "\r\n";
   if (nExp > 0) {
+    // The standard errors at the fit's parameters, computed here unless a
+    // run left them.
+    const bool errors = fit->CalcErrors() == kLMErrorsAvailable;
     out += ',';
-    for (int j = 0; j < np; ++j) AppendIndexed(out, "P", j, j == np - 1);
+    for (int j = 0; j < np; ++j) AppendIndexed(out, "P", j, false);
+    for (int j = 0; j < np; ++j) AppendIndexed(out, "Fixed P", j, false);
+    for (int j = 0; j < np; ++j) AppendIndexed(out, "StdErr P", j, j == np - 1);
     for (int t = 0; t < nExp; ++t) {
-      out += "F(" + std::to_string(t) + "),";
+      out += "F(" + std::to_string(t) + ")";
+      std::string fixedCells, errorCells;
       for (int j = 0; j < np; ++j) {
-        double value, grad;
+        double value, grad, error;
         int fixed;
         fit->GetParm(t, j, &value, &grad, &fixed);
-        AppendFixed(out, value);
-        if (fixed) out += '#';
-        out += j == np - 1 ? "\r\n" : ",";
+        out += ',';
+        AppendExactNumber(out, value);
+        fixedCells += fixed ? ",fixed" : ",";
+        errorCells += ',';
+        if (errors && !fixed && fit->GetLMError(t, j, &error)) AppendExactNumber(errorCells, error);
       }
+      out += fixedCells + errorCells + "\r\n";
     }
     out += "\r\nX Data,Y Data,Sum F,";
     for (int t = 0; t < nExp; ++t) AppendIndexed(out, "F", t, t == nExp - 1);
@@ -60,15 +62,15 @@ void AppendFit(std::string &out, Cfit *fit) {
 void AppendPoint(std::string &out, Cfit *fit, int nExp, int k) {
   double x, y;
   fit->GetData(k, &x, &y);
-  AppendFixed(out, x);
+  AppendExactNumber(out, x);
   out += ',';
-  AppendFixed(out, y);
+  AppendExactNumber(out, y);
   if (nExp > 0) {
     out += ',';
-    AppendFixed(out, fit->Func(x));
+    AppendExactNumber(out, fit->Func(x));
     for (int t = 0; t < nExp; ++t) {
       out += ',';
-      AppendFixed(out, fit->Func_i(x, t));
+      AppendExactNumber(out, fit->Func_i(x, t));
     }
   }
   out += "\r\n";

@@ -24,3 +24,8 @@ struct DataColumns {
 // x y σ for three; x y and the two ends for four (and then lines of two
 // numbers, the program's own form for points without a bar, still read).
 DataColumns DefaultColumns(int columns);
+
+// The error bar's columns moved off x and y, and the high end off the low
+// one, each to the first column of the file's that is free of them: a σ
+// column is never taken to be x or y.
+DataColumns BarsApart(DataColumns chosen, int columns);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "forms/namedcolumns.h"
 #include "forms/textlines.h"
 
 namespace {
@@ -167,7 +168,7 @@ struct FileCloser {
 }  // namespace
 
 std::optional<DataColumns> DefaultColumnChoice(const DataPreview &preview) {
-  return DefaultColumns(preview.layout.columns);
+  return LayoutColumns(preview.layout).value_or(DefaultColumns(preview.layout.columns));
 }
 
 DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose, const PointSink &sink) {
@@ -187,6 +188,7 @@ DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose, const
   });
   DataRead read = ReadLines(lines, choose, error ? 0 : size, sink);
   if (readError) return failed;
+  read.fromFile = true;
   return read;
 }
 

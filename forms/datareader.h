@@ -27,7 +27,8 @@ struct DataPreview {
 
 // The columns to read, once the layout is known; none cancels the reading.
 using ColumnChoice = std::function<std::optional<DataColumns>(const DataPreview &preview)>;
-// Those of DefaultColumns.
+// Those of LayoutColumns; by position (x y) when a file of more columns
+// names no x and y, as typed text may have them.
 std::optional<DataColumns> DefaultColumnChoice(const DataPreview &preview);
 
 // noMemory: a PointSink could not take the points.
@@ -48,6 +49,7 @@ struct DataRead {
   std::vector<DataPoint> points;  // empty when a PointSink took them
   long long count = 0;            // the points read
   DataColumns columns;
+  bool fromFile = false;                  // read from a file, not typed
   std::string xName, yName;               // the header's names of the x and y columns, or ""
   long long skipped = 0;                  // lines passed over, blank ones aside
   long long badLines = 0;                 // of those, the lines that are not headers or comments

@@ -1,27 +1,20 @@
 #include "forms/datatext.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <span>
 
+#include "document/exactnumber.h"
 #include "document/pelkodoc.h"
-#include "forms/numbertext.h"
 #include "forms/textlines.h"
 #include "pelko/pelkolib.h"
 
 namespace {
 
-std::string AllDigits(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-void AppendPoint(std::string &text, const DataPoint &p, NumberDigits digits) {
+void AppendPoint(std::string &text, const DataPoint &p) {
   const double value[4] = {p.x, p.y, p.e1, p.e2};
-  AppendDataLine(text, value, p.e1 == 0 && p.e2 == 0 ? 2 : 4, digits);
+  AppendDataLine(text, value, p.e1 == 0 && p.e2 == 0 ? 2 : 4);
 }
 
 void AppendCount(std::string &text, std::size_t count) {
@@ -60,21 +53,28 @@ bool AppendPoints(Cfit &fit, std::span<const DataPoint> points, std::size_t expe
 }
 
 // After the fit's points were replaced: a header's names title the axes that
-// still have their first titles, the axes follow the data and the document
-// is modified.
-void FinishStore(CpelkoDoc &doc, const DataRead &read) {
+// still have their first titles, a file's error bars are shown, the axes
+// follow the data and the document is modified.
+void FinishStore(CpelkoDoc &doc, Cfit &fit, const DataRead &read) {
   if (doc.xTitle == CpelkoDoc::defaultXTitle && !read.xName.empty()) doc.xTitle = read.xName;
   if (doc.yTitle == CpelkoDoc::defaultYTitle && !read.yName.empty()) doc.yTitle = read.yName;
+  // Typed points keep the style the user chose; a file read for its bars
+  // would otherwise seem to have lost them.
+  if (read.fromFile && read.columns.errors != ErrorBars::none) {
+    for (int i = 0; i < doc.fitlib->GetnFit() && i < CpelkoDoc::maxStyles; ++i) {
+      if (doc.fitlib->GetFit(i) == &fit) doc.plotStyle[i].errorBars = 1;
+    }
+  }
   doc.AutoScale();
   doc.SetModifiedFlag(true);
 }
 
 }  // namespace
 
-void AppendDataLine(std::string &text, const double *value, int count, NumberDigits digits) {
+void AppendDataLine(std::string &text, const double *value, int count) {
   for (int k = 0; k < count; ++k) {
     if (k > 0) text += "   ";
-    text += digits == NumberDigits::six ? FormatG(value[k]) : AllDigits(value[k]);
+    AppendExactNumber(text, value[k]);
   }
   text += "\r\n";
 }
@@ -87,7 +87,7 @@ std::string FormatFitData(Cfit &fit, std::size_t maxPoints) {
   for (std::size_t i = 0; i < shown; ++i) {
     DataPoint p;
     fit.GetData(static_cast<int>(i), &p.x, &p.y, &p.e1, &p.e2);
-    AppendPoint(text, p, NumberDigits::six);
+    AppendPoint(text, p);
   }
   if (shown < n) AppendCount(text, n);
   return text;
@@ -97,7 +97,7 @@ std::string FormatDataPoints(const std::vector<DataPoint> &points, std::size_t m
   const std::size_t shown = std::min(points.size(), maxPoints);
   std::string text;
   text.reserve(shown * 40);
-  for (std::size_t i = 0; i < shown; ++i) AppendPoint(text, points[i], NumberDigits::all);
+  for (std::size_t i = 0; i < shown; ++i) AppendPoint(text, points[i]);
   if (shown < points.size()) AppendCount(text, points.size());
   return text;
 }
@@ -109,7 +109,7 @@ std::string HalveDataText(std::string_view text) {
   DataColumns columns;
   ReadDataText(text, [&](const DataPreview &preview) -> std::optional<DataColumns> {
     format = preview.layout.format;
-    columns = DefaultColumns(preview.layout.columns);
+    columns = *DefaultColumnChoice(preview);
     return std::nullopt;
   });
   auto readPoint = [&](std::string_view line, bool tooLong, DataPoint &point, bool &bar) {
@@ -159,7 +159,7 @@ std::vector<DataPoint> HalveDataPoints(const std::vector<DataPoint> &points) {
 bool StoreDataRead(CpelkoDoc &doc, Cfit &fit, const DataRead &read) {
   fit.ClearData();
   const bool added = AppendPoints(fit, read.points);
-  FinishStore(doc, read);
+  FinishStore(doc, fit, read);
   return added;
 }
 
@@ -170,6 +170,6 @@ DataRead ReadDataFileIntoFit(CpelkoDoc &doc, Cfit &fit, const std::string &path,
       ReadDataFile(path, choose, [&fit](std::span<const DataPoint> points, std::size_t expected) {
         return AppendPoints(fit, points, expected);
       });
-  if (read.count > 0) FinishStore(doc, read);
+  if (read.count > 0) FinishStore(doc, fit, read);
   return read;
 }

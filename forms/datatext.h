@@ -21,22 +21,16 @@ class CpelkoDoc;
 inline constexpr std::size_t kShownDataPoints = 100000;
 inline constexpr std::size_t kHeadDataPoints = 1000;
 
-enum class NumberDigits {
-  six,  // printf's "%g"
-  all,  // as many as tell the number apart from every other double
-};
-
-// Appends one line of count (2 or 4) numbers, "%g   %g\r\n" or
-// "%g   %g   %g   %g\r\n".
-void AppendDataLine(std::string &text, const double *value, int count,
-                    NumberDigits digits = NumberDigits::six);
+// Appends one line of count (2 or 4) numbers, each in the shortest form
+// that reads back as the same double, three blanks apart, ended by CR LF.
+void AppendDataLine(std::string &text, const double *value, int count);
 
 // The fit's points in order; a point whose e1 and e2 are both 0 is written
 // with two numbers, any other with four. Of more than maxPoints points only
 // the first maxPoints are written, then "… N points in all".
 std::string FormatFitData(Cfit &fit,
                           std::size_t maxPoints = std::numeric_limits<std::size_t>::max());
-// The same for points read, with all their digits.
+// The same for points read.
 std::string FormatDataPoints(const std::vector<DataPoint> &points, std::size_t maxPoints);
 
 // "Reduce 1/2": merges lines 0 and 1, 2 and 3, ... into their mean when both
@@ -50,8 +44,9 @@ std::vector<DataPoint> HalveDataPoints(const std::vector<DataPoint> &points);
 
 // Replaces the fit's points with those read. False when a point could not be
 // added: the points before it stay. Then, in any case, a header's names
-// title the axes that still have their first titles, the axes follow the
-// data and the document is modified.
+// title the axes that still have their first titles, a file's σ or error
+// bar columns turn the fit's error bars on, the axes follow the data and
+// the document is modified.
 bool StoreDataRead(CpelkoDoc &doc, Cfit &fit, const DataRead &read);
 
 // Reads a data file straight into the fit, in place of its points, so that

@@ -1,9 +1,13 @@
 #include "forms/reporttext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
+
+#include "document/exactnumber.h"
 
 namespace {
 
@@ -17,10 +21,22 @@ std::string Cell(double value) {
   return std::isfinite(value) ? Chars(value, std::chars_format::general, 15) : std::string();
 }
 
-// Beyond these the fixed notation grows long; the value and error then
-// share the scientific notation's exponent of the value.
-constexpr int kMostDecimals = 12;
-constexpr double kLargestFixed = 1e15;
+// Fixed notation serves values (or errors, when larger) from 1e-5 up to
+// 1e15; beyond it grows long and scientific notation takes over.
+constexpr int kLeastFixedExponent = -5;
+constexpr int kMostFixedExponent = 14;
+// A value keeps at least this many significant digits, however large its error.
+constexpr int kValueDigits = 4;
+
+int Exponent(double value) {
+  return value != 0 ? static_cast<int>(std::floor(std::log10(std::fabs(value)))) : 0;
+}
+
+// "e+05", "e-19": the exponent as scientific notation writes it.
+std::string ExponentText(int exponent) {
+  return std::string(exponent < 0 ? "e-" : "e+") + (std::abs(exponent) < 10 ? "0" : "") +
+         std::to_string(std::abs(exponent));
+}
 
 void Row(std::string &out, std::initializer_list<std::string_view> cells) {
   bool first = true;
@@ -42,23 +58,33 @@ std::pair<std::string, std::string> ValueAndError(double value, double error) {
   if (!(error > 0) || !std::isfinite(error) || !std::isfinite(value)) return {Cell(value), {}};
   // The error rounded to two digits first: 0.0996 becomes 0.10, one place less.
   const std::string rounded = Chars(error, std::chars_format::scientific, 1);
-  const int exponent = std::atoi(rounded.c_str() + rounded.find('e') + 1);
-  const int decimals = 1 - exponent;
-  if (decimals <= kMostDecimals && std::fabs(value) < kLargestFixed) {
-    const int places = decimals > 0 ? decimals : 0;
-    const double unit = std::pow(10.0, -decimals);
-    // Above the decimal point the digits past the error's second are zeros.
-    const double v = decimals < 0 ? std::round(value / unit) * unit : value;
-    const double e = decimals < 0 ? std::round(error / unit) * unit : error;
-    return {Chars(v, std::chars_format::fixed, places), Chars(e, std::chars_format::fixed, places)};
+  const int errorExponent = std::atoi(rounded.c_str() + rounded.find('e') + 1);
+  const int last = errorExponent - 1;  // the place of the error's second digit
+  const int lead = Exponent(value);
+  // Digits of the value down to that place.
+  const int digits = value != 0 ? lead - last + 1 : 0;
+  if (digits > std::numeric_limits<double>::max_digits10)
+    return {ExactNumber(value), Chars(error, std::chars_format::general, 2)};
+  // Only an error whose leading digit lies above the value's would round
+  // the value to fewer than its least digits.
+  const bool keepDigits = value != 0 && errorExponent > lead;
+  const int scale = std::max(value != 0 ? lead : errorExponent, errorExponent);
+  if (scale >= kLeastFixedExponent && scale <= kMostFixedExponent) {
+    const int places = std::max({0, -last, keepDigits ? kValueDigits - 1 - lead : 0});
+    // Above the decimal point the digits past the error's second are zeros,
+    // in the value too unless it keeps its least.
+    const double unit = std::pow(10.0, last);
+    const double v = last > 0 && !keepDigits ? std::round(value / unit) * unit : value;
+    const double e = last > 0 ? std::round(error / unit) * unit : error;
+    return {Chars(v, std::chars_format::fixed, places),
+            Chars(e, std::chars_format::fixed, std::max(0, -last))};
   }
-  const int lead = value != 0 ? static_cast<int>(std::floor(std::log10(std::fabs(value)))) : 0;
-  const int digits = lead - exponent + 1;
-  if (digits < 0) return {Chars(value, std::chars_format::scientific, 1), rounded};
-  return {Chars(value, std::chars_format::scientific, digits),
-          Chars(error / std::pow(10.0, lead), std::chars_format::fixed, digits) + "e" +
-              (lead < 0 ? "-" : "+") + (std::abs(lead) < 10 ? "0" : "") +
-              std::to_string(std::abs(lead))};
+  if (value == 0 || keepDigits)
+    return {Chars(value, std::chars_format::scientific, kValueDigits - 1), rounded};
+  // The value's exponent serves both.
+  return {Chars(value, std::chars_format::scientific, digits - 1),
+          Chars(error / std::pow(10.0, lead), std::chars_format::fixed, digits - 1) +
+              ExponentText(lead)};
 }
 
 std::string ValueWithError(double value, double error) {

@@ -59,7 +59,7 @@ CpelkoImportDlg::CpelkoImportDlg(const DataPreview &preview, QWidget *parent)
                                QString::fromStdString(FormatText(preview.layout.format)));
   separator->setObjectName(QStringLiteral("separatorLabel"));
 
-  const DataColumns defaults = DefaultColumns(preview.layout.columns);
+  const DataColumns defaults = *DefaultColumnChoice(preview);
   xCombo = ColumnCombo(preview, columns, defaults.x, "xCombo");
   yCombo = ColumnCombo(preview, columns, defaults.y, "yCombo");
   errorCombo = new QComboBox;
@@ -85,6 +85,8 @@ CpelkoImportDlg::CpelkoImportDlg(const DataPreview &preview, QWidget *parent)
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(errorCombo, &QComboBox::currentIndexChanged, this, &CpelkoImportDlg::ShowErrorColumns);
+  connect(xCombo, &QComboBox::currentIndexChanged, this, &CpelkoImportDlg::KeepBarsApart);
+  connect(yCombo, &QComboBox::currentIndexChanged, this, &CpelkoImportDlg::KeepBarsApart);
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(table);
@@ -98,6 +100,13 @@ CpelkoImportDlg::CpelkoImportDlg(const DataPreview &preview, QWidget *parent)
 void CpelkoImportDlg::ShowErrorColumns() {
   lowCombo->setEnabled(errorCombo->currentIndex() != noErrors);
   highCombo->setEnabled(errorCombo->currentIndex() == lowHighColumns);
+}
+
+// A column chosen for x or y leaves the error bar's.
+void CpelkoImportDlg::KeepBarsApart() {
+  const DataColumns apart = BarsApart(Columns(), lowCombo->count());
+  lowCombo->setCurrentIndex(apart.low);
+  highCombo->setCurrentIndex(apart.high);
 }
 
 DataColumns CpelkoImportDlg::Columns() const {

@@ -1,5 +1,6 @@
 // The import preview: a data file of more than two columns shown by its
-// first lines, with a choice of the x, y and error-bar columns.
+// first lines, with a choice of the x, y and error-bar columns, which start
+// as the file would be read without asking.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,7 @@ class CpelkoImportDlg : public CpelkoDlg {
 
  private:
   void ShowErrorColumns();
+  void KeepBarsApart();
 
   QComboBox *xCombo, *yCombo, *errorCombo, *lowCombo, *highCombo;
 };

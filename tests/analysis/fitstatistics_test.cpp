@@ -80,7 +80,13 @@ TEST(FitStatistics, SayNotANumberWhereTheyHaveNone) {
   EXPECT_EQ(s.dof, 0);
   EXPECT_TRUE(std::isnan(s.redchi)) << "no degree of freedom";
   EXPECT_TRUE(std::isnan(s.r2)) << "every y alike";
+  EXPECT_TRUE(std::isnan(s.aic)) << "no degree of freedom";
+  EXPECT_TRUE(std::isnan(s.bic));
+  fit->UpdateParm(1, 0, 0, 1);
+  s = Statistics(*fit);
+  EXPECT_EQ(s.dof, 1);
   EXPECT_TRUE(std::isfinite(s.aic));
+  EXPECT_TRUE(std::isfinite(s.bic));
   fit->SetRange(5, 6);
   s = Statistics(*fit);
   EXPECT_EQ(s.points, 0);

@@ -273,27 +273,30 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
   EXPECT_NEAR(fit->parm[1], 0.7, 0.01);
 }
 
-// Three columns are x y σ unless --columns says otherwise; a header and a
-// comment are passed over and said so.
+// Three columns are x y σ unless --columns says otherwise, more are taken
+// by their header's names; a header and a comment are passed over and said
+// so. Columns that give error bars show them.
 TEST_F(BatchTest, ColumnsChooseWhatADataFileGives) {
   WriteText(QStringLiteral("three.csv"), "t;v;s\n# first run\n1;2,5;0,5\n2;4;1\n");
+  WriteText(QStringLiteral("five.csv"), "X;t;Err;Y;w\n# first run\n1;9;0,5;2,5;9\n2;9;1;4;9\n");
   const struct {
-    QStringList columns;
+    QStringList args;
     std::vector<std::array<double, 4>> points;
+    int errorBars;
   } cases[] = {
-      {{}, {{1, 2.5, 2, 3}, {2, 4, 3, 5}}},
-      {{"--columns", "3,1"}, {{0.5, 1, 0, 0}, {1, 2, 0, 0}}},
-      {{"--columns", "1,2,3,3"}, {{1, 2.5, 0.5, 0.5}, {2, 4, 1, 1}}},
+      {{"three.csv"}, {{1, 2.5, 2, 3}, {2, 4, 3, 5}}, 1},
+      {{"three.csv", "--columns", "3,1"}, {{0.5, 1, 0, 0}, {1, 2, 0, 0}}, 0},
+      {{"three.csv", "--columns", "1,2,3,3"}, {{1, 2.5, 0.5, 0.5}, {2, 4, 1, 1}}, 1},
+      {{"five.csv"}, {{1, 2.5, 2, 3}, {2, 4, 3, 5}}, 1},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.columns.join(' ').toStdString());
-    const Outcome run = Pelko(
-        QStringList{"--data", "three.csv", "--fit", "F", "--type", "0", "--save", "three.pelko"} +
-        c.columns);
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome run =
+        Pelko(QStringList{"--fit", "F", "--type", "0", "--save", "three.pelko", "--data"} + c.args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "pelko: three.csv: Read 2 points; skipped 2 lines (line 1: header, line 2: "
-              "comment).\n");
+    EXPECT_EQ(run.err, "pelko: " + c.args[0].toStdString() +
+                           ": Read 2 points; skipped 2 lines (line 1: header, line 2: "
+                           "comment).\n");
     CpelkoDoc made;
     ASSERT_TRUE(made.OnOpenDocument(Path("three.pelko").toStdString()).ok);
     Cfit &fit = *made.fitlib->GetFit(0);
@@ -303,7 +306,11 @@ TEST_F(BatchTest, ColumnsChooseWhatADataFileGives) {
       fit.GetData(static_cast<int>(i), &p[0], &p[1], &p[2], &p[3]);
     }
     EXPECT_EQ(points, c.points);
-    EXPECT_EQ(made.xTitle, c.columns.isEmpty() ? "t" : c.columns[1] == "3,1" ? "s" : "t");
+    EXPECT_EQ(made.plotStyle[0].errorBars, c.errorBars);
+    EXPECT_EQ(made.xTitle, c.args[0] == "five.csv" ? "X"
+                           : c.args.size() == 1    ? "t"
+                           : c.args[2] == "3,1"    ? "s"
+                                                   : "t");
     QFile::remove(Path("three.pelko"));
   }
 }
@@ -398,6 +405,8 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
   WriteText(QStringLiteral("three.txt"), "1 2 3\n4 5 6\n");
   WriteText(QStringLiteral("junk.dat"), QByteArray("\x7f\x45LF\x02\x01\x00\x00\x01\x02", 10));
   WriteText(QStringLiteral("two.txt"), "0\t1\n1\t2\n");
+  WriteText(QStringLiteral("five.txt"), "t a b c d\n1 2 3 4 5\n2 3 4 5 6\n");
+  WriteText(QStringLiteral("five.csv"), "1,2,3,4,5\n");
   WriteText(QStringLiteral("out.csv"), "kept");
   {
     // A model type that no module of this program provides: the document
@@ -429,6 +438,11 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
        "'junk.dat' is not a text file of numbers"},
       {{"--data", "three.txt", "--columns", "1,2,4", "--fit", "F", "--type", "0", "--save", "n"},
        "--columns asks for column 4 of 'three.txt', which has 3"},
+      {{"--data", "five.txt", "--fit", "F", "--type", "0", "--save", "n"},
+       "'five.txt' has 5 columns (1 't', 2 'a', 3 'b', 4 'c', 5 'd') and no header naming x and "
+       "y: choose them with --columns"},
+      {{"--data", "five.csv", "--fit", "F", "--type", "0", "--save", "n"},
+       "'five.csv' has 5 columns (1, 2, 3, 4, 5) and no header naming x and y"},
       {{"--data", "absent.txt", "--fit", "F", "--type", "Gauss", "--save", "new.pelko"},
        "cannot read the data file 'absent.txt'"},
       {{"--data", "peak.pelko", "--fit", "F", "--type", "Nonsense", "--save", "new.pelko"},

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/pelkodoc.h"
+#include "pelko/pelkolib.h"
 #include "tests/document/modeltypes.h"
 
 namespace {
@@ -34,11 +36,11 @@ TEST_F(CsvExport, ExponentialFitByteForByte) {
             "Formula : Sum(i=0 N-1) a_i*exp(b_i*x)\r\n"
             "Parameters : a_i  b_i\r\n"
             "\r\n"
-            ",P(0),P(1)\r\n"
-            "F(0),1.000000,-0.500000#\r\n"
+            ",P(0),P(1),Fixed P(0),Fixed P(1),StdErr P(0),StdErr P(1)\r\n"
+            "F(0),1,-0.5,,fixed,,\r\n"
             "\r\n"
             "X Data,Y Data,Sum F,F(0)\r\n"
-            "1.000000,0.600000,0.606531,0.606531\r\n"
+            "1,0.6,0.6065306597126334,0.6065306597126334\r\n"
             "\r\n");
   EXPECT_STREQ(fit->GetFormula(),
                "Formula : Sum(i=0,N-1) a_i*exp(b_i*x)\r\nParameters : a_i, b_i\r\n");
@@ -55,7 +57,7 @@ TEST_F(CsvExport, EmptyDocumentGivesAnEmptyFile) {
 TEST_F(CsvExport, ALargeDocumentGoesOutInPiecesOfWholeLines) {
   Cfit *fit = doc.fitlib->AddFit("Many", polynomial);
   fit->AddParm(1, 0);
-  for (int k = 0; k < 50000; ++k) fit->AddData(k, -k);
+  for (int k = 0; k < 200000; ++k) fit->AddData(k, -k);
   std::vector<std::string> pieces;
   ExportCsv(doc, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
   ASSERT_GT(pieces.size(), 2u);
@@ -66,7 +68,7 @@ TEST_F(CsvExport, ALargeDocumentGoesOutInPiecesOfWholeLines) {
     joined += piece;
   }
   EXPECT_EQ(joined, Csv());
-  EXPECT_TRUE(joined.ends_with("49999.000000,-49999.000000,1.000000,1.000000\r\n\r\n"));
+  EXPECT_TRUE(joined.ends_with("199999,-199999,1,1\r\n\r\n"));
 }
 
 TEST_F(CsvExport, FitsWithoutTermsOrWithoutDataInOrder) {
@@ -81,16 +83,16 @@ TEST_F(CsvExport, FitsWithoutTermsOrWithoutDataInOrder) {
             "Type : Polynomial\r\n" +
                 formula +
                 "X Data,Y Data\r\n"
-                "100000000000000000000.000000,-0.000000\r\n"
-                "-2.500000,0.000000\r\n"
+                "1e+20,-1e-07\r\n"
+                "-2.5,1e-07\r\n"
                 "\r\n"
                 "********** Poly **********\r\n"
                 "Type : Polynomial\r\n" +
                 formula +
-                ",P(0)\r\n"
-                "F(0),1.000000\r\n"
-                "F(1),2.000000#\r\n"
-                "F(2),0.500000\r\n"
+                ",P(0),Fixed P(0),StdErr P(0)\r\n"
+                "F(0),1,,\r\n"
+                "F(1),2,fixed,\r\n"
+                "F(2),0.5,,\r\n"
                 "\r\n"
                 "X Data,Y Data,Sum F,F(0),F(1),F(2)\r\n"
                 "\r\n");
@@ -104,11 +106,77 @@ TEST_F(CsvExport, DataRowsCarryTheSumAndEveryTerm) {
   const std::string text = Csv();
   const std::string rows =
       "X Data,Y Data,Sum F,F(0),F(1),F(2)\r\n"
-      "2.000000,9.000000,7.000000,1.000000,4.000000,2.000000\r\n"
-      "-1.000000,0.250000,-0.500000,1.000000,-2.000000,0.500000\r\n"
+      "2,9,7,1,4,2\r\n"
+      "-1,0.25,-0.5,1,-2,0.5\r\n"
       "\r\n";
   ASSERT_GE(text.size(), rows.size());
   EXPECT_EQ(text.substr(text.size() - rows.size()), rows);
+}
+
+// The cells of a CSV line.
+std::vector<std::string> Cells(std::string_view line) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string_view::npos;
+       start = comma + 1)
+    cells.emplace_back(line.substr(start, comma - start));
+  cells.emplace_back(line.substr(start));
+  return cells;
+}
+
+// The line of the text that begins with prefix, without its CR LF.
+std::string_view LineStarting(std::string_view text, std::string_view prefix) {
+  const std::size_t at = text.find("\n" + std::string(prefix));
+  if (at == std::string_view::npos) return {};
+  const std::size_t end = text.find("\r\n", at);
+  return text.substr(at + 1, end - at - 1);
+}
+
+// Every number reads back as the double it was, and a fitted line carries
+// the standard errors the engine gives its free parameters.
+TEST_F(CsvExport, NumbersReadBackExactlyBesideTheirStandardErrors) {
+  Cfit *fit = doc.fitlib->AddFit("Line", polynomial);
+  fit->AddParm(1e-9, 0);
+  fit->AddParm(0.0502513, 0);
+  fit->AddParm(1.0 / 3, 1);
+  const double xs[] = {0.0502513, 1, 2.5, 3, 4.75};
+  const double ys[] = {1e-9, 0.11, 0.42, 0.15, 0.4};
+  for (int k = 0; k < 5; ++k) fit->AddData(xs[k], ys[k]);
+  const std::string text = Csv();
+  ASSERT_EQ(fit->GetLMErrorState(), kLMErrorsAvailable);
+
+  EXPECT_EQ(Cells(LineStarting(text, ",P(0)")),
+            (std::vector<std::string>{"", "P(0)", "Fixed P(0)", "StdErr P(0)"}));
+  const struct {
+    int term;
+    bool fixed;
+  } terms[] = {{0, false}, {1, false}, {2, true}};
+  for (const auto &t : terms) {
+    SCOPED_TRACE(t.term);
+    const std::vector<std::string> cells =
+        Cells(LineStarting(text, "F(" + std::to_string(t.term) + "),"));
+    ASSERT_EQ(cells.size(), 4u);
+    double value, grad, error = 0;
+    int fixed;
+    fit->GetParm(t.term, 0, &value, &grad, &fixed);
+    EXPECT_EQ(std::strtod(cells[1].c_str(), nullptr), value) << cells[1];
+    EXPECT_EQ(cells[2], t.fixed ? "fixed" : "");
+    EXPECT_EQ(fit->GetLMError(t.term, 0, &error), t.fixed ? 0 : 1);
+    if (t.fixed) {
+      EXPECT_EQ(cells[3], "");
+    } else {
+      EXPECT_GT(error, 0);
+      EXPECT_EQ(std::strtod(cells[3].c_str(), nullptr), error) << cells[3];
+    }
+  }
+  EXPECT_EQ(Cells(LineStarting(text, "F(0),"))[1], "1e-09");
+  EXPECT_EQ(Cells(LineStarting(text, "F(1),"))[1], "0.0502513");
+  const std::vector<std::string> first = Cells(LineStarting(text, "0.0502513,"));
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(first[1], "1e-09");
+  EXPECT_EQ(std::strtod(first[2].c_str(), nullptr), fit->Func(xs[0]));
+  for (int t = 0; t < 3; ++t)
+    EXPECT_EQ(std::strtod(first[3 + t].c_str(), nullptr), fit->Func_i(xs[0], t));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "forms/datacells.h"
 #include "forms/datareader.h"
+#include "forms/namedcolumns.h"
 #include "forms/textlines.h"
 
 namespace {
@@ -361,6 +362,61 @@ TEST(DataColumnsChoice, DefaultsFollowTheNumberOfColumns) {
   EXPECT_EQ(DefaultColumns(4), (DataColumns{0, 1, ErrorBars::lowHigh, 2, 3}));
   EXPECT_EQ(DefaultColumns(5), (DataColumns{0, 1}));
   EXPECT_EQ(DefaultColumns(10), (DataColumns{0, 1}));
+}
+
+struct NamedCase {
+  const char *text;
+  std::optional<DataColumns> columns;  // LayoutColumns
+};
+
+// Beyond four columns only the header's names tell x, y and σ; without
+// them there is no choice to make, and typed text falls back on x y.
+TEST(DataColumnsChoice, ManyColumnsAreChosenByTheirHeaderNames) {
+  const NamedCase cases[] = {
+      {"t\tsignal\tx\ty\tdy\n1\t2\t3\t4\t5\n", DataColumns{2, 3, ErrorBars::sigma, 4, 0}},
+      {"Y;X;Sigma;a;b\n1;2;3;4;5\n", DataColumns{1, 0, ErrorBars::sigma, 2, 3}},
+      {"a, x , y ,SD, b\n1,2,3,4,5\n", DataColumns{1, 2, ErrorBars::sigma, 3, 0}},
+      {"x y \u03a3 a b\n1 2 3 4 5\n", DataColumns{0, 1, ErrorBars::sigma, 2, 3}},
+      {"e x err y b\n1 2 3 4 5\n", DataColumns{1, 3, ErrorBars::sigma, 0, 2}},
+      // No σ named: the bar's columns still keep off x and y.
+      {"a b x y c\n1 2 3 4 5\n", DataColumns{2, 3, ErrorBars::none, 0, 1}},
+      {"a b c y x\n1 2 3 4 5\n", DataColumns{4, 3, ErrorBars::none, 2, 0}},
+      // x or y unnamed, or no header: none.
+      {"x a b c sigma\n1 2 3 4 5\n", std::nullopt},
+      {"1 2 3 4 5\n6 7 8 9 10\n", std::nullopt},
+      {"xx yy s a b\n1 2 3 4 5\n", std::nullopt},
+      // Up to four columns the position decides, whatever the header says.
+      {"y x\n1 2\n", DataColumns{0, 1}},
+      {"a sigma y\n1 2 3\n", DataColumns{0, 1, ErrorBars::sigma, 2}},
+      {"y x lo hi\n1 2 3 4\n", DataColumns{0, 1, ErrorBars::lowHigh, 2, 3}},
+  };
+  for (const NamedCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<DataColumns> layout, typed;
+    ReadDataText(c.text, [&](const DataPreview &preview) {
+      layout = LayoutColumns(preview.layout);
+      typed = DefaultColumnChoice(preview);
+      return std::nullopt;
+    });
+    EXPECT_EQ(layout, c.columns);
+    EXPECT_EQ(typed, c.columns.value_or(DataColumns{}));
+  }
+  const DataRead read = ReadDataText("a b x y dy\n1 2 3 4 0.5\n");
+  EXPECT_EQ(read.points, (Points{{3, 4, 3.5, 4.5}}));
+  EXPECT_EQ(read.xName, "x");
+}
+
+TEST(DataColumnsChoice, TheBarsColumnsKeepOffXAndY) {
+  EXPECT_EQ(BarsApart(DataColumns{2, 3, ErrorBars::sigma, 2, 3}, 5),
+            (DataColumns{2, 3, ErrorBars::sigma, 0, 1}));
+  EXPECT_EQ(BarsApart(DataColumns{0, 2, ErrorBars::lowHigh, 2, 0}, 4),
+            (DataColumns{0, 2, ErrorBars::lowHigh, 1, 3}));
+  EXPECT_EQ(BarsApart(DataColumns{0, 1, ErrorBars::sigma, 2, 3}, 3),
+            (DataColumns{0, 1, ErrorBars::sigma, 2, 3}))
+      << "beyond the file's columns nothing moves";
+  EXPECT_EQ(BarsApart(DataColumns{1, 0, ErrorBars::sigma, 0, 1}, 2),
+            (DataColumns{1, 0, ErrorBars::sigma, 0, 1}))
+      << "no column is free";
 }
 
 TEST(DataRead, ACancelledChoiceReadsNothing) {

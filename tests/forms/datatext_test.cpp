@@ -21,7 +21,7 @@ TEST(DataText, WritesTwoNumbersWhereBothErrorEndsAreZeroAndFourOtherwise) {
   fit->AddData(1234567, 1e-5, 0, -0.5);
   fit->AddData(-0.0, 5, 0, 0);
   EXPECT_EQ(FormatFitData(*fit),
-            "1   2\r\n3   4   0.1   0.2\r\n1.23457e+06   1e-05   0   -0.5\r\n-0   5\r\n");
+            "1   2\r\n3   4   0.1   0.2\r\n1234567   1e-05   0   -0.5\r\n-0   5\r\n");
 }
 
 std::vector<DataPoint> PointsOf(Cfit &fit) {
@@ -38,21 +38,21 @@ TEST(DataText, TheProgramsOwnTextReadsBackAsTheSamePoints) {
   doc.OnNewDocument();
   Cfit *fit = doc.fitlib->AddFit("A", 0);
   const std::vector<DataPoint> points = {
-      {1, 2}, {3, 4, 0.1, 0.2}, {1234567, 1e-5, 0, -0.5}, {-0.0, 5}, {0.125, -7.5}};
+      {1, 2},        {3, 4, 0.1, 0.2},  {1234567, 1e-5, 0, -0.5}, {-0.0, 5},
+      {0.125, -7.5}, {7.9142, 1.0 / 3}, {0.0502513, 1e-9}};
   for (const DataPoint &p : points) fit->AddData(p.x, p.y, p.e1, p.e2);
   const std::string text = FormatFitData(*fit);
   fit->AddData(9, 9);
   const DataRead read = ReadDataText(text);
-  EXPECT_EQ(ReadSummary(read), "Read 5 points.");
+  EXPECT_EQ(ReadSummary(read), "Read 7 points.");
   ASSERT_TRUE(StoreDataRead(doc, *fit, read));
-  // Six digits: 1234567 comes back as 1.23457e+06.
-  EXPECT_EQ(PointsOf(*fit),
-            (std::vector<DataPoint>{
-                {1, 2}, {3, 4, 0.1, 0.2}, {1234570, 1e-5, 0, -0.5}, {-0.0, 5}, {0.125, -7.5}}));
+  // Every digit comes back, and no more are shown than tell the number.
+  EXPECT_EQ(PointsOf(*fit), points);
   EXPECT_EQ(FormatFitData(*fit), text);
+  EXPECT_NE(text.find("\r\n7.9142   0.3333333333333333\r\n"), std::string::npos) << text;
   EXPECT_TRUE(doc.IsModified());
   EXPECT_LE(doc.xMin, -0.0);
-  EXPECT_GE(doc.xMax, 1234570.0);
+  EXPECT_GE(doc.xMax, 1234567.0);
 }
 
 TEST(DataText, StoringReplacesThePointsAndAHeaderTitlesOnlyFirstTitles) {
@@ -70,6 +70,48 @@ TEST(DataText, StoringReplacesThePointsAndAHeaderTitlesOnlyFirstTitles) {
   EXPECT_EQ(doc.xTitle, "energy");
   ASSERT_TRUE(StoreDataRead(doc, *fit, ReadDataText("")));
   EXPECT_EQ(fit->GetnData(), 0);
+}
+
+// A file's σ or error-bar columns show the fit's bars; typed points and
+// files of x and y alone leave the style as the user set it.
+TEST(DataText, AFileWithErrorBarsTurnsTheFitsBarsOn) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "pelko_datatext_bars";
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char *name;  // a file, or typed text when empty
+    const char *text;
+    int errorBars;
+  } cases[] = {
+      {"sigma.txt", "1 2 0.5\n2 3 0.5\n", 1},
+      {"ends.csv", "1,2,1.5,2.5\n", 1},
+      {"plain.txt", "1 2\n2 3\n", 0},
+      {"", "1 2 0.5\n2 3 0.5\n", 0},
+      {"", "1 2 1.5 2.5\n", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = (dir / c.name).string();
+    for (const bool direct : {false, true}) {
+      CpelkoDoc doc;
+      doc.OnNewDocument();
+      doc.fitlib->AddFit("A", 0);
+      Cfit &fit = *doc.fitlib->AddFit("B", 0);
+      if (*c.name) {
+        std::ofstream(path, std::ios::binary) << c.text;
+        if (direct) {
+          ReadDataFileIntoFit(doc, fit, path);
+        } else {
+          ASSERT_TRUE(StoreDataRead(doc, fit, ReadDataFile(path)));
+        }
+      } else {
+        ASSERT_TRUE(StoreDataRead(doc, fit, ReadDataText(c.text)));
+      }
+      EXPECT_GT(fit.GetnData(), 0);
+      EXPECT_EQ(doc.plotStyle[1].errorBars, c.errorBars);
+      EXPECT_EQ(doc.plotStyle[0].errorBars, 0) << "another fit's style";
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(DataText, StoringManyPointsGrowsTheStore) {
@@ -139,10 +181,10 @@ TEST(DataText, LargeSetsAreShownByTheirFirstPointsAndTheirNumber) {
     fit->AddData(i + 0.123456789, i, 0, i);
     points.push_back({i + 0.123456789, double(i), 0, double(i)});
   }
-  const char *head = "0.123457   0\r\n1.12346   1   0   1\r\n";
-  EXPECT_EQ(FormatFitData(*fit, 2), std::string(head) + "\u2026 5 points in all\r\n");
-  EXPECT_EQ(FormatDataPoints(points, 2),
-            "0.123456789   0\r\n1.123456789   1   0   1\r\n\u2026 5 points in all\r\n");
+  const std::string head =
+      "0.123456789   0\r\n1.123456789   1   0   1\r\n\u2026 5 points in all\r\n";
+  EXPECT_EQ(FormatFitData(*fit, 2), head);
+  EXPECT_EQ(FormatDataPoints(points, 2), head);
   const std::string all = FormatDataPoints(points, 5);
   EXPECT_EQ(all.substr(0, 32), "0.123456789   0\r\n1.123456789   1");
   EXPECT_EQ(all.find("in all"), std::string::npos);

@@ -33,14 +33,27 @@ TEST_P(ValueAndErrorTest, TheErrorHasTwoDigitsAndTheValueStopsAtTheSamePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueAndErrorTest,
-    ::testing::Values(QuoteCase{1.23456789, 0.0123, "1.235", "0.012"},
-                      QuoteCase{2.5, 0.01, "2.500", "0.010"},      // trailing zeros stay
-                      QuoteCase{3.14159, 0.0996, "3.14", "0.10"},  // the error rounds up a place
-                      QuoteCase{-0.000123456, 3.3e-6, "-0.0001235", "0.0000033"},
-                      QuoteCase{123456.7, 1234, "123500", "1200"}, QuoteCase{42, 0, "42", ""},
-                      QuoteCase{42, kNaN, "42", ""}, QuoteCase{kNaN, kNaN, "", ""},
-                      QuoteCase{6.02214076e23, 1.2e20, "6.0221e+23", "0.0012e+23"},
-                      QuoteCase{1.6e-19, 2.5e-21, "1.600e-19", "0.025e-19"}));
+    ::testing::Values(
+        QuoteCase{1.23456789, 0.0123, "1.235", "0.012"},
+        QuoteCase{2.5, 0.01, "2.500", "0.010"},      // trailing zeros stay
+        QuoteCase{3.14159, 0.0996, "3.14", "0.10"},  // the error rounds up a place
+        QuoteCase{3.14159, 0.000996, "3.1416", "0.0010"}, QuoteCase{1234, 310, "1230", "310"},
+        QuoteCase{5.2e-10, 1.04e-10, "5.2e-10", "1.0e-10"},
+        QuoteCase{-0.000123456, 3.3e-6, "-0.0001235", "0.0000033"},
+        QuoteCase{123456.7, 1234, "123500", "1200"}, QuoteCase{42, 0, "42", ""},
+        QuoteCase{42, kNaN, "42", ""}, QuoteCase{kNaN, kNaN, "", ""},
+        QuoteCase{6.02214076e23, 1.2e20, "6.0221e+23", "0.0012e+23"},
+        QuoteCase{1.6e-19, 2.5e-21, "1.600e-19", "0.025e-19"},
+        // The value keeps four significant digits however large its error.
+        QuoteCase{24.69, 3100, "24.69", "3100"}, QuoteCase{-0.001234, 0.5, "-0.001234", "0.50"},
+        QuoteCase{12345.6, 3.1e6, "12346", "3100000"},
+        QuoteCase{1e-20, 1e-17, "1.000e-20", "1.0e-17"}, QuoteCase{0, 3100, "0", "3100"},
+        QuoteCase{0, 0.5, "0.00", "0.50"},
+        // An error below the value's precision: every digit it has.
+        QuoteCase{2.0000000000000004, 1.8e-16, "2.0000000000000004", "1.8e-16"},
+        QuoteCase{1e14, 1e-3, "1e+14", "0.001"}, QuoteCase{0.1, 1e-20, "0.1", "1e-20"},
+        // Many decimals stay fixed while the value is near 1.
+        QuoteCase{2.0000000000000004, 1.8e-14, "2.000000000000000", "0.000000000000018"}));
 
 struct QuotedCase {
   double value, error;
@@ -156,6 +169,19 @@ TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
   const std::string other = ReportJson({plain, plain});
   EXPECT_NE(other.find("\"method\": null, \"weights\": \"none\", \"range\": null"),
             std::string::npos);
+}
+
+// A line through its two points: nothing left to judge it by.
+TEST(FitReportStatistics, AicAndBicAreNoneWithoutADegreeOfFreedom) {
+  Cpelkolib lib;
+  Cfit *fit = lib.AddFit("line", "Polynomial");
+  fit->AddParm(1, 0);
+  fit->AddParm(0.5, 0);
+  fit->AddData(0, 1.2);
+  fit->AddData(1, 1.4);
+  const FitReport report = MakeFitReport(*fit, "");
+  EXPECT_NE(ReportJson({report}).find("\"aic\": null, \"bic\": null"), std::string::npos);
+  EXPECT_NE(ReportText(report).find("\nAIC\t\nBIC\t\n"), std::string::npos);
 }
 
 TEST_F(FitReportTest, TextIsOneValuePerCell) {

@@ -87,10 +87,10 @@ TEST_F(DataDlgTest, OpensOnTheLastFitAndFillingTheTextIsNoChange) {
   EXPECT_EQ(combo.currentIndex(), 1);
   EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("5   6   0.1   0.2\n"));
   combo.setCurrentIndex(0);
-  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23457   2\n3   4\n"));
+  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23456789   2\n3   4\n"));
   EXPECT_FALSE(dlg.IsDataModified());
 
-  // Nothing was changed, so OK leaves the points at full precision.
+  // Nothing was changed, so OK leaves the points as they were.
   Click(dlg, "okButton");
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(Points(a), (std::vector<Point>{{1.23456789, 2, 0, 0}, {3, 4, 0, 0}}));
@@ -196,9 +196,9 @@ TEST_F(DataDlgTest, SwitchingFitsAfterTypingDiscardsTheTextAndOkStoresTheShownTe
   dlg.show();
   TypeOver(Edit(dlg), QStringLiteral("9 9"));
   Control<QComboBox>(dlg, "fitCombo").setCurrentIndex(0);
-  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23457   2\n"));
+  EXPECT_EQ(Text(dlg, "dataEdit"), QStringLiteral("1.23456789   2\n"));
   Click(dlg, "okButton");
-  EXPECT_EQ(Points(a), (std::vector<Point>{{1.23457, 2, 0, 0}}));
+  EXPECT_EQ(Points(a), (std::vector<Point>{{1.23456789, 2, 0, 0}})) << "every digit shown";
   EXPECT_EQ(Points(b), (std::vector<Point>{{5, 6, 0, 0}}));
 }
 
@@ -265,8 +265,11 @@ TEST_P(DataDlgRead, ReadFillsTheTextAndApplyStoresItsPoints) {
   EXPECT_EQ(Control<QLabel>(dlg, "summaryLabel").text(), QString::fromUtf8(c.summary));
   EXPECT_TRUE(dlg.IsDataModified());
   EXPECT_EQ(Points(a), (std::vector<Point>{{7, 7, 0, 0}}));
+  EXPECT_EQ(doc.plotStyle[0].errorBars, 0);
   Click(dlg, "okButton");
   EXPECT_EQ(Points(a), c.points);
+  // A file's error bars are shown.
+  EXPECT_EQ(doc.plotStyle[0].errorBars, c.points[0][2] != 0 || c.points[0][3] != 0 ? 1 : 0);
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_TRUE(messages.questions.empty());
 }
@@ -382,6 +385,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   DataColumns{.errors = ErrorBars::lowHigh}},
                       PreviewCase{"1,2,\"3,5\",4,5,6,7,8,9,10\n1,2,\"3,5\",4,5,6,7,8,9,10\n",
                                   "Separator: comma", DataColumns{}}));
+
+// A header's names choose the columns of a wide file, and the error bar's
+// columns keep off those the user picks for x and y.
+TEST_F(DataDlgTest, ThePreviewStartsFromTheNamedColumnsAndKeepsTheBarOffXAndY) {
+  DataPreview shown;
+  ReadDataText("a b x y c\n1 2 3 4 5\n", [&](const DataPreview &preview) {
+    shown = preview;
+    return std::nullopt;
+  });
+  CpelkoImportDlg dlg(shown);
+  dlg.show();
+  EXPECT_EQ(dlg.Columns(), (DataColumns{2, 3, ErrorBars::none, 0, 1}));
+  Control<QComboBox>(dlg, "xCombo").setCurrentIndex(0);
+  EXPECT_EQ(dlg.Columns(), (DataColumns{0, 3, ErrorBars::none, 1, 2}));
+  Control<QComboBox>(dlg, "yCombo").setCurrentIndex(1);
+  EXPECT_EQ(dlg.Columns(), (DataColumns{0, 1, ErrorBars::none, 2, 3}));
+}
 
 TEST_F(DataDlgTest, ReadThatIsCancelledOrCannotOpenTheFileChangesNothing) {
   AddFit("A", gauss, {}, {{7, 7}});

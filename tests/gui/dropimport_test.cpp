@@ -92,6 +92,25 @@ TEST_F(DropImportTest, DataFileBecomesANewFitNamedAfterIt) {
   EXPECT_EQ(Points(*Doc().fitlib->GetFit(0)).size(), 2u);
 }
 
+// A file of x y σ shows the new fit's error bars, and the one Undo of the
+// drop takes the bars back with the fit.
+TEST_F(DropImportTest, ErrorBarsOfAFileAreShownInTheSameStep) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Doc().plotStyle[0].errorBars, 0);
+  columnAnswer = DefaultColumns(3);  // as the preview offers them
+  Drop(Frame(), {WriteFile(QStringLiteral("bars.txt"), "1 2 0.5\n2 3 0.25\n")});
+  ASSERT_EQ(Doc().fitlib->GetnFit(), 1);
+  EXPECT_EQ(Points(*Doc().fitlib->GetFit(0)),
+            (std::vector<Point>{{1, 2, 1.5, 2.5}, {2, 3, 2.75, 3.25}}));
+  EXPECT_EQ(Doc().plotStyle[0].errorBars, 1);
+  Action("actionUndo").trigger();
+  EXPECT_EQ(Doc().fitlib->GetnFit(), 0);
+  EXPECT_EQ(Doc().plotStyle[0].errorBars, 0);
+  EXPECT_FALSE(Action("actionUndo").isEnabled());
+  Action("actionRedo").trigger();
+  EXPECT_EQ(Doc().plotStyle[0].errorBars, 1);
+}
+
 // Several files: each its own fit (and its own step) in the order dropped,
 // names made unique, the last one current; files without a point or not
 // text add nothing.
