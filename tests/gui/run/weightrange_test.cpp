@@ -162,27 +162,33 @@ struct Refusal {
   bool weighted;
   const char *lo, *hi;
   std::string message;
-  bool stored;  // the weights and range were written before the run was refused
 };
 
 void PrintTo(const Refusal &refusal, std::ostream *out) { *out << refusal.name; }
 
 const Refusal refusals[] = {
     {"LoNotANumber", false, "abc", "",
-     "The fit range's Lo must be a number, or empty for no limit.", false},
+     "The fit range's Lo must be a number, or empty for no limit."},
     {"HiNotANumber", true, "1", "9 5",
-     "The fit range's Hi must be a number, or empty for no limit.", false},
-    {"LoAboveHi", false, "5", "1", "The fit range's Lo must not be above its Hi.", false},
-    {"PointsWithoutBars", true, "", "", NoErrorBarText(4), true},
-    {"NoPointInRange", false, "10.5", "19", "No data point lies in the fit range.", true},
+     "The fit range's Hi must be a number, or empty for no limit."},
+    {"LoAboveHi", false, "5", "1", "The fit range's Lo must not be above its Hi."},
+    {"PointsWithoutBars", true, "", "", NoErrorBarText(4)},
+    {"NoPointInRange", false, "10.5", "19", "No data point lies in the fit range."},
+    {"RangeWithoutBars", true, "1.5", "2.5", NoErrorBarText(1)},
 };
 
 class RefusalTest : public WeightRangeTest,
                     public ::testing::WithParamInterface<std::tuple<MakeDlg, Refusal>> {};
 
-TEST_P(RefusalTest, SaysWhyAndStartsNothing) {
+// A refused run leaves the fit as it was, weights and range too, and makes
+// no edit of the document.
+TEST_P(RefusalTest, SaysWhyAndChangesNothing) {
   const auto &[make, c] = GetParam();
   Cfit &fit = AddLine("line", true);
+  const double error = fit.Error();
+  const int used = fit.GetnUsed();
+  doc.SetModifiedFlag(false);
+  CUndoHistory history(doc, [](bool) {});
   auto dlg = make(doc, repaint);
   SetScope(*dlg, c.weighted, c.lo, c.hi);
   std::vector<std::string> messages;
@@ -194,13 +200,13 @@ TEST_P(RefusalTest, SaysWhyAndStartsNothing) {
   EXPECT_FALSE(dlg->IsRunning());
   EXPECT_EQ(fit.GetCount(), 0);
   EXPECT_EQ(Parm(fit, 0), 0);
-  EXPECT_EQ(doc.IsModified(), c.stored);
-  if (c.stored) {
-    ExpectFitScope(fit, c.weighted ? kWeightsBars : kWeightsNone,
-                   *c.lo ? LeadingDouble(c.lo) : -inf, *c.hi ? LeadingDouble(c.hi) : inf);
-  } else {
-    ExpectFitScope(fit, kWeightsNone, -inf, inf);
-  }
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(history.Stack().count(), 0);
+  ExpectFitScope(fit, kWeightsNone, -inf, inf);
+  EXPECT_EQ(fit.Error(), error);
+  EXPECT_EQ(fit.GetnUsed(), used);
+  // The boxes keep what was typed, to be mended.
+  EXPECT_EQ(Get<QCheckBox>(*dlg, "weightCheck").isChecked(), c.weighted);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, RefusalTest,
