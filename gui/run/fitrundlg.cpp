@@ -244,7 +244,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   fitThread.reset();
   timer.stop();
   if (RunChangedFit(result)) {
-    doc.runMethods.Set(fit.name, MethodName(method));
+    doc.runRecords.Set(fit, {MethodName(method), result});
     lastRunFit = fitCombo->currentIndex();
   }
   doc.SetModifiedFlag();

@@ -4,6 +4,7 @@
 // method the Results window names after a run.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -291,6 +292,52 @@ TEST_F(WeightRangeTest, TheResultsWindowNamesEachFitsLastMethod) {
   AddLine("by LM");
   CpelkoResultsDlg results(doc, 2);
   EXPECT_EQ(ResultsCell(results, "Method"), "");
+}
+
+// After Stop the Results window says so, above the numbers and in its
+// Status row; the document keeps it through undo, redo, save and open,
+// until the fit changes.
+TEST_F(WeightRangeTest, AStoppedRunIsSaidSoInTheResultsAndKeptWithTheDocument) {
+  AddLine("line");
+  doc.SetModifiedFlag(false);
+  CUndoHistory history(doc, [](bool) {});
+  {
+    CpelkoSAFitDlg dlg(doc, repaint);
+    Get<QLineEdit>(dlg, "totalStepEdit").setText("0");  // runs until stopped
+    Run(dlg);
+    QTest::mouseClick(&Get<QPushButton>(dlg, "stopButton"), Qt::LeftButton);
+    TickUntilIdle(dlg);
+  }
+  const auto expectShown = [](CpelkoDoc &d, const char *status, const QString &note) {
+    CpelkoResultsDlg results(d, 0);
+    EXPECT_EQ(ResultsCell(results, "Method"), *status ? "sa" : "");
+    EXPECT_EQ(ResultsCell(results, "Status"), status);
+    auto &label = Get<QLabel>(results, "outcomeLabel");
+    EXPECT_EQ(label.isHidden(), note.isEmpty());
+    if (!note.isEmpty()) {
+      EXPECT_EQ(label.text(), note);
+    }
+  };
+  const QString stopped = QStringLiteral("Last run: Fitting was stopped.");
+  expectShown(doc, "stopped", stopped);
+
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("line.pelko")).toStdString();
+  ASSERT_EQ(doc.OnSaveDocument(path), "");
+  CpelkoDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path).ok);
+  expectShown(opened, "stopped", stopped);
+
+  history.Stack().undo();
+  expectShown(doc, "", QString());
+  history.Stack().redo();
+  expectShown(doc, "stopped", stopped);
+
+  doc.fitlib->GetFit(0)->UpdateParm(0, 0, 0.5, 0);
+  doc.SetModifiedFlag();
+  expectShown(doc, "", QString());
+  history.Stack().undo();
+  expectShown(doc, "stopped", stopped);
 }
 
 }  // namespace
