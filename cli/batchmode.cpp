@@ -212,13 +212,13 @@ bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
   return true;
 }
 
-// Every fit of the document, with the method it last ran with.
+// Every fit of the document, with how it last ran.
 std::string Report(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
   std::vector<FitReport> fits;
   for (int i = 0; i < fitlib.GetnFit(); ++i) {
     Cfit *fit = fitlib.GetFit(i);
-    fits.push_back(MakeFitReport(*fit, doc.runMethods.Get(fit->name)));
+    fits.push_back(MakeFitReport(*fit, doc.runRecords.Get(*fit)));
   }
   if (IsJsonReport(o.report)) return ReportJson(fits);
   std::string text;
@@ -252,7 +252,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   // As a run dialog opening: every fit's parameters are saved.
   for (int i = 0; i < fitlib.GetnFit(); ++i) fitlib.GetFit(i)->SaveParm();
   const int result = RunBatchFit(*fit, o, stderr);
-  if (RunChangedFit(result)) doc.runMethods.Set(fit->name, MethodName(RunMethodOf(o.method)));
+  if (RunChangedFit(result)) doc.runRecords.Set(*fit, {MethodName(RunMethodOf(o.method)), result});
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);

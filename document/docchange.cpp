@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/archive.h"
+#include "document/fitsettingsblock.h"
 #include "document/pelkodoc.h"
 
 namespace {
@@ -112,7 +113,7 @@ bool DocChange::Apply(CpelkoDoc &doc, DocSnapshot &state, const Side &to, const 
   try {
     // In place where the fits stay the same ones, so that each keeps what
     // the file does not hold (its last LM run's uncertainties).
-    bool inPlace = !to.tail && to.fits.size() == from.fits.size();
+    bool inPlace = to.fits.size() == from.fits.size();
     if (inPlace && to.head) {
       CArchive ar(to.head->data(), to.head->size());
       inPlace = doc.LoadHead(ar, warnings) == doc.fitlib->GetnFit();
@@ -124,6 +125,13 @@ bool DocChange::Apply(CpelkoDoc &doc, DocSnapshot &state, const Side &to, const 
     if (inPlace && to.legend) {
       CArchive ar(to.legend->data(), to.legend->size());
       doc.LoadLegend(ar, warnings);
+    }
+    // A reloaded fit takes its settings and run record from the tail again:
+    // the record holds only for the fit as it then stands.
+    if (inPlace && (to.tail || !to.fits.empty())) {
+      ClearFitSettings(*doc.fitlib, doc.runRecords);
+      CArchive ar(state.tail.data(), state.tail.size());
+      doc.LoadTail(ar, warnings);
     }
     if (!inPlace) {
       const std::string bytes = state.FileBytes();

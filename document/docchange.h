@@ -32,10 +32,10 @@ class DocChange {
 
   // Puts doc, and state (the snapshot that describes doc), into the state
   // before or after the edit. A fit whose record changed in place is
-  // reloaded into the same fit object; fits added or removed, or a change
-  // after the legend, reload the whole document from state. False when
-  // the document could not be rebuilt (memory ran out): doc then holds what
-  // could be loaded, and state what it should have held.
+  // reloaded into the same fit object, and so are the settings after the
+  // legend; fits added or removed reload the whole document from state.
+  // False when the document could not be rebuilt (memory ran out): doc then
+  // holds what could be loaded, and state what it should have held.
   bool Undo(CpelkoDoc &doc, DocSnapshot &state) const;
   bool Redo(CpelkoDoc &doc, DocSnapshot &state) const;
 

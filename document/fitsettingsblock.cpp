@@ -3,20 +3,27 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "document/archive.h"
+#include "document/runrecords.h"
 #include "pelko/pelkolib.h"
 
 namespace {
 
 constexpr std::string_view kTag = "PELKOX";
-// Version 2 appended the switches to the block; version 1 blocks still load.
-constexpr int32_t kVersion = 2;
+// Version 2 appended the switches to the block, version 3 the last run to
+// each record; earlier blocks still load.
+constexpr int32_t kVersion = 3;
 constexpr int32_t kFirstVersion = 1;
+constexpr int32_t kRunVersion = 3;
 constexpr int32_t kSwitchBytes = 4 + 4;
+// The first version's fields; the last run's follow from version 3 on.
 constexpr int32_t kRecordBytes = 4 + 8 + 8 + 4 + 8;
+// A method is a short name: a longer one is cut.
+constexpr std::size_t kMaxMethodBytes = 16;
 
 struct FitSettings {
   int32_t weights = kWeightsNone;
@@ -24,18 +31,40 @@ struct FitSettings {
   double hi = std::numeric_limits<double>::infinity();
   int32_t maxIterations = kLMMaxIterationsDefault;
   double tolerance = kLMToleranceDefault;
+  LastRun run;  // no method when the fit has no run to show
 
   bool operator==(const FitSettings &) const = default;
 };
 
-FitSettings SettingsOf(Cfit &fit) {
+FitSettings SettingsOf(Cfit &fit, const RunRecords &runs) {
   FitSettings s;
   s.weights = fit.GetWeights();
   fit.GetRange(&s.lo, &s.hi);
   int maxIterations = 0;
   fit.GetLMParm(&maxIterations, &s.tolerance);
   s.maxIterations = maxIterations;
+  if (const std::optional<LastRun> run = runs.Get(fit)) {
+    s.run = *run;
+    if (s.run.method.size() > kMaxMethodBytes) s.run.method.resize(kMaxMethodBytes);
+  }
   return s;
+}
+
+// A record's length after its own: the method is a one-byte counted string.
+int32_t RecordBytes(const FitSettings &s) {
+  return kRecordBytes + 1 + static_cast<int32_t>(s.run.method.size()) + 4;
+}
+
+// Into a fit whose data is loaded; false when memory ran out.
+bool Apply(const FitSettings &s, Cfit &fit, RunRecords &runs) {
+  if (!fit.SetWeights(s.weights) || !fit.SetRange(s.lo, s.hi)) return false;
+  fit.SetLMParm(s.maxIterations, s.tolerance);
+  // The record holds for the fit as the file has it, weights and range set.
+  if (s.run.method.empty())
+    runs.Forget(fit.name);
+  else
+    runs.Set(fit, s.run);
+  return true;
 }
 
 // The next n bytes, checked to be there before anything is allocated.
@@ -67,6 +96,11 @@ BlockContents ReadBody(CArchive &body) {
     s.hi = record.ReadDouble();
     s.maxIterations = record.ReadInt();
     s.tolerance = record.ReadDouble();
+    if (version >= kRunVersion) {
+      s.run.method = record.ReadString();
+      s.run.result = record.ReadInt();
+      if (s.run.method.size() > kMaxMethodBytes) s.run.method.resize(kMaxMethodBytes);
+    }
   }
   GraphSwitches switches;
   if (version >= 2) {
@@ -78,29 +112,38 @@ BlockContents ReadBody(CArchive &body) {
 
 }  // namespace
 
-void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const GraphSwitches &switches) {
+void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
+                      const GraphSwitches &switches) {
   const int nFit = fits.GetnFit();
+  std::vector<FitSettings> all;
+  all.reserve(static_cast<std::size_t>(nFit));
   bool any = !(switches == GraphSwitches{});
-  for (int i = 0; i < nFit && !any; ++i) any = !(SettingsOf(*fits.GetFit(i)) == FitSettings{});
+  for (int i = 0; i < nFit; ++i) {
+    all.push_back(SettingsOf(*fits.GetFit(i), runs));
+    any = any || !(all.back() == FitSettings{});
+  }
   if (!any) return;
+  int32_t length = 4 + 4 + kSwitchBytes;
+  for (const FitSettings &s : all) length += 4 + RecordBytes(s);
   ar.WriteString(kTag);
-  ar.WriteInt(4 + 4 + nFit * (4 + kRecordBytes) + kSwitchBytes);
+  ar.WriteInt(length);
   ar.WriteInt(kVersion);
   ar.WriteInt(nFit);
-  for (int i = 0; i < nFit; ++i) {
-    const FitSettings s = SettingsOf(*fits.GetFit(i));
-    ar.WriteInt(kRecordBytes);
+  for (const FitSettings &s : all) {
+    ar.WriteInt(RecordBytes(s));
     ar.WriteInt(s.weights);
     ar.WriteDouble(s.lo);
     ar.WriteDouble(s.hi);
     ar.WriteInt(s.maxIterations);
     ar.WriteDouble(s.tolerance);
+    ar.WriteString(s.run.method);
+    ar.WriteInt(s.run.result);
   }
   ar.WriteInt(switches.residuals);
   ar.WriteInt(switches.band);
 }
 
-void LoadFitSettings(CArchive &ar, Cpelkolib &fits, GraphSwitches &switches,
+void LoadFitSettings(CArchive &ar, Cpelkolib &fits, RunRecords &runs, GraphSwitches &switches,
                      std::vector<std::string> &warnings) {
   // The tag as a counted string; anything else after the legend is not ours.
   const std::string tag = static_cast<char>(kTag.size()) + std::string(kTag);
@@ -119,11 +162,12 @@ void LoadFitSettings(CArchive &ar, Cpelkolib &fits, GraphSwitches &switches,
     return;
   }
   const std::vector<FitSettings> &all = contents.fits;
-  for (int i = 0; i < fits.GetnFit() && i < static_cast<int>(all.size()); ++i) {
-    Cfit *fit = fits.GetFit(i);
-    const FitSettings &s = all[i];
-    if (!fit->SetWeights(s.weights) || !fit->SetRange(s.lo, s.hi)) throw std::bad_alloc();
-    fit->SetLMParm(s.maxIterations, s.tolerance);
-  }
+  for (int i = 0; i < fits.GetnFit() && i < static_cast<int>(all.size()); ++i)
+    if (!Apply(all[i], *fits.GetFit(i), runs)) throw std::bad_alloc();
   switches = contents.switches;
+}
+
+void ClearFitSettings(Cpelkolib &fits, RunRecords &runs) {
+  for (int i = 0; i < fits.GetnFit(); ++i)
+    if (!Apply(FitSettings{}, *fits.GetFit(i), runs)) throw std::bad_alloc();
 }

@@ -1,9 +1,10 @@
 // The settings that came after the first file format, in an optional block
 // after the legend: the tag "PELKOX", the byte length of the rest, a
 // version, the number of fits, then one record per fit (weights, fit range,
-// LM settings), each led by its own byte length; from version 2 on the
-// graph's switches follow the records. Later versions may append fields to
-// a record or to the block; both lengths skip them.
+// LM settings; from version 3 on the last run's method and result), each
+// led by its own byte length; from version 2 on the graph's switches follow
+// the records. Later versions may append fields to a record or to the
+// block; both lengths skip them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 class CArchive;
 class Cpelkolib;
+class RunRecords;
 
 // The graph's panels kept in the block: the residual panel and the
 // confidence band, 0 off, anything else on.
@@ -22,11 +24,17 @@ struct GraphSwitches {
 };
 
 // Writes the block only when a fit has a setting other than a new fit's or
-// a switch is on: a document without any stays byte for byte as before.
-void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const GraphSwitches &switches);
+// a run record, or a switch is on: a document without any stays byte for
+// byte as before.
+void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
+                      const GraphSwitches &switches);
 
-// Reads the block if one follows, into the first fits of `fits` and into
-// switches (left off by a version 1 block); other bytes after the legend
-// are ignored. A damaged block changes nothing and adds a warning.
-void LoadFitSettings(CArchive &ar, Cpelkolib &fits, GraphSwitches &switches,
+// Reads the block if one follows, into the first fits of `fits`, the run
+// records of those fits (none before version 3) and switches (left off by
+// a version 1 block); other bytes after the legend are ignored. A damaged
+// block changes nothing and adds a warning.
+void LoadFitSettings(CArchive &ar, Cpelkolib &fits, RunRecords &runs, GraphSwitches &switches,
                      std::vector<std::string> &warnings);
+
+// Puts every fit's settings as a new fit has them and forgets the records.
+void ClearFitSettings(Cpelkolib &fits, RunRecords &runs);

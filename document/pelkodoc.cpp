@@ -139,7 +139,7 @@ bool CpelkoDoc::OnNewDocument() {
   pathName.clear();
   ResetSettings();
   fitlib->ClearFit();
-  runMethods.Clear();
+  runRecords.Clear();
   return true;
 }
 
@@ -164,7 +164,7 @@ std::string CpelkoDoc::GetTitle() const {
 
 void CpelkoDoc::RemoveFit(int index) {
   if (index < 0) return;
-  if (Cfit *fit = fitlib->GetFit(index)) runMethods.Forget(fit->name);
+  if (Cfit *fit = fitlib->GetFit(index)) runRecords.Forget(fit->name);
   fitlib->DeleteFit(index);
   for (int k = index; k < maxStyles - 1; ++k) plotStyle[k] = plotStyle[k + 1];
   int i = 0;
@@ -221,7 +221,7 @@ void CpelkoDoc::Store(CArchive &ar) {
   }
   StoreLegend(ar);
   ar.Mark();
-  StoreFitSettings(ar, *fitlib, {showResiduals, showBand});
+  StoreFitSettings(ar, *fitlib, runRecords, {showResiduals, showBand});
 }
 
 void CpelkoDoc::StoreHead(CArchive &ar) {
@@ -292,6 +292,7 @@ void CpelkoDoc::StoreFit(CArchive &ar, int index) {
 void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
   const int32_t nFit = LoadHead(ar, warnings);
   fitlib->ClearFit();
+  runRecords.Clear();
   // The legend stays empty, and the switches off, unless their sections are read.
   nLegendItem = 0;
   showResiduals = showBand = 0;
@@ -299,8 +300,12 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
     if (!LoadFit(ar, g, warnings)) return;
   }
   LoadLegend(ar, warnings);
+  LoadTail(ar, warnings);
+}
+
+void CpelkoDoc::LoadTail(CArchive &ar, std::vector<std::string> &warnings) {
   GraphSwitches switches;
-  LoadFitSettings(ar, *fitlib, switches, warnings);
+  LoadFitSettings(ar, *fitlib, runRecords, switches, warnings);
   showResiduals = switches.residuals;
   showBand = switches.band;
 }
@@ -447,7 +452,6 @@ LoadReport CpelkoDoc::Read(CArchive &ar) {
     OnNewDocument();
     return report;
   }
-  runMethods.Clear();
   modified = false;
   report.ok = true;
   return report;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/loadreport.h"
-#include "document/runmethods.h"
+#include "document/runrecords.h"
 #include "pelko/pelkolib.h"
 
 class CArchive;
@@ -86,8 +86,9 @@ class CpelkoDoc {
   // settings block after the legend (fitsettingsblock.h).
   int32_t showResiduals;
   int32_t showBand;
-  // Not in the file: New and Open clear it, removing a fit forgets its entry.
-  RunMethods runMethods;
+  // How each fit's last run ended; kept in the settings block after the
+  // legend. Removing a fit forgets its record.
+  RunRecords runRecords;
 
   CpelkoDoc();
   ~CpelkoDoc();
@@ -153,6 +154,9 @@ class CpelkoDoc {
   void LoadFitBody(CArchive &ar, Cfit &fit, int index);
   void StoreLegend(CArchive &ar);
   void LoadLegend(CArchive &ar, std::vector<std::string> &warnings);
+  // What follows the legend: the fits' settings and run records, and the
+  // graph's switches (off unless the bytes say otherwise).
+  void LoadTail(CArchive &ar, std::vector<std::string> &warnings);
 
   bool modified = false;
   std::string pathName;

@@ -2,6 +2,7 @@
 // gradient and the correlation.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -325,6 +326,7 @@ int Cfit::AddPoints(const double *points, int count) {
   if (count < 0 || (count > 0 && !points) || count > std::numeric_limits<int>::max() - nData ||
       !ReserveData(nData + count))
     return 0;
+  if (compact && !AddUsedPoints(points, count)) return 0;
   for (int k = 0; k < count; ++k) {
     x[nData + k] = points[4 * k];
     y[nData + k] = points[4 * k + 1];
@@ -444,6 +446,21 @@ bool Cfit::Compact() {
   nNoBar = keptNoBar;
   compact = keptCompact;
   return false;
+}
+
+bool Cfit::AddUsedPoints(const double *points, int count) {
+  const std::size_t keptX = usedX.size(), keptY = usedY.size(), keptSigma = usedSigma.size();
+  const int keptNoBar = nNoBar;
+  for (int k = 0; k < count; ++k) {
+    const double *p = points + 4 * static_cast<std::ptrdiff_t>(k);
+    if (AddUsed(p[0], p[1], p[2], p[3])) continue;
+    usedX.resize(keptX);
+    usedY.resize(keptY);
+    usedSigma.resize(keptSigma);
+    nNoBar = keptNoBar;
+    return false;
+  }
+  return true;
 }
 
 bool Cfit::AddUsed(double xv, double yv, double e1v, double e2v) {

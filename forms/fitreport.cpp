@@ -5,15 +5,24 @@
 #include <mutex>
 
 #include "forms/parameternames.h"
+#include "forms/runstate.h"
 #include "pelko/pelkolib.h"
 
-FitReport MakeFitReport(Cfit &fit, const std::string &method) {
+FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   std::lock_guard<std::recursive_mutex> guard(fit.lock);
   FitReport r;
   r.name = fit.name;
   r.type = fit.GetType();
-  r.method = method;
+  r.converged = true;
+  if (run) {
+    r.method = run->method;
+    r.status = OutcomeName(run->result);
+    // A method a later program named has no texts of its own: CG's serve.
+    r.outcome =
+        OutcomeText(MethodNamed(run->method).value_or(RunMethod::CG), run->result, fit.Error());
+    r.converged = run->result == kFitFinished;
+  }
   r.weighted = fit.GetWeights() == kWeightsBars;
   fit.GetRange(&r.lo, &r.hi);
   r.errorState = fit.CalcErrors();

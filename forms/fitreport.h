@@ -3,11 +3,13 @@
 // and the correlations, at the fit's current parameters.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/derivedquantities.h"
 #include "analysis/fitstatistics.h"
+#include "document/runrecords.h"
 
 class Cfit;
 
@@ -24,6 +26,11 @@ struct FitReport {
   std::string name;
   std::string type;
   std::string method;  // "lm", "cg", "sa", or empty when it was not run
+  // How the last run ended, in a word ("stopped", OutcomeName) and in a
+  // sentence (OutcomeText); both empty when it was not run.
+  std::string status;
+  std::string outcome;
+  bool converged;  // false when the last run ended in any other way than finished
   bool weighted;
   double lo, hi;  // the fit range; infinite ends are open
   FitStatistics statistics;
@@ -36,5 +43,6 @@ struct FitReport {
 };
 
 // Computes the standard errors at the current parameters (CalcErrors) unless
-// those of the last run still stand.
-FitReport MakeFitReport(Cfit &fit, const std::string &method);
+// those of the last run still stand. run: how the fit's last run ended, if
+// it still stands as that run left it.
+FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run);

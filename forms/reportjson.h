@@ -8,6 +8,6 @@
 #include "forms/fitreport.h"
 
 // Doubles with 17 significant digits, so that they read back exactly; null
-// for a number that is not finite, for a method not run, an open range end
-// or no range at all.
+// for a number that is not finite, for the method and status of a fit not
+// run, an open range end or no range at all.
 std::string ReportJson(const std::vector<FitReport> &fits);

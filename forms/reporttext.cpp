@@ -98,6 +98,7 @@ std::string ReportText(const FitReport &fit) {
   Row(out, {"Fit", fit.name});
   Row(out, {"Type", fit.type});
   Row(out, {"Method", fit.method});
+  Row(out, {"Status", fit.status, fit.outcome});
   Row(out, {"Weights", fit.weighted ? "error bars" : "none"});
   Row(out, {"Range", Cell(fit.lo), Cell(fit.hi)});
   Row(out, {"Points", std::to_string(s.points)});

@@ -1,6 +1,7 @@
 #include "forms/runstate.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "forms/numbertext.h"
 #include "pelko/pelkolib.h"
@@ -30,6 +31,12 @@ const char *MethodName(RunMethod method) {
       break;
   }
   return "lm";
+}
+
+std::optional<RunMethod> MethodNamed(std::string_view name) {
+  for (RunMethod method : {RunMethod::CG, RunMethod::SA, RunMethod::LM})
+    if (name == MethodName(method)) return method;
+  return std::nullopt;
 }
 
 bool RunChangedFit(int result) { return result != kFitTooLarge && result != kFitNoErrorBars; }
@@ -89,9 +96,29 @@ std::string RunStateText(RunMethod method, int result, double error) {
 }
 
 std::string OutcomeText(RunMethod method, int result, double error) {
-  if (result != kFitStopped) return RunStateText(method, result, error);
-  return method == RunMethod::LM ? std::string("Fitting was stopped: ") + stoppedErrors
-                                 : "Fitting was stopped.";
+  if (result == kFitStopped)
+    return method == RunMethod::LM ? std::string("Fitting was stopped: ") + stoppedErrors
+                                   : "Fitting was stopped.";
+  const std::string text = RunStateText(method, result, error);
+  return text.empty() ? "The run ended with result " + std::to_string(result) + "." : text;
+}
+
+std::string OutcomeName(int result) {
+  switch (result) {
+    case kFitFinished:
+      return "finished";
+    case kFitStopped:
+      return "stopped";
+    case kFitFailed:
+      return "failed";
+    case kFitTooLarge:
+      return "too large";
+    case kFitNoErrorBars:
+      return "no error bars";
+    default:
+      break;
+  }
+  return "result " + std::to_string(result);
 }
 
 std::string NoErrorBarText(int count) {

@@ -1,7 +1,9 @@
 // The texts of a run: whether its settings can start it, and its outcome.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 class Cfit;
 
@@ -9,6 +11,8 @@ enum class RunMethod { CG, SA, LM };
 
 // "cg", "sa" or "lm", as the report names a method.
 const char *MethodName(RunMethod method);
+// The method MethodName calls name; none for another text.
+std::optional<RunMethod> MethodNamed(std::string_view name);
 
 // Whether a run of the fit's results is kept as its last method's: not
 // when the run refused the fit and changed nothing.
@@ -25,9 +29,13 @@ std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop);
 // standard errors then belong to the point where it stopped.
 std::string RunStateText(RunMethod method, int result, double error);
 
-// The outcome line of scripted use: the state texts, and one for a stopped
-// run.
+// The outcome line of scripted use and of the Results window: the state
+// texts, one for a stopped run, and one for a result it does not know.
 std::string OutcomeText(RunMethod method, int result, double error);
+
+// A run's result in a word or two, as the report's status gives it:
+// "finished", "stopped", "failed", ...; "result N" for one it does not know.
+std::string OutcomeName(int result);
 
 // Why a weighted run is refused: `count` points in use have no error bar.
 std::string NoErrorBarText(int count);

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -47,6 +48,10 @@ CpelkoResultsDlg::CpelkoResultsDlg(CpelkoDoc &doc, int fitIndex, QWidget *parent
   setWindowTitle(QStringLiteral("Results"));
   nameBox = new QComboBox;
   nameBox->setObjectName(QStringLiteral("nameBox"));
+  outcomeLabel = new QLabel;
+  outcomeLabel->setObjectName(QStringLiteral("outcomeLabel"));
+  outcomeLabel->setWordWrap(true);
+  outcomeLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
   table = new QTableWidget;
   table->setObjectName(QStringLiteral("results"));
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,6 +67,7 @@ CpelkoResultsDlg::CpelkoResultsDlg(CpelkoDoc &doc, int fitIndex, QWidget *parent
   form->addRow(QStringLiteral("Name :"), nameBox);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  layout->addWidget(outcomeLabel);
   layout->addWidget(table);
   layout->addWidget(buttons);
   resize(720, 560);
@@ -75,12 +81,17 @@ CpelkoResultsDlg::CpelkoResultsDlg(CpelkoDoc &doc, int fitIndex, QWidget *parent
 void CpelkoResultsDlg::ShowFit(int index) {
   table->clear();
   text.clear();
+  outcomeLabel->hide();
   Cfit *fit = index >= 0 ? doc.fitlib->GetFit(index) : nullptr;
   if (!fit) {
     table->setRowCount(0);
     return;
   }
-  const FitReport report = MakeFitReport(*fit, doc.runMethods.Get(fit->name));
+  const FitReport report = MakeFitReport(*fit, doc.runRecords.Get(*fit));
+  if (!report.converged) {
+    outcomeLabel->setText(QStringLiteral("Last run: ") + QString::fromStdString(report.outcome));
+    outcomeLabel->show();
+  }
   text = ReportText(report);
   const std::vector<std::vector<std::string>> rows = Cells(text);
   size_t columns = 0;

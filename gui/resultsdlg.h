@@ -1,7 +1,9 @@
-// Fit > Results, also shown after an LM run: a fit's method, statistics,
-// parameters with standard errors, peak quantities and correlations at its
-// current parameters, strong correlations (|r| > 0.95) highlighted; Copy
-// puts the whole as tab-separated text on the clipboard.
+// Fit > Results, also shown after an LM run: a fit's method and how its
+// last run ended, statistics, parameters with standard errors, peak
+// quantities and correlations at its current parameters, strong
+// correlations (|r| > 0.95) highlighted; a run that was stopped or did not
+// converge is said above them. Copy puts the whole as tab-separated text on
+// the clipboard.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +13,7 @@
 
 class CpelkoDoc;
 class QComboBox;
+class QLabel;
 class QTableWidget;
 
 class CpelkoResultsDlg : public QDialog {
@@ -27,6 +30,7 @@ class CpelkoResultsDlg : public QDialog {
 
   CpelkoDoc &doc;
   QComboBox *nameBox;
+  QLabel *outcomeLabel;
   QTableWidget *table;
   std::string text;  // what Copy copies
 };

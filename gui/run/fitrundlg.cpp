@@ -21,6 +21,7 @@
 #include "gui/run/weightrangebox.h"
 #include "gui/settings.h"
 #include "pelko/pelkolib.h"
+#include "run/runsettings.h"
 
 namespace {
 
@@ -168,22 +169,26 @@ void CpelkoFitRunDlg::OnRun() {
   if (fitThread) return;
   Cfit *fit = SelectedFit();
   if (!fit || fit->GetnExp() < 1 || fit->GetnData() < 1) return;
+  // The boxes are checked in the fit and taken back unless the run starts:
+  // a refused run changes neither the fit nor the document.
+  const RunSettings kept = RunSettings::Of(*fit);
   bool scopeChanged = false;
-  if (const std::string problem = weightRange->Store(*fit, scopeChanged); !problem.empty()) {
-    ShowMessage(this, problem);
-    return;
+  std::string problem = weightRange->Store(*fit, scopeChanged);
+  if (problem.empty()) {
+    StoreSettings(*fit);
+    // Stop ends a run of SA total steps 0.
+    problem = RunSettingsProblem(*fit, method, true);
   }
-  StoreSettings(*fit);
-  // A step of its own, before the worker shares the fit: kept even when
-  // the run is refused below.
-  if (scopeChanged) doc.SetModifiedFlag();
-  // Stop ends a run of SA total steps 0.
-  std::string problem = RunSettingsProblem(*fit, method, true);
   if (problem.empty()) problem = RunPointsProblem(*fit);
   if (!problem.empty()) {
+    // Out of memory the fit may keep what was written: the undo history
+    // then takes it as an edit, so that it still describes the document.
+    if (!kept.WriteTo(*fit)) doc.SetModifiedFlag();
     ShowMessage(this, problem);
     return;
   }
+  // A step of its own, before the worker shares the fit.
+  if (scopeChanged) doc.SetModifiedFlag();
   fitThread = std::make_unique<CFitWorker>(*fit, minimiser);
   watch = std::make_unique<CFitWatch>(*fit);
   runError = std::numeric_limits<double>::quiet_NaN();
@@ -239,7 +244,7 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   fitThread.reset();
   timer.stop();
   if (RunChangedFit(result)) {
-    doc.runMethods.Set(fit.name, MethodName(method));
+    doc.runRecords.Set(fit, {MethodName(method), result});
     lastRunFit = fitCombo->currentIndex();
   }
   doc.SetModifiedFlag();

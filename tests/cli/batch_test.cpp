@@ -255,10 +255,12 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
     const std::string text = file.readAll().toStdString();
     const bool json = std::string(report) == "r.json";
     for (const char *want :
-         json ? std::vector<const char *>{"\"method\": \"lm\", \"weights\": \"bars\", "
-                                          "\"range\": [-2.5, null], \"points\": 150",
+         json ? std::vector<const char *>{"\"method\": \"lm\", \"status\": \"finished\", "
+                                          "\"weights\": \"bars\", \"range\": [-2.5, null], "
+                                          "\"points\": 150",
                                           "\"name\": \"fwhm\""}
-              : std::vector<const char *>{"Weights\terror bars\n", "Range\t-2.5\t\n",
+              : std::vector<const char *>{"Status\tfinished\tFitting is finished.\n",
+                                          "Weights\terror bars\n", "Range\t-2.5\t\n",
                                           "Points\t150\n", "\tfwhm\t"})
       EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   }
@@ -271,6 +273,24 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
   EXPECT_EQ(lo, -2.5);
   EXPECT_EQ(hi, INFINITY);
   EXPECT_NEAR(fit->parm[1], 0.7, 0.01);
+  EXPECT_EQ(fitted.runRecords.Get(*fit), (LastRun{"lm", kFitFinished}));
+
+  // A run ended by --seconds is reported as stopped, now and when reopened.
+  const Outcome stopped =
+      Pelko({"fitted.pelko", "--fit", "Peak", "--method", "sa", "--total-steps", "0", "--seconds",
+             "0.2", "--save", "stopped.pelko", "--report", "s.json"});
+  ASSERT_EQ(stopped.status, 0) << stopped.err;
+  QFile report(Path(QStringLiteral("s.json")));
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+  EXPECT_NE(report.readAll().toStdString().find("\"method\": \"sa\", \"status\": \"stopped\""),
+            std::string::npos);
+  const Outcome again = Pelko({"stopped.pelko", "--report", "again.txt"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  QFile text(Path(QStringLiteral("again.txt")));
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  EXPECT_NE(text.readAll().toStdString().find("Method\tsa\nStatus\tstopped\tFitting was "
+                                              "stopped.\n"),
+            std::string::npos);
 }
 
 // Three columns are x y σ unless --columns says otherwise, more are taken

@@ -160,6 +160,50 @@ TEST(DocChange, UndoingASettingKeepsTheFitsThemselves) {
   EXPECT_EQ(doc.yMax, 1.0);
 }
 
+// Undo and redo reload a fit's record into a fit that keeps its weights and
+// range: the points in use must follow, so that the error is the one the
+// fit had, not one over no points.
+TEST(DocChange, AWeightedRangedFitKeepsItsPointsInUse) {
+  const Edit fitEdits[] = {
+      {"a run", [](CpelkoDoc &d) { d.fitlib->GetFit(0)->CGFit(); }},
+      {"a parameter", [](CpelkoDoc &d) { d.fitlib->GetFit(0)->UpdateParm(0, 1, 0.3, 0); }},
+      {"data",
+       [](CpelkoDoc &d) {
+         Cfit *fit = d.fitlib->GetFit(0);
+         fit->ClearData();
+         for (int k = 0; k < 30; ++k) fit->AddData(0.02 * k, 0.1 * k, -1, 1);
+       }},
+  };
+  for (const Edit &edit : fitEdits) {
+    SCOPED_TRACE(edit.name);
+    CpelkoDoc doc;
+    Fill(doc);
+    Cfit *fit = doc.fitlib->GetFit(0);
+    ASSERT_EQ(fit->SetWeights(kWeightsBars), 1);
+    ASSERT_EQ(fit->SetRange(0.1, 0.4), 1);
+    const int usedBefore = fit->GetnUsed();
+    const double errorBefore = fit->Error();
+    ASSERT_GT(usedBefore, 0);
+    DocSnapshot state = DocSnapshot::Of(doc);
+    edit.apply(doc);
+    const int usedAfter = fit->GetnUsed();
+    const double errorAfter = fit->Error();
+    ASSERT_GT(usedAfter, 0);
+    const DocChange change = DocChange::Between(state, DocSnapshot::Of(doc));
+    state = DocSnapshot::Of(doc);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(change.Undo(doc, state));
+      fit = doc.fitlib->GetFit(0);
+      EXPECT_EQ(fit->GetnUsed(), usedBefore);
+      EXPECT_EQ(fit->Error(), errorBefore);
+      ASSERT_TRUE(change.Redo(doc, state));
+      fit = doc.fitlib->GetFit(0);
+      EXPECT_EQ(fit->GetnUsed(), usedAfter);
+      EXPECT_EQ(fit->Error(), errorAfter);
+    }
+  }
+}
+
 // Undoing a deletion brings the spare plot styles back too: a fit made
 // afterwards gets the style its slot had before.
 TEST(DocChange, UndoingADeletionRestoresTheSpareStyles) {

@@ -8,8 +8,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -348,36 +350,75 @@ TEST(ExecutableDir, IsTheFolderOfTheRunningProgram) {
   EXPECT_TRUE(fs::exists(ExecutableDir() / "document_test"));
 }
 
-// The methods of the last runs belong to the fits in memory: New and a
-// loaded document drop them, a refused file keeps them, removing a fit
-// forgets its own.
-TEST(DocumentRunMethods, LastAsLongAsTheirFits) {
+// A fit's last run is kept while the fit stands as the run left it: New
+// drops every record, a refused file keeps them, removing a fit forgets its
+// own, and a saved document opens with them.
+TEST(DocumentRunRecords, LastAsLongAsTheirFits) {
   CpelkoDoc doc;
   doc.OnNewDocument();
-  for (const char *name : {"A", "B"}) doc.fitlib->AddFit(name, 0);
-  const auto ran = [&doc] {
-    doc.runMethods.Set("A", "lm");
-    doc.runMethods.Set("B", "cg");
+  for (const char *name : {"A", "B"}) {
+    Cfit *fit = doc.fitlib->AddFit(name, 0);
+    for (double p : {1.0, 2.0, 0.5}) fit->AddParm(p, 0);
+    for (int k = 0; k < 5; ++k) fit->AddData(k, k * k, k * k - 0.5, k * k + 0.5);
+  }
+  const LastRun lm{"lm", kFitFinished}, cg{"cg", kFitStopped}, sa{"sa", kFitFailed};
+  const auto ran = [&] {
+    doc.runRecords.Set(*doc.fitlib->GetFit(0), lm);
+    doc.runRecords.Set(*doc.fitlib->GetFit(1), cg);
   };
   ran();
-  doc.runMethods.Set("A", "sa");
-  EXPECT_EQ(doc.runMethods.Get("A"), "sa");
+  doc.runRecords.Set(*doc.fitlib->GetFit(0), sa);
+  EXPECT_EQ(doc.runRecords.Get(*doc.fitlib->GetFit(0)), sa);
   doc.RemoveFit(0);
-  EXPECT_EQ(doc.runMethods.Get("A"), "");
-  EXPECT_EQ(doc.runMethods.Get("B"), "cg");
+  Cfit *b = doc.fitlib->GetFit(0);
+  EXPECT_EQ(doc.runRecords.Get(*b), cg);
+  Cfit *again = doc.fitlib->AddFit("A", 0);
+  EXPECT_EQ(doc.runRecords.Get(*again), std::nullopt) << "a new fit of the name was not run";
+  doc.RemoveFit(1);
 
   const std::string notADocument = "plain text, not a document";
   EXPECT_FALSE(doc.LoadFromBuffer(notADocument.data(), notADocument.size()).ok);
-  EXPECT_EQ(doc.runMethods.Get("B"), "cg");
+  EXPECT_EQ(doc.runRecords.Get(*doc.fitlib->GetFit(0)), cg);
 
-  const std::string path = (fs::path(testing::TempDir()) / "runmethods.pelko").string();
+  const std::string path = (fs::path(testing::TempDir()) / "runrecords.pelko").string();
   ASSERT_EQ(doc.OnSaveDocument(path), "");
-  ASSERT_TRUE(doc.OnOpenDocument(path).ok);
-  EXPECT_EQ(doc.runMethods.Get("B"), "");
-  ran();
-  doc.OnNewDocument();
-  EXPECT_EQ(doc.runMethods.Get("A"), "");
-  EXPECT_EQ(doc.runMethods.Get("B"), "");
+  CpelkoDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path).ok);
+  EXPECT_EQ(opened.runRecords.Get(*opened.fitlib->GetFit(0)), cg);
+  opened.OnNewDocument();
+  ASSERT_TRUE(opened.fitlib->AddFit("B", 0));
+  EXPECT_EQ(opened.runRecords.Get(*opened.fitlib->GetFit(0)), std::nullopt);
+}
+
+// Any change of what the run worked on ends the record; the minimisers'
+// settings do not.
+TEST(DocumentRunRecords, HoldOnlyWhileTheFitStandsAsTheRunLeftIt) {
+  const struct {
+    const char *name;
+    std::function<void(Cfit &)> edit;
+    bool holds;
+  } cases[] = {
+      {"a parameter", [](Cfit &f) { f.UpdateParm(0, 1, 2.5, 0); }, false},
+      {"a fixed flag", [](Cfit &f) { f.UpdateParm(0, 1, 2.0, 1); }, false},
+      {"a point's y", [](Cfit &f) { f.y[3] += 1e-9; }, false},
+      {"an error bar", [](Cfit &f) { f.e2[4] = 99; }, false},
+      {"a point more", [](Cfit &f) { f.AddData(9, 1); }, false},
+      {"the weights", [](Cfit &f) { f.SetWeights(kWeightsBars); }, false},
+      {"the range", [](Cfit &f) { f.SetRange(1, 3); }, false},
+      {"CG settings", [](Cfit &f) { f.SetCGParm(0.5, 1e-3); }, true},
+      {"LM settings", [](Cfit &f) { f.SetLMParm(3, 1e-3); }, true},
+      {"the same value again", [](Cfit &f) { f.UpdateParm(0, 0, 1.0, 0); }, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    CpelkoDoc doc;
+    Cfit *fit = doc.fitlib->AddFit("A", 0);
+    for (double p : {1.0, 2.0, 0.5}) fit->AddParm(p, 0);
+    for (int k = 0; k < 5; ++k) fit->AddData(k, k * k, k * k - 0.5, k * k + 0.5);
+    doc.runRecords.Set(*fit, {"cg", kFitStopped});
+    c.edit(*fit);
+    EXPECT_EQ(doc.runRecords.Get(*fit).has_value(), c.holds);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,22 @@ Bytes Record(int32_t weights, double lo, double hi, int32_t maxIterations, doubl
   return Bytes().I32(32).I32(weights).F64(lo).F64(hi).I32(maxIterations).F64(tolerance);
 }
 
+// A record from version 3 on: the first version's fields, then the last
+// run's method and result.
+Bytes RunRecord(int32_t weights, double lo, double hi, int32_t maxIterations, double tolerance,
+                const std::string &method = "", int32_t result = 0) {
+  const int32_t length = 32 + 1 + static_cast<int32_t>(method.size()) + 4;
+  return Bytes()
+      .I32(length)
+      .I32(weights)
+      .F64(lo)
+      .F64(hi)
+      .I32(maxIterations)
+      .F64(tolerance)
+      .Str(method)
+      .I32(result);
+}
+
 Bytes Block(int32_t version, const std::vector<Bytes> &records, const Bytes &later = Bytes()) {
   Bytes body;
   body.I32(version).I32(static_cast<int32_t>(records.size()));
@@ -47,6 +64,8 @@ Bytes Switches(int32_t residuals, int32_t band) { return Bytes().I32(residuals).
 
 const Bytes kDefaultRecord = Record(0, -inf, inf, 1000, 1e-10);
 const Bytes kChangedRecord = Record(1, 2.0, inf, 50, 1e-8);
+const Bytes kDefaultRecord3 = RunRecord(0, -inf, inf, 1000, 1e-10);
+const Bytes kChangedRecord3 = RunRecord(1, 2.0, inf, 50, 1e-8);
 
 void ExpectDefaults(Cfit *fit) {
   double lo = 0, hi = 0, tol = 0;
@@ -118,7 +137,7 @@ TEST_F(FitSettingsBlock, ChangedSettingsFollowTheLegendAndComeBack) {
   fit->SetRange(2.0, std::nan(""));
   fit->SetLMParm(50, 1e-8);
   const std::string bytes = Saved(doc);
-  EXPECT_EQ(bytes, old + Block(2, {kDefaultRecord, kChangedRecord}, Switches(0, 0)).data);
+  EXPECT_EQ(bytes, old + Block(3, {kDefaultRecord3, kChangedRecord3}, Switches(0, 0)).data);
 
   CpelkoDoc back;
   ExpectLoadsChanged(back, bytes, 0, 0);
@@ -148,8 +167,8 @@ TEST_P(SwitchRoundTrip, SwitchesOnWriteTheBlockAndOpenOn) {
   doc.showResiduals = c.residuals;
   doc.showBand = c.band;
   const std::string bytes = Saved(doc);
-  const Bytes second = c.changedFit ? kChangedRecord : kDefaultRecord;
-  EXPECT_EQ(bytes, old + Block(2, {kDefaultRecord, second}, Switches(c.residuals, c.band)).data);
+  const Bytes second = c.changedFit ? kChangedRecord3 : kDefaultRecord3;
+  EXPECT_EQ(bytes, old + Block(3, {kDefaultRecord3, second}, Switches(c.residuals, c.band)).data);
 
   CpelkoDoc back;
   back.showResiduals = back.showBand = 1;  // an open replaces what was shown
@@ -194,14 +213,70 @@ TEST_F(FitSettingsBlock, OldFilesAndUnknownTrailingBytesLoadWithDefaults) {
 }
 
 TEST_F(FitSettingsBlock, LaterFieldsAreSkippedByTheirLengths) {
-  Bytes longer = kChangedRecord;
-  longer.data.replace(0, 4, Bytes().I32(32 + 12).data);
+  Bytes longer = kChangedRecord3;
+  longer.data.replace(0, 4, Bytes().I32(37 + 12).data);
   longer.F64(7.5).I32(3);
-  const std::string bytes =
-      old +
-      Block(3, {kDefaultRecord, longer, kChangedRecord}, Switches(0, 1).I32(99).Str("later")).data;
+  const std::string bytes = old + Block(4, {kDefaultRecord3, longer, kChangedRecord3},
+                                        Switches(0, 1).I32(99).Str("later"))
+                                      .data;
   CpelkoDoc doc;
   ExpectLoadsChanged(doc, bytes, 0, 1);
+}
+
+// How each fit's last run ended goes with the document, whatever the
+// result's code; a block of an earlier version has no runs, and a fit
+// changed since its run writes none.
+TEST_F(FitSettingsBlock, TheLastRunOfEachFitComesBack) {
+  const struct {
+    const char *name;
+    LastRun run;
+  } cases[] = {{"stopped", {"cg", kFitStopped}},
+               {"finished", {"lm", kFitFinished}},
+               {"failed", {"sa", kFitFailed}},
+               {"unknownResult", {"lm", 77}},
+               {"negativeResult", {"sa", -5}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    CpelkoDoc doc;
+    FillTwoFits(doc);
+    doc.runRecords.Set(*doc.fitlib->GetFit(1), c.run);
+    const std::string bytes = Saved(doc);
+    EXPECT_EQ(bytes, old + Block(3,
+                                 {kDefaultRecord3,
+                                  RunRecord(0, -inf, inf, 1000, 1e-10, c.run.method, c.run.result)},
+                                 Switches(0, 0))
+                               .data);
+    CpelkoDoc back;
+    ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()).ok);
+    EXPECT_EQ(back.runRecords.Get(*back.fitlib->GetFit(0)), std::nullopt);
+    EXPECT_EQ(back.runRecords.Get(*back.fitlib->GetFit(1)), c.run);
+    EXPECT_EQ(Saved(back), bytes);
+
+    doc.fitlib->GetFit(1)->UpdateParm(0, 0, 1.5, 0);
+    EXPECT_EQ(Saved(doc).size(), old.size()) << "a fit changed since its run claims none";
+  }
+  // Weights and range are set before the record is taken: it holds for the
+  // fit as loaded.
+  CpelkoDoc doc;
+  FillTwoFits(doc);
+  Cfit *fit = doc.fitlib->GetFit(1);
+  fit->SetWeights(kWeightsBars);
+  fit->SetRange(2.0, inf);
+  doc.runRecords.Set(*fit, {"lm", kFitStopped});
+  const std::string bytes = Saved(doc);
+  CpelkoDoc back;
+  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()).ok);
+  EXPECT_EQ(back.runRecords.Get(*back.fitlib->GetFit(1)), (LastRun{"lm", kFitStopped}));
+
+  for (int version : {1, 2}) {
+    const std::string earlier = old + Block(version, {kDefaultRecord, kChangedRecord},
+                                            version == 2 ? Switches(0, 0) : Bytes())
+                                          .data;
+    CpelkoDoc loaded;
+    ExpectLoadsChanged(loaded, earlier, 0, 0);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(loaded.runRecords.Get(*loaded.fitlib->GetFit(i)), std::nullopt);
+  }
 }
 
 struct DamagedBlockCase {
@@ -241,6 +316,12 @@ INSTANTIATE_TEST_SUITE_P(
             Bytes().Str("PELKOX").I32(8 + 36).I32(1).I32(1000).Append(kChangedRecord).data},
         DamagedBlockCase{"recordTooShort",
                          Block(1, {kChangedRecord, Bytes().I32(12).I32(1).F64(2.0)}).data},
+        DamagedBlockCase{"thirdVersionRecordWithoutItsRun",
+                         Block(3, {kChangedRecord3, kChangedRecord}, Switches(0, 0)).data},
+        DamagedBlockCase{"methodBeyondTheRecord",
+                         Block(3, {kChangedRecord3, Record(1, 2.0, inf, 50, 1e-8).Str("lm").I32(1)},
+                               Switches(0, 0))
+                             .data},
         DamagedBlockCase{
             "recordBeyondTheBlock",
             Block(1, {kChangedRecord, Bytes().I32(1000).Append(kChangedRecord)}).data}),

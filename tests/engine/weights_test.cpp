@@ -186,6 +186,43 @@ TEST(WeightsAndRange, NeitherAppliesUntilSet) {
   EXPECT_EQ(fit->GetnUsed(), 0);
 }
 
+// Points added in one step by AddPoints (as a document loads them) follow
+// the weights and range already set, as points added one by one do.
+TEST(WeightsAndRange, PointsAddedInOneStepFollowTheSettings) {
+  const struct {
+    const char *name;
+    int weights;
+    double lo, hi;
+  } cases[] = {{"range", kWeightsNone, 2, 8},
+               {"weights", kWeightsBars, -inf, inf},
+               {"both", kWeightsBars, 2, 8},
+               {"neither", kWeightsNone, -inf, inf}};
+  const auto source = ThreeGaussians(200);
+  std::vector<double> points;
+  for (int j = 0; j < source->nData; ++j) {
+    // Some points without a bar, so that the count of those is checked too.
+    const double e2 = j % 7 ? source->e2[j] : source->e1[j];
+    points.insert(points.end(), {source->x[j], source->y[j], source->e1[j], e2});
+  }
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto byOne = ThreeGaussians(0), inBlocks = ThreeGaussians(0);
+    for (Cfit *f : {byOne.get(), inBlocks.get()}) {
+      ASSERT_EQ(f->SetWeights(c.weights), 1);
+      ASSERT_EQ(f->SetRange(c.lo, c.hi), 1);
+    }
+    for (size_t k = 0; k < points.size(); k += 4)
+      byOne->AddData(points[k], points[k + 1], points[k + 2], points[k + 3]);
+    const int n = source->nData;
+    ASSERT_EQ(inBlocks->AddPoints(points.data(), n / 2), 1);
+    ASSERT_EQ(inBlocks->AddPoints(points.data() + 4 * (n / 2), n - n / 2), 1);
+    EXPECT_GT(byOne->GetnUsed(), 0);
+    EXPECT_EQ(inBlocks->GetnUsed(), byOne->GetnUsed());
+    EXPECT_EQ(inBlocks->GetnNoBar(), byOne->GetnNoBar());
+    EXPECT_EQ(inBlocks->Error(), byOne->Error());
+  }
+}
+
 // A straight line fitted with weights has the closed-form answer of
 // weighted least squares: with w = 1/σ², S = Σw, Sx = Σwx, Sxx = Σwx²,
 // Sy = Σwy, Sxy = Σwxy and D = S·Sxx − Sx², the intercept is

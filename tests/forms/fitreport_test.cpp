@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,7 +98,7 @@ class FitReportTest : public ::testing::Test {
     fit->SetWeights(kWeightsBars);
     fit->SetRange(0.5, inf);
     ASSERT_EQ(fit->LMFit(), kFitFinished);
-    report = MakeFitReport(*fit, "lm");
+    report = MakeFitReport(*fit, LastRun{"lm", kFitFinished});
   }
 
   Cpelkolib lib;
@@ -125,7 +126,7 @@ TEST_F(FitReportTest, GathersTheFitAtItsCurrentParameters) {
   }
   // After a run of another kind the errors are computed at the point.
   fit->parm[1] += 0.01;
-  const FitReport moved = MakeFitReport(*fit, "cg");
+  const FitReport moved = MakeFitReport(*fit, LastRun{"cg", kFitFinished});
   EXPECT_EQ(moved.errorState, kLMErrorsAvailable);
   EXPECT_NE(moved.parameters[1].stderr_, report.parameters[1].stderr_);
 }
@@ -141,7 +142,8 @@ TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
   const std::string json = ReportJson({report});
   EXPECT_EQ(json.rfind("{\"fits\": [", 0), 0u);
   EXPECT_NE(json.find("\"name\": \"Peak \\\"A\\\"\""), std::string::npos);
-  EXPECT_NE(json.find("\"method\": \"lm\", \"weights\": \"bars\", \"range\": [0.5, null]"),
+  EXPECT_NE(json.find("\"method\": \"lm\", \"status\": \"finished\", \"weights\": \"bars\", "
+                      "\"range\": [0.5, null]"),
             std::string::npos);
   EXPECT_EQ(JsonNumber(json, "chi2"), report.statistics.chi2);
   EXPECT_EQ(JsonNumber(json, "redchi"), report.statistics.redchi);
@@ -164,10 +166,12 @@ TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
 
   FitReport plain = report;
   plain.method.clear();
+  plain.status.clear();
   plain.lo = -inf;
   plain.weighted = false;
   const std::string other = ReportJson({plain, plain});
-  EXPECT_NE(other.find("\"method\": null, \"weights\": \"none\", \"range\": null"),
+  EXPECT_NE(other.find("\"method\": null, \"status\": null, \"weights\": \"none\", "
+                       "\"range\": null"),
             std::string::npos);
 }
 
@@ -179,9 +183,39 @@ TEST(FitReportStatistics, AicAndBicAreNoneWithoutADegreeOfFreedom) {
   fit->AddParm(0.5, 0);
   fit->AddData(0, 1.2);
   fit->AddData(1, 1.4);
-  const FitReport report = MakeFitReport(*fit, "");
+  const FitReport report = MakeFitReport(*fit, std::nullopt);
   EXPECT_NE(ReportJson({report}).find("\"aic\": null, \"bic\": null"), std::string::npos);
   EXPECT_NE(ReportText(report).find("\nAIC\t\nBIC\t\n"), std::string::npos);
+}
+
+// The method and how the run ended, in a word for JSON and with its
+// sentence in the text; nothing when the fit was not run.
+TEST_F(FitReportTest, SaysHowTheLastRunEnded) {
+  const struct {
+    const char *name;
+    std::optional<LastRun> run;
+    std::string json, row;
+    bool converged;
+  } cases[] = {
+      {"finished", LastRun{"lm", kFitFinished}, R"("method": "lm", "status": "finished")",
+       "Status\tfinished\tFitting is finished.", true},
+      {"stoppedCG", LastRun{"cg", kFitStopped}, R"("method": "cg", "status": "stopped")",
+       "Status\tstopped\tFitting was stopped.", false},
+      {"stoppedLM", LastRun{"lm", kFitStopped}, R"("method": "lm", "status": "stopped")",
+       "Status\tstopped\tFitting was stopped: the standard errors are those of the point where "
+       "it stopped.",
+       false},
+      {"unknownResult", LastRun{"sa", 42}, R"("method": "sa", "status": "result 42")",
+       "Status\tresult 42\tThe run ended with result 42.", false},
+      {"notRun", std::nullopt, R"("method": null, "status": null)", "Status\t\t", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const FitReport r = MakeFitReport(*fit, c.run);
+    EXPECT_EQ(r.converged, c.converged);
+    EXPECT_NE(ReportJson({r}).find(c.json), std::string::npos) << ReportJson({r});
+    EXPECT_NE(ReportText(r).find("\n" + c.row + "\n"), std::string::npos) << ReportText(r);
+  }
 }
 
 TEST_F(FitReportTest, TextIsOneValuePerCell) {
@@ -198,8 +232,9 @@ TEST_F(FitReportTest, TextIsOneValuePerCell) {
   }
   ASSERT_GE(rows.size(), 13u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Fit", "Peak \"A\""}));
-  EXPECT_EQ(rows[4], (std::vector<std::string>{"Range", "0.5"}));
-  EXPECT_EQ(rows[5], (std::vector<std::string>{"Points", "115"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"Status", "finished", "Fitting is finished."}));
+  EXPECT_EQ(rows[5], (std::vector<std::string>{"Range", "0.5"}));
+  EXPECT_EQ(rows[6], (std::vector<std::string>{"Points", "115"}));
   size_t header = 0;
   while (header < rows.size() && (rows[header].empty() || rows[header][0] != "Term")) ++header;
   ASSERT_LT(header + 6, rows.size());

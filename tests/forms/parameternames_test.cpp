@@ -46,7 +46,7 @@ TEST_P(FitParameterNames, FollowTheModelOrEachPeaksTermsShape) {
   ApplyParmText(fit, c.parms);
   EXPECT_EQ(ParameterNames(fit), c.names);
   // The report, and so the Results window and the JSON, name them so.
-  const FitReport report = MakeFitReport(fit, "");
+  const FitReport report = MakeFitReport(fit, std::nullopt);
   ASSERT_EQ(report.parameters.size(), c.names.size());
   for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(report.parameters[k].name, c.names[k]);
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "pelko/pelkolib.h"
 #include "tests/support/nonfinite.h"
@@ -103,11 +105,25 @@ TEST(RunOutcome, TellsEachEndApart) {
       {RunMethod::LM, kFitStopped, 2.0,
        "Stopped: the standard errors are those of the point where it stopped.",
        "Fitting was stopped: the standard errors are those of the point where it stopped."},
+      // A result this program does not know, from a later one's file.
+      {RunMethod::CG, 42, 2.0, "", "The run ended with result 42."},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(RunStateText(c.method, c.result, c.error), c.state) << c.result << " " << c.error;
     EXPECT_EQ(OutcomeText(c.method, c.result, c.error), c.outcome) << c.result << " " << c.error;
   }
+}
+
+// The report's words for each result, and the method names read back.
+TEST(RunOutcome, NamesEveryResultAndEachMethodReadsBack) {
+  const std::pair<int, std::string> names[] = {
+      {kFitFinished, "finished"},  {kFitStopped, "stopped"},           {kFitFailed, "failed"},
+      {kFitTooLarge, "too large"}, {kFitNoErrorBars, "no error bars"}, {-3, "result -3"},
+  };
+  for (const auto &[result, name] : names) EXPECT_EQ(OutcomeName(result), name);
+  for (RunMethod method : {RunMethod::CG, RunMethod::SA, RunMethod::LM})
+    EXPECT_EQ(MethodNamed(MethodName(method)), method);
+  for (const char *other : {"", "LM", "lm ", "de"}) EXPECT_EQ(MethodNamed(other), std::nullopt);
 }
 
 TEST(RunProgress, NamesTheMethodItsCountAndTheErrorSeen) {

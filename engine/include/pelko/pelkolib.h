@@ -281,6 +281,9 @@ class PELKO_EXPORT Cfit {
   bool InRange(double xv) const;
   bool Compact();
   bool AddUsed(double xv, double yv, double e1v, double e2v);
+  // AddUsed for count points given as x, y, e1, e2; on failure the points
+  // in use are as before.
+  bool AddUsedPoints(const double *points, int count);
 };
 
 // The built-in models. Each adds only its five term operations (and the

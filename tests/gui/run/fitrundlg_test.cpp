@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "forms/numbertext.h"
@@ -140,7 +141,10 @@ TEST_P(RunDlgKindTest, AFitWithoutDataOrTermsIsReportedAndDoesNotRun) {
 
 TEST_P(RunDlgKindTest, SettingsNoRunCanUseAreRefusedWithAMessage) {
   Cfit &fit = AddPeak("peak");
+  doc.SetModifiedFlag(false);
   auto dlg = Open();
+  std::vector<std::string> opened;
+  for (const char *name : GetParam().settingBoxes) opened.push_back(Text(*dlg, name));
   Type(*dlg, GetParam().refused);
   std::vector<std::string> messages;
   const MessageHook previous =
@@ -152,6 +156,11 @@ TEST_P(RunDlgKindTest, SettingsNoRunCanUseAreRefusedWithAMessage) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("must be a number of 0 or more"), std::string::npos) << messages[0];
   ExpectControls(*dlg, false);
+  // Nothing was written into the fit: a new dialog shows its settings as before.
+  EXPECT_FALSE(doc.IsModified());
+  auto reopened = Open();
+  for (size_t k = 0; k < opened.size(); ++k)
+    EXPECT_EQ(Text(*reopened, GetParam().settingBoxes[k]), opened[k]) << k;
 }
 
 TEST_P(RunDlgKindTest, StopEndsTheRunSayingSoWithTheFinalValues) {

@@ -4,6 +4,7 @@
 // method the Results window names after a run.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -157,27 +158,33 @@ struct Refusal {
   bool weighted;
   const char *lo, *hi;
   std::string message;
-  bool stored;  // the weights and range were written before the run was refused
 };
 
 void PrintTo(const Refusal &refusal, std::ostream *out) { *out << refusal.name; }
 
 const Refusal refusals[] = {
     {"LoNotANumber", false, "abc", "",
-     "The fit range's Lo must be a number, or empty for no limit.", false},
+     "The fit range's Lo must be a number, or empty for no limit."},
     {"HiNotANumber", true, "1", "9 5",
-     "The fit range's Hi must be a number, or empty for no limit.", false},
-    {"LoAboveHi", false, "5", "1", "The fit range's Lo must not be above its Hi.", false},
-    {"PointsWithoutBars", true, "", "", NoErrorBarText(4), true},
-    {"NoPointInRange", false, "10.5", "19", "No data point lies in the fit range.", true},
+     "The fit range's Hi must be a number, or empty for no limit."},
+    {"LoAboveHi", false, "5", "1", "The fit range's Lo must not be above its Hi."},
+    {"PointsWithoutBars", true, "", "", NoErrorBarText(4)},
+    {"NoPointInRange", false, "10.5", "19", "No data point lies in the fit range."},
+    {"RangeWithoutBars", true, "1.5", "2.5", NoErrorBarText(1)},
 };
 
 class RefusalTest : public WeightRangeTest,
                     public ::testing::WithParamInterface<std::tuple<MakeDlg, Refusal>> {};
 
-TEST_P(RefusalTest, SaysWhyAndStartsNothing) {
+// A refused run leaves the fit as it was, weights and range too, and makes
+// no edit of the document.
+TEST_P(RefusalTest, SaysWhyAndChangesNothing) {
   const auto &[make, c] = GetParam();
   Cfit &fit = AddLine("line", true);
+  const double error = fit.Error();
+  const int used = fit.GetnUsed();
+  doc.SetModifiedFlag(false);
+  CUndoHistory history(doc, [](bool) {});
   auto dlg = make(doc, repaint);
   SetScope(*dlg, c.weighted, c.lo, c.hi);
   std::vector<std::string> messages;
@@ -189,13 +196,13 @@ TEST_P(RefusalTest, SaysWhyAndStartsNothing) {
   EXPECT_FALSE(dlg->IsRunning());
   EXPECT_EQ(fit.GetCount(), 0);
   EXPECT_EQ(Parm(fit, 0), 0);
-  EXPECT_EQ(doc.IsModified(), c.stored);
-  if (c.stored) {
-    ExpectFitScope(fit, c.weighted ? kWeightsBars : kWeightsNone,
-                   *c.lo ? LeadingDouble(c.lo) : -inf, *c.hi ? LeadingDouble(c.hi) : inf);
-  } else {
-    ExpectFitScope(fit, kWeightsNone, -inf, inf);
-  }
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(history.Stack().count(), 0);
+  ExpectFitScope(fit, kWeightsNone, -inf, inf);
+  EXPECT_EQ(fit.Error(), error);
+  EXPECT_EQ(fit.GetnUsed(), used);
+  // The boxes keep what was typed, to be mended.
+  EXPECT_EQ(Get<QCheckBox>(*dlg, "weightCheck").isChecked(), c.weighted);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, RefusalTest,
@@ -280,6 +287,52 @@ TEST_F(WeightRangeTest, TheResultsWindowNamesEachFitsLastMethod) {
   AddLine("by LM");
   CpelkoResultsDlg results(doc, 2);
   EXPECT_EQ(ResultsCell(results, "Method"), "");
+}
+
+// After Stop the Results window says so, above the numbers and in its
+// Status row; the document keeps it through undo, redo, save and open,
+// until the fit changes.
+TEST_F(WeightRangeTest, AStoppedRunIsSaidSoInTheResultsAndKeptWithTheDocument) {
+  AddLine("line");
+  doc.SetModifiedFlag(false);
+  CUndoHistory history(doc, [](bool) {});
+  {
+    CpelkoSAFitDlg dlg(doc, repaint);
+    Get<QLineEdit>(dlg, "totalStepEdit").setText("0");  // runs until stopped
+    Run(dlg);
+    QTest::mouseClick(&Get<QPushButton>(dlg, "stopButton"), Qt::LeftButton);
+    TickUntilIdle(dlg);
+  }
+  const auto expectShown = [](CpelkoDoc &d, const char *status, const QString &note) {
+    CpelkoResultsDlg results(d, 0);
+    EXPECT_EQ(ResultsCell(results, "Method"), *status ? "sa" : "");
+    EXPECT_EQ(ResultsCell(results, "Status"), status);
+    auto &label = Get<QLabel>(results, "outcomeLabel");
+    EXPECT_EQ(label.isHidden(), note.isEmpty());
+    if (!note.isEmpty()) {
+      EXPECT_EQ(label.text(), note);
+    }
+  };
+  const QString stopped = QStringLiteral("Last run: Fitting was stopped.");
+  expectShown(doc, "stopped", stopped);
+
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("line.pelko")).toStdString();
+  ASSERT_EQ(doc.OnSaveDocument(path), "");
+  CpelkoDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path).ok);
+  expectShown(opened, "stopped", stopped);
+
+  history.Stack().undo();
+  expectShown(doc, "", QString());
+  history.Stack().redo();
+  expectShown(doc, "stopped", stopped);
+
+  doc.fitlib->GetFit(0)->UpdateParm(0, 0, 0.5, 0);
+  doc.SetModifiedFlag();
+  expectShown(doc, "", QString());
+  history.Stack().undo();
+  expectShown(doc, "stopped", stopped);
 }
 
 }  // namespace
