@@ -361,6 +361,18 @@ TEST(GuessPeaks, SaysWhenFewerPeaksStandOut) {
   }
 }
 
+// A lone point far before the rest: the first spacing is more than half
+// the span, and the width still comes from the peak.
+TEST(GuessPeaks, WidthWithALoneFirstPoint) {
+  Data d = Sample("Peaks", {0, 10, 25, 2, 0, 4, 1, 0, 0, 0}, 20, 30, 101, 0.01);
+  d.x.insert(d.x.begin(), 0);
+  d.y.insert(d.y.begin(), 1);
+  const GuessResult g = GuessOf("Peaks", d, "Gauss, Constant");
+  ASSERT_TRUE(g.Ok()) << g.error;
+  EXPECT_NEAR(g.parm[2], 25, 0.1);
+  EXPECT_NEAR(g.parm[3], 2, 0.4);
+}
+
 TEST(GuessFit, ReplacesTheParametersOnlyOnSuccess) {
   Cpelkolib lib;
   Cfit *fit = lib.AddFit("spectrum", "Peaks");
