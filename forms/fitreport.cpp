@@ -7,6 +7,10 @@
 #include "forms/parameternames.h"
 #include "pelko/pelkolib.h"
 
+const char *WeightsName(int weights) {
+  return weights == kWeightsBars ? "bars" : weights == kWeightsPoisson ? "poisson" : "none";
+}
+
 FitReport MakeFitReport(Cfit &fit, const std::string &method) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   std::lock_guard<std::recursive_mutex> guard(fit.lock);
@@ -14,7 +18,7 @@ FitReport MakeFitReport(Cfit &fit, const std::string &method) {
   r.name = fit.name;
   r.type = fit.GetType();
   r.method = method;
-  r.weighted = fit.GetWeights() == kWeightsBars;
+  r.weights = fit.GetWeights();
   fit.GetRange(&r.lo, &r.hi);
   r.errorState = fit.CalcErrors();
   r.statistics = Statistics(fit);

@@ -24,8 +24,8 @@ struct FitReport {
   std::string name;
   std::string type;
   std::string method;  // "lm", "cg", "sa", or empty when it was not run
-  bool weighted;
-  double lo, hi;  // the fit range; infinite ends are open
+  int weights;         // the fit's kWeights value
+  double lo, hi;       // the fit range; infinite ends are open
   FitStatistics statistics;
   int errorState;  // the fit's GetLMErrorState after the errors were computed
   std::vector<ParameterReport> parameters;  // term-major
@@ -38,3 +38,6 @@ struct FitReport {
 // Computes the standard errors at the current parameters (CalcErrors) unless
 // those of the last run still stand.
 FitReport MakeFitReport(Cfit &fit, const std::string &method);
+
+// "none", "bars" or "poisson": the name of a kWeights value in a report.
+const char *WeightsName(int weights);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "pelko/pelkolib.h"
+
 namespace {
 
 std::string Chars(double value, std::chars_format format, int precision) {
@@ -72,7 +74,7 @@ std::string ReportText(const FitReport &fit) {
   Row(out, {"Fit", fit.name});
   Row(out, {"Type", fit.type});
   Row(out, {"Method", fit.method});
-  Row(out, {"Weights", fit.weighted ? "error bars" : "none"});
+  Row(out, {"Weights", fit.weights == kWeightsBars ? "error bars" : WeightsName(fit.weights)});
   Row(out, {"Range", Cell(fit.lo), Cell(fit.hi)});
   Row(out, {"Points", std::to_string(s.points)});
   Row(out, {"Free parameters", std::to_string(s.free)});

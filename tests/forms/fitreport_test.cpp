@@ -154,10 +154,14 @@ TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
   FitReport plain = report;
   plain.method.clear();
   plain.lo = -inf;
-  plain.weighted = false;
+  plain.weights = kWeightsNone;
   const std::string other = ReportJson({plain, plain});
   EXPECT_NE(other.find("\"method\": null, \"weights\": \"none\", \"range\": null"),
             std::string::npos);
+  FitReport counts = plain;
+  counts.weights = kWeightsPoisson;
+  EXPECT_NE(ReportJson({counts}).find("\"weights\": \"poisson\""), std::string::npos);
+  EXPECT_NE(ReportText(counts).find("Weights\tpoisson\n"), std::string::npos);
 }
 
 TEST_F(FitReportTest, TextIsOneValuePerCell) {
