@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "analysis/autocount.h"
 #include "analysis/decayguess.h"
@@ -45,7 +46,19 @@ GuessResult Guess(std::string_view type, const double *x, const double *y, int n
 }
 
 GuessResult GuessFit(Cfit &fit, std::string_view text) {
-  GuessResult result = Guess(fit.GetType(), fit.x, fit.y, fit.GetnData(), text);
+  // The points outside the fit's range take part neither in the guess nor
+  // in the fits and BIC of "auto".
+  std::vector<double> x, y;
+  try {
+    for (int i = 0; i < fit.GetnData(); ++i) {
+      if (!fit.IsUsed(i)) continue;
+      x.push_back(fit.x[i]);
+      y.push_back(fit.y[i]);
+    }
+  } catch (const std::bad_alloc &) {
+    return Failed("Allocation failure.");
+  }
+  GuessResult result = Guess(fit.GetType(), x.data(), y.data(), static_cast<int>(x.size()), text);
   if (!result.Ok()) return result;
   std::lock_guard<std::recursive_mutex> guard(fit.lock);
   fit.ClearParm();

@@ -51,7 +51,8 @@ struct GuessResult {
 GuessResult Guess(std::string_view type, const double *x, const double *y, int n,
                   std::string_view text);
 
-// Guess for `fit` from its own type and data; on success its parameters
-// are replaced (ClearParm, then AddParm, under its lock). Its data and
-// everything else stay. Not while a run is active on it.
+// Guess for `fit` from its own type and the points it has in use (those in
+// its fit range); on success its parameters are replaced (ClearParm, then
+// AddParm, under its lock). Its data and everything else stay. Not while a
+// run is active on it.
 GuessResult GuessFit(Cfit &fit, std::string_view text);

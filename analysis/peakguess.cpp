@@ -117,9 +117,13 @@ GuessResult GuessPeakTerms(std::string_view type, const Series &all,
   // that the signal had no maximum for.
   const double tallest = found.empty() ? 0 : found.front().height;
   while (static_cast<int>(found.size()) < peaks) found.push_back(found.back());
+  // At least two of the closest spacings wide, which three or more points
+  // always leave room for within their span.
+  double closest = s.x.back() - s.x.front();
+  for (int i = 1; i < s.size(); ++i) closest = std::min(closest, s.x[i] - s.x[i - 1]);
   for (FoundPeak &p : found) {
     p.height = std::max(p.height, 0.01 * tallest);
-    p.fwhm = std::clamp(p.fwhm, 2 * (s.x[1] - s.x[0]), s.x.back() - s.x.front());
+    p.fwhm = std::clamp(p.fwhm, 2 * closest, s.x.back() - s.x.front());
   }
 
   size_t next = 0, nextBackground = 0;

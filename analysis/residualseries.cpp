@@ -9,7 +9,7 @@
 void ResidualSeries(Cfit &fit, double *parms, int nExp, double xlo, double xhi,
                     std::vector<double> &out) {
   const int n = fit.GetnData();
-  const bool weighted = fit.GetWeights() == kWeightsBars;
+  const bool weighted = fit.GetWeights() != kWeightsNone;
   out.resize(n);
   for (int i = 0; i < n; ++i) {
     double x, y;

@@ -6,7 +6,7 @@
 class Cfit;
 
 // For each point of fit in data order, (y − f(x))/σ when the fit is
-// weighted by its error bars and y − f(x) otherwise, f evaluated from parms
+// weighted (σ its GetSigma) and y − f(x) otherwise, f evaluated from parms
 // (term-major, nExp terms). NaN for a point with x outside [xlo, xhi] (not
 // shown), and where the residual is not a finite number (no error bar on a
 // weighted fit). The caller holds the fit's lock when its terms may not be

@@ -106,8 +106,8 @@ std::string UnnamedColumnsText(const std::string &path, const DataLayout &layout
          ") and no header naming x and y: choose them with --columns X,Y[,SIGMA]";
 }
 
-// The fit the Data and Function dialogs would make of the file and the text,
-// or with the parameters Guess makes of the data.
+// The fit the Data and Function dialogs would make of the file and the
+// text (--guess comes later, in GuessParameters).
 bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
   const int type = FindType(fitlib, o.type);
@@ -162,14 +162,20 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     return false;
   }
   if (read.skipped > 0) Complain(o.data + ": " + ReadSummary(read));
-  if (o.guess) {
-    const GuessResult guess = GuessFit(*fit, *o.guess);
-    if (!guess.Ok()) {
-      Complain(guess.error);
-      return false;
-    }
-    std::fputs(GuessOutcomeText(guess).c_str(), stderr);
+  return true;
+}
+
+// --guess, once --range is on the fit: the guess takes the points in use.
+bool GuessParameters(CpelkoDoc &doc, const BatchOptions &o) {
+  if (!o.guess) return true;
+  Cfit *fit = FindFit(*doc.fitlib, o.fit);
+  if (!fit) return false;
+  const GuessResult guess = GuessFit(*fit, *o.guess);
+  if (!guess.Ok()) {
+    Complain(guess.error);
+    return false;
   }
+  std::fputs(GuessOutcomeText(guess).c_str(), stderr);
   return true;
 }
 
@@ -301,6 +307,7 @@ int Run(const BatchOptions &o, char *programName) {
   }
   if (!o.data.empty() && !MakeFit(doc, o)) return statusBad;
   if (!StoreFitOptions(doc, o)) return statusBad;
+  if (!GuessParameters(doc, o)) return statusBad;
   int status = statusDone;
   if (o.method != BatchMethod::None) {
     status = RunFit(doc, o);

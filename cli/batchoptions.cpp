@@ -182,8 +182,10 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
       options.weights = kWeightsNone;
     else if (it->second == "bars")
       options.weights = kWeightsBars;
+    else if (it->second == "poisson")
+      options.weights = kWeightsPoisson;
     else
-      return "unknown --weights '" + it->second + "' (use none or bars)";
+      return "unknown --weights '" + it->second + "' (use none, bars or poisson)";
   }
   if (auto it = values.find("--range"); it != values.end()) {
     std::pair<double, double> range;
@@ -303,7 +305,8 @@ std::string BatchHelpText() {
          "  --total-steps N       sa: the sweeps of the run\n"
          "  --cooling-steps N     sa: the sweeps between coolings\n"
          "  --max-iterations N    lm: the steps of the run\n"
-         "  --weights none|bars   weight the fit by its error bars, or not\n"
+         "  --weights none|bars|poisson  weight the fit by its error bars, as\n"
+         "                        counts (sigma = sqrt(y), 1 below 1), or not\n"
          "  --range LO:HI         fit only the points with LO <= x <= HI; either\n"
          "                        side may be empty\n"
          "  --data FILE           make the fit --fit NAME from a data file: numbers\n"

@@ -25,7 +25,7 @@ struct BatchOptions {
   std::optional<std::string> maxIterations;             // LM
 
   // The fit's weights and range, stored into it before anything else.
-  std::optional<int> weights;                      // kWeightsNone or kWeightsBars
+  std::optional<int> weights;                      // a kWeights value
   std::optional<std::pair<double, double>> range;  // open ends are infinite
 
   // A new fit made from a data file and a parameter text, or a guess from

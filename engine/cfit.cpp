@@ -18,6 +18,10 @@ namespace {
 constexpr int parmStep = 100;
 constexpr int dataStep = 1000;
 
+// The σ of a count y: √y, and 1 below one count, where √y would weigh an
+// empty bin without limit.
+double CountSigma(double yv) { return yv < 1 ? 1 : std::sqrt(yv); }
+
 template <class T>
 T *NewZeroed(int n) {
   return new (std::nothrow) T[n]();
@@ -117,7 +121,7 @@ double Cfit::Func_i(double xv, int term) { return FuncTerm(xv, term, parm + term
 
 CFitPoints Cfit::UsedPoints() const {
   if (!compact) return {x, y, nullptr, nData};
-  return {usedX.data(), usedY.data(), weights == kWeightsBars ? usedSigma.data() : nullptr,
+  return {usedX.data(), usedY.data(), weights != kWeightsNone ? usedSigma.data() : nullptr,
           static_cast<int>(usedX.size())};
 }
 
@@ -384,7 +388,7 @@ void Cfit::SetStop() { stop = 1; }
 
 int Cfit::SetWeights(int mode) {
   const int old = weights;
-  weights = mode == kWeightsBars ? kWeightsBars : kWeightsNone;
+  weights = mode == kWeightsBars || mode == kWeightsPoisson ? mode : kWeightsNone;
   if (Compact()) return 1;
   weights = old;
   return 0;
@@ -421,7 +425,7 @@ int Cfit::IsUsed(int i) { return i >= 0 && i < nData && InRange(x[i]); }
 
 double Cfit::GetSigma(int i) {
   if (i < 0 || i >= dataCap) return 0;
-  return std::fabs(e2[i] - e1[i]) / 2;
+  return weights == kWeightsPoisson ? CountSigma(y[i]) : std::fabs(e2[i] - e1[i]) / 2;
 }
 
 int Cfit::GetnNoBar() { return weights == kWeightsBars ? nNoBar : 0; }
@@ -436,7 +440,7 @@ bool Cfit::Compact() {
   const int keptNoBar = nNoBar;
   const bool keptCompact = compact;
   nNoBar = 0;
-  compact = weights == kWeightsBars || HasRange();
+  compact = weights != kWeightsNone || HasRange();
   bool made = true;
   for (int j = 0; compact && made && j < nData; ++j) made = AddUsed(x[j], y[j], e1[j], e2[j]);
   if (made) return true;
@@ -465,7 +469,7 @@ bool Cfit::AddUsedPoints(const double *points, int count) {
 
 bool Cfit::AddUsed(double xv, double yv, double e1v, double e2v) {
   if (!InRange(xv)) return true;
-  const bool weighted = weights == kWeightsBars;
+  const bool weighted = weights != kWeightsNone;
   try {
     for (std::vector<double> *v : {&usedX, &usedY, &usedSigma}) {
       if (v == &usedSigma && !weighted) break;
@@ -477,9 +481,9 @@ bool Cfit::AddUsed(double xv, double yv, double e1v, double e2v) {
   usedX.push_back(xv);
   usedY.push_back(yv);
   if (weighted) {
-    const double sigma = std::fabs(e2v - e1v) / 2;
+    const double sigma = weights == kWeightsPoisson ? CountSigma(yv) : std::fabs(e2v - e1v) / 2;
     usedSigma.push_back(sigma);
-    if (!(sigma > 0) || !std::isfinite(sigma)) ++nNoBar;
+    if (weights == kWeightsBars && (!(sigma > 0) || !std::isfinite(sigma))) ++nNoBar;
   }
   return true;
 }

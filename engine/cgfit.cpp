@@ -20,6 +20,15 @@ bool FiniteOnFreeSlots(const double *v, const int *fix, int n) {
 // The shortest first step of a line searched again, relative to cgInc.
 constexpr double kShortestStep = 1e-10;
 
+// How fast the error falls along h from the point of negated gradient g,
+// over the free slots.
+double DescentRate(const double *g, const double *h, const int *fix, int n) {
+  double rate = 0;
+  for (int k = 0; k < n; ++k)
+    if (!fix[k]) rate += g[k] * h[k];
+  return rate;
+}
+
 }  // namespace
 
 void Cfit::SetCGParm(double increment, double tolerance) {
@@ -51,18 +60,19 @@ int Cfit::CGFit() {
   bool strayed = false;
   for (;;) {
     bool mended = false;
-    double fnew = LineMinimize(*this, cgInc, cgTol, &mended);
+    CFirstStep first;
+    double fnew = LineMinimize(*this, cgInc, cgTol, &mended, &first);
     strayed = strayed || mended;
     // Nothing below the line's origin: the first step went past a narrow
-    // valley and the bracket was sought on the far side. Search again with
-    // first steps a tenth as long each time, along the steepest descent if
-    // the direction does not go downhill.
-    for (double step = cgInc;
-         strayed && !(fnew < fp) && !stop && std::fabs(step) > std::fabs(cgInc) * kShortestStep;) {
-      double slope = 0;
-      for (int k = 0; k < n; ++k)
-        if (!fix[k]) slope -= g[k] * h[k];
-      if (slope < 0) {
+    // valley and the bracket was sought on the far side. In a run that has
+    // strayed, or where the line plainly missed its minimum, search again
+    // with first steps a tenth as long each time, along the steepest descent
+    // if the direction does not go downhill.
+    const bool missed =
+        !(fnew < fp) && MissedMinimum(first, fp, DescentRate(g.get(), h.get(), fix, n));
+    for (double step = cgInc; (strayed || missed) && !(fnew < fp) && !stop &&
+                              std::fabs(step) > std::fabs(cgInc) * kShortestStep;) {
+      if (DescentRate(g.get(), h.get(), fix, n) > 0) {
         step *= 0.1;
       } else {
         for (int k = 0; k < n; ++k) h[k] = dparm[k] = g[k];

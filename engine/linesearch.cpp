@@ -51,6 +51,19 @@ void MoveOnLine(Cfit &fit, double t) {
   CfitAccess::Limit(fit);
 }
 
+// How far a first step that left the model's domain is taken back.
+constexpr double kPullBack = 0.1;
+
+// A gain below this part of the error is lost in its rounding.
+constexpr double kNoticeableGain = 1e-9;
+
+bool FreeParmsFinite(const Cfit &fit) {
+  const int n = fit.nExp * fit.nParm;
+  for (int k = 0; k < n; ++k)
+    if (!fit.fix[k] && !std::isfinite(fit.parm[k])) return false;
+  return true;
+}
+
 }  // namespace
 
 void CLineBest::See(double at, double e) {
@@ -77,7 +90,7 @@ double LineError(Cfit &fit, double t, CLineBest *best) {
   return e;
 }
 
-void Section(Cfit &fit, double a[3], double f[3], CLineBest *best) {
+void Section(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *first) {
   const double gold = 1 + (std::sqrt(5.0) - 1) / 2;
   CLineBest own;
   CLineBest &seen = best ? *best : own;
@@ -99,6 +112,18 @@ void Section(Cfit &fit, double a[3], double f[3], CLineBest *best) {
   bool moves = false;
   for (int k = 0; k < n && !moves; ++k) moves = !fit.fix[k] && fit.dparm[k] != 0;
   if (!moves || !eval(a[1], f[1])) return collapse();
+  // An error that is not a number where every parameter is finite means the
+  // step left the model's domain (a peak width clamped to 0): the first step
+  // comes back toward the origin until it lands inside.
+  CFirstStep ownStep;
+  CFirstStep &step = first ? *first : ownStep;
+  while (std::isnan(f[1]) && !std::isnan(f[0]) && !fit.stop && FreeParmsFinite(fit)) {
+    a[1] = a[0] + kPullBack * (a[1] - a[0]);
+    step.pulledBack = true;
+    if (!eval(a[1], f[1])) return collapse();
+  }
+  step.t = a[1];
+  step.f = f[1];
   if (f[1] > f[0]) {
     std::swap(a[0], a[1]);
     std::swap(f[0], f[1]);
@@ -208,12 +233,21 @@ double Golden(Cfit &fit, double lo, double hi, double tol, CLineBest *best) {
   }
 }
 
-double LineMinimize(Cfit &fit, double step, double tol, bool *mended) {
+bool MissedMinimum(const CFirstStep &first, double f0, double rate) {
+  if (!(rate > 0) || !std::isfinite(first.f) || !(first.f > f0) || first.t == 0) return false;
+  const double curvature = (first.f - f0 + rate * first.t) / (first.t * first.t);
+  return curvature > 0 && rate * rate / (4 * curvature) > kNoticeableGain * std::fabs(f0);
+}
+
+double LineMinimize(Cfit &fit, double step, double tol, bool *mended, CFirstStep *first) {
   SetLineStart(fit);
   CLineBest best;
   double a[3] = {0, step, 0};
   double f[3];
-  Section(fit, a, f, &best);
+  CFirstStep own;
+  CFirstStep &taken = first ? *first : own;
+  Section(fit, a, f, &best, &taken);
+  if (taken.pulledBack && mended) *mended = true;
   const double e = LineError(fit, Golden(fit, a[0], a[2], tol, &best), &best);
   // The search can end above the line's origin (Golden restarts from the
   // bracket's ends and ignores its middle, and at a tie on a plateau it

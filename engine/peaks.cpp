@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr double fourLn2 = 2.772588722239781;         // 4·ln 2
-constexpr double gaussNorm = 0.9394372786996513;      // √(4·ln 2/π): height × FWHM / area
-constexpr double fwhmPerSigma = 2.3548200450309493;   // 2·√(2·ln 2)
-constexpr double invPi = 0.3183098861837907;          // 1/π
-constexpr double twoOverSqrtPi = 1.1283791670955126;  // 2/√π
+constexpr double fourLn2 = 2.772588722239781;        // 4·ln 2
+constexpr double gaussNorm = 0.9394372786996513;     // √(4·ln 2/π): height × FWHM / area
+constexpr double fwhmPerSigma = 2.3548200450309493;  // 2·√(2·ln 2)
+constexpr double invPi = 0.3183098861837907;         // 1/π
+constexpr double invSqrtPi = 0.5641895835477563;     // 1/√π
 
 // Faddeeva's w(z) = exp(−z²)·erfc(−iz).
 std::complex<double> Faddeeva(std::complex<double> z) {
@@ -25,6 +25,38 @@ std::complex<double> Faddeeva(std::complex<double> z) {
   const double _Complex w = w_of_z(c);
   return {__real__ w, __imag__ w};
 }
+
+// Faddeeva's w at z with Im z >= 0, and the two combinations the Voigt
+// derivatives take: r = z·w − i/√π (w' = −2r) and q = (z·w)'. For large |z|
+// both are small differences of large terms, which cancel to nothing in
+// double; there they are summed from the asymptotic series of w,
+// w ~ i/(√π·z)·Σ c_n/z^(2n), c_n = (2n − 1)!!/2^n, whose terms fall
+// below the last bit within 20 or so for |z| >= 8 (where the direct forms
+// lose at most four digits).
+struct FaddeevaParts {
+  std::complex<double> w, r, q;
+  explicit FaddeevaParts(std::complex<double> z) : w(Faddeeva(z)) {
+    const std::complex<double> iOverSqrtPi(0, invSqrtPi);
+    if (std::norm(z) < 64) {
+      r = z * w - iOverSqrtPi;
+      q = (1.0 - 2.0 * z * z) * w + 2.0 * z * iOverSqrtPi;
+      return;
+    }
+    const std::complex<double> inv = 1.0 / z, t = 0.5 * inv * inv;
+    std::complex<double> power = 1, sumR = 0, sumQ = 0;
+    double c = 1;
+    for (int n = 1; n <= 40; ++n) {
+      c *= 2 * n - 1;
+      power *= t;
+      const std::complex<double> term = c * power;
+      sumR += term;
+      sumQ += 2.0 * n * term;
+      if (std::norm(term) < 1e-34 * std::norm(sumR)) break;
+    }
+    r = iOverSqrtPi * sumR;
+    q = -iOverSqrtPi * sumQ * inv;
+  }
+};
 
 // A unit-area Gaussian of FWHM w at offset u from its centre, and its
 // derivatives by the centre and by w.
@@ -64,13 +96,11 @@ struct Voigt {
     }
     const double sigma = wg / fwhmPerSigma, s2 = sigma * 1.4142135623730951;
     const double norm = 1 / (sigma * sqrtTwoPi);
-    const std::complex<double> z(u / s2, 0.5 * wl / s2);
-    const std::complex<double> w = Faddeeva(z);
-    const std::complex<double> dw = -2.0 * z * w + std::complex<double>(0, twoOverSqrtPi);
-    v = norm * w.real();
-    dc = -norm * dw.real() / s2;
-    dwl = -0.5 * norm * dw.imag() / s2;
-    dwg = norm / sigma * (-(dw * z).real() - w.real()) / fwhmPerSigma;
+    const FaddeevaParts f(std::complex<double>(u / s2, 0.5 * wl / s2));
+    v = norm * f.w.real();
+    dc = 2 * norm * f.r.real() / s2;
+    dwl = norm * f.r.imag() / s2;
+    dwg = -norm / sigma * f.q.real() / fwhmPerSigma;
   }
 };
 

@@ -8,6 +8,10 @@
 #include "forms/runstate.h"
 #include "pelko/pelkolib.h"
 
+const char *WeightsName(int weights) {
+  return weights == kWeightsBars ? "bars" : weights == kWeightsPoisson ? "poisson" : "none";
+}
+
 FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   std::lock_guard<std::recursive_mutex> guard(fit.lock);
@@ -23,7 +27,7 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
         OutcomeText(MethodNamed(run->method).value_or(RunMethod::CG), run->result, fit.Error());
     r.converged = run->result == kFitFinished;
   }
-  r.weighted = fit.GetWeights() == kWeightsBars;
+  r.weights = fit.GetWeights();
   fit.GetRange(&r.lo, &r.hi);
   r.errorState = fit.CalcErrors();
   r.statistics = Statistics(fit);

@@ -31,8 +31,8 @@ struct FitReport {
   std::string status;
   std::string outcome;
   bool converged;  // false when the last run ended in any other way than finished
-  bool weighted;
-  double lo, hi;  // the fit range; infinite ends are open
+  int weights;     // the fit's kWeights value
+  double lo, hi;   // the fit range; infinite ends are open
   FitStatistics statistics;
   int errorState;  // the fit's GetLMErrorState after the errors were computed
   std::vector<ParameterReport> parameters;  // term-major
@@ -46,3 +46,6 @@ struct FitReport {
 // those of the last run still stand. run: how the fit's last run ended, if
 // it still stands as that run left it.
 FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run);
+
+// "none", "bars" or "poisson": the name of a kWeights value in a report.
+const char *WeightsName(int weights);

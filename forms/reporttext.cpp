@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/exactnumber.h"
+#include "pelko/pelkolib.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string ReportText(const FitReport &fit) {
   Row(out, {"Type", fit.type});
   Row(out, {"Method", fit.method});
   Row(out, {"Status", fit.status, fit.outcome});
-  Row(out, {"Weights", fit.weighted ? "error bars" : "none"});
+  Row(out, {"Weights", fit.weights == kWeightsBars ? "error bars" : WeightsName(fit.weights)});
   Row(out, {"Range", Cell(fit.lo), Cell(fit.hi)});
   Row(out, {"Points", std::to_string(s.points)});
   Row(out, {"Free parameters", std::to_string(s.free)});

@@ -31,7 +31,7 @@ void GraphDrawer::TakeResiduals() {
     const int nExp = nParm > 0 ? static_cast<int>(parms.size()) / nParm : 0;
     if (nExp <= 0) continue;
     ResidualSeries(fit, parms.data(), nExp, xlo, xhi, residuals[i]);
-    ++(fit.GetWeights() == kWeightsBars ? weightedFits : plainFits);
+    ++(fit.GetWeights() != kWeightsNone ? weightedFits : plainFits);
     for (double r : residuals[i])
       if (std::isfinite(r)) largest = std::max(largest, std::fabs(r));
   }

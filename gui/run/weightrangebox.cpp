@@ -1,9 +1,10 @@
 #include "gui/run/weightrangebox.h"
 
-#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 #include "forms/fitrangetext.h"
@@ -25,13 +26,17 @@ bool SameEnd(double a, double b) { return a == b || (!std::isfinite(a) && !std::
 
 CWeightRangeBox::CWeightRangeBox(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("weightRangeBox"));
-  weightCheck = new QCheckBox(QStringLiteral("Weight by error bars"), this);
-  weightCheck->setObjectName(QStringLiteral("weightCheck"));
+  weightCombo = new QComboBox(this);
+  weightCombo->setObjectName(QStringLiteral("weightCombo"));
+  weightCombo->addItem(QStringLiteral("None"), kWeightsNone);
+  weightCombo->addItem(QStringLiteral("Error bars"), kWeightsBars);
+  weightCombo->addItem(QStringLiteral("Poisson (\u221ay)"), kWeightsPoisson);
   loEdit = EndEdit(QStringLiteral("rangeLoEdit"), this);
   hiEdit = EndEdit(QStringLiteral("rangeHiEdit"), this);
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(weightCheck);
+  layout->addWidget(new QLabel(QStringLiteral("Weights :"), this));
+  layout->addWidget(weightCombo);
   layout->addSpacing(12);
   layout->addWidget(new QLabel(QStringLiteral("Fit range  Lo :"), this));
   layout->addWidget(loEdit);
@@ -42,7 +47,7 @@ CWeightRangeBox::CWeightRangeBox(QWidget *parent) : QWidget(parent) {
 void CWeightRangeBox::Show(Cfit &fit) {
   double lo = 0, hi = 0;
   fit.GetRange(&lo, &hi);
-  weightCheck->setChecked(fit.GetWeights() == kWeightsBars);
+  weightCombo->setCurrentIndex(std::max(0, weightCombo->findData(fit.GetWeights())));
   loEdit->setText(QString::fromStdString(FitRangeEndText(lo)));
   hiEdit->setText(QString::fromStdString(FitRangeEndText(hi)));
 }
@@ -52,7 +57,7 @@ std::string CWeightRangeBox::Store(Cfit &fit, bool &changed) {
   const FitRangeRead range =
       ReadFitRange(loEdit->text().toStdString(), hiEdit->text().toStdString());
   if (!range.problem.empty()) return range.problem;
-  const int weights = weightCheck->isChecked() ? kWeightsBars : kWeightsNone;
+  const int weights = weightCombo->currentData().toInt();
   const int oldWeights = fit.GetWeights();
   double lo = 0, hi = 0;
   fit.GetRange(&lo, &hi);
@@ -69,7 +74,7 @@ std::string CWeightRangeBox::Store(Cfit &fit, bool &changed) {
 }
 
 void CWeightRangeBox::SetRunning(bool running) {
-  weightCheck->setEnabled(!running);
+  weightCombo->setEnabled(!running);
   loEdit->setReadOnly(running);
   hiEdit->setReadOnly(running);
 }

@@ -1,5 +1,5 @@
-// "Weight by error bars" and the fit range (Lo, Hi; an empty box is an open
-// end) of the run dialogs: shows a fit's settings and writes the boxes into
+// The weights (none, error bars, Poisson) and the fit range (Lo, Hi; an
+// empty box is an open end) of the run dialogs: shows a fit's settings and writes the boxes into
 // the fit when a run starts.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 
 class Cfit;
-class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 class CWeightRangeBox : public QWidget {
@@ -25,7 +25,7 @@ class CWeightRangeBox : public QWidget {
   void SetRunning(bool running);
 
  private:
-  QCheckBox *weightCheck;
+  QComboBox *weightCombo;  // each item's data is its kWeights value
   QLineEdit *loEdit;
   QLineEdit *hiEdit;
 };

@@ -361,6 +361,18 @@ TEST(GuessPeaks, SaysWhenFewerPeaksStandOut) {
   }
 }
 
+// A lone point far before the rest: the first spacing is more than half
+// the span, and the width still comes from the peak.
+TEST(GuessPeaks, WidthWithALoneFirstPoint) {
+  Data d = Sample("Peaks", {0, 10, 25, 2, 0, 4, 1, 0, 0, 0}, 20, 30, 101, 0.01);
+  d.x.insert(d.x.begin(), 0);
+  d.y.insert(d.y.begin(), 1);
+  const GuessResult g = GuessOf("Peaks", d, "Gauss, Constant");
+  ASSERT_TRUE(g.Ok()) << g.error;
+  EXPECT_NEAR(g.parm[2], 25, 0.1);
+  EXPECT_NEAR(g.parm[3], 2, 0.4);
+}
+
 TEST(GuessFit, ReplacesTheParametersOnlyOnSuccess) {
   Cpelkolib lib;
   Cfit *fit = lib.AddFit("spectrum", "Peaks");
@@ -379,6 +391,46 @@ TEST(GuessFit, ReplacesTheParametersOnlyOnSuccess) {
   EXPECT_EQ(std::vector<double>(fit->parm, fit->parm + 10), g.parm);
   EXPECT_EQ(std::vector<int>(fit->fix, fit->fix + 10), g.fixed);
   EXPECT_EQ(fit->GetnData(), d.n());
+}
+
+// A powder pattern of twelve peaks with a fit range over a few of them:
+// the guess, "auto" and its BIC, and the fit from it, are those of the
+// same points cut from the file first.
+TEST(GuessFit, TakesOnlyThePointsInTheFitRange) {
+  std::vector<double> pattern;
+  for (int t = 0; t < 12; ++t) {
+    const double area = 40 + 25 * ((t * 7) % 5);
+    pattern.insert(pattern.end(), {2, area, 8.0 + 8 * t, 0.8 + 0.05 * t, 0.3});
+  }
+  pattern.insert(pattern.end(), {5, 30, -0.1, 0, 0});
+  const Data d = Sample("Peaks", pattern, 0, 105, 2100, 0.3);
+  const double lo = 31, hi = 58;
+  for (const char *text : {"PseudoVoigt*4, Linear", "PseudoVoigt*auto, Linear"}) {
+    SCOPED_TRACE(text);
+    Cpelkolib lib;
+    Cfit *ranged = lib.AddFit("ranged", "Peaks");
+    Cfit *cut = lib.AddFit("cut", "Peaks");
+    for (int j = 0; j < d.n(); ++j) {
+      ranged->AddData(d.x[j], d.y[j]);
+      if (lo <= d.x[j] && d.x[j] <= hi) cut->AddData(d.x[j], d.y[j]);
+    }
+    ASSERT_TRUE(ranged->SetRange(lo, hi));
+    const GuessResult g = GuessFit(*ranged, text), want = GuessFit(*cut, text);
+    ASSERT_TRUE(g.Ok() && want.Ok()) << g.error << want.error;
+    EXPECT_EQ(g.parm, want.parm);
+    EXPECT_EQ(g.count, want.count);
+    ASSERT_EQ(g.counts.size(), want.counts.size());
+    for (size_t k = 0; k < g.counts.size(); ++k) EXPECT_EQ(g.counts[k].bic, want.counts[k].bic);
+    for (int t = 0; t + 1 < ranged->GetnExp(); ++t) {
+      const double centre = ranged->parm[t * kPeaksParms + 2];
+      EXPECT_TRUE(lo <= centre && centre <= hi) << "term " << t << " at " << centre;
+    }
+    ASSERT_NE(ranged->LMFit(), kFitFailed);
+    ASSERT_NE(cut->LMFit(), kFitFailed);
+    ExpectNearAll(std::vector<double>(ranged->parm, ranged->parm + ranged->nParmTotal),
+                  std::vector<double>(cut->parm, cut->parm + cut->nParmTotal), 1e-9, 1e-9);
+    EXPECT_NEAR(ranged->Error(), cut->Error(), 1e-9 * cut->Error());
+  }
 }
 
 }  // namespace

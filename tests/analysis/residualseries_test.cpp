@@ -61,6 +61,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResidualSeriesTest,
                                            ResidualCase{"weightedShownPart", true, 0, 2, 2, inf}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Counts: each residual over √y, over 1 below one count; no bar needed.
+TEST(ResidualSeries, PoissonWeightsDivideByTheRootOfTheCount) {
+  Cpelkolib lib;
+  Cfit *fit = lib.AddFit("counts", "Polynomial");
+  fit->AddParm(3, 0);
+  const double y[] = {0, 0.25, 1, 4, 9, 100};
+  for (int i = 0; i < 6; ++i) fit->AddData(i, y[i]);
+  ASSERT_TRUE(fit->SetWeights(kWeightsPoisson));
+  std::vector<double> parms = {3};
+  std::vector<double> r;
+  ResidualSeries(*fit, parms.data(), 1, -inf, inf, r);
+  ASSERT_EQ(r.size(), 6u);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_DOUBLE_EQ(r[i], (y[i] - 3) / (y[i] < 1 ? 1 : std::sqrt(y[i]))) << i;
+}
+
 // The residuals are of the parameters given, not of the fit's own.
 TEST(ResidualSeries, UsesTheParametersGiven) {
   Cpelkolib lib;

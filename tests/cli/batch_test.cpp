@@ -218,6 +218,31 @@ TEST_F(BatchTest, GuessMakesTheFirstParameters) {
   EXPECT_EQ(p[2 * kPeaksParms], kShapeLinear);
 }
 
+// With --range the guess, its BIC and the fit take only the points in the
+// range: the same as for a file holding only those points.
+TEST_F(BatchTest, GuessTakesOnlyThePointsInTheRange) {
+  QByteArray all, cut;
+  const SpectrumPoints points = TwoPeakSpectrum();
+  for (std::size_t j = 0; j < points.x.size(); ++j) {
+    const QByteArray line = QByteArray::number(points.x[j], 'g', 17) + ',' +
+                            QByteArray::number(points.y[j], 'g', 17) + '\n';
+    all += line;
+    if (points.x[j] >= 45) cut += line;
+  }
+  WriteText(QStringLiteral("all.csv"), all);
+  WriteText(QStringLiteral("cut.csv"), cut);
+  const QStringList rest = {"--fit",    "S", "--type", "Peaks", "--guess", "Gauss*auto, Linear",
+                            "--method", "lm"};
+  const Outcome ranged = Pelko(QStringList{"--data", "all.csv", "--range", "45:"} + rest);
+  const Outcome wanted = Pelko(QStringList{"--data", "cut.csv"} + rest);
+  ASSERT_EQ(ranged.status, 0) << ranged.err;
+  ASSERT_EQ(wanted.status, 0) << wanted.err;
+  EXPECT_NE(ranged.err.find("Chosen: 1 peak"), std::string::npos) << ranged.err;
+  EXPECT_EQ(ranged.err.substr(0, ranged.err.find("Chosen")),
+            wanted.err.substr(0, wanted.err.find("Chosen")));
+  EXPECT_EQ(ranged.out, wanted.out);
+}
+
 // Weighted by the bars and ranged from the command line: the run refuses
 // points without a bar, fits the others, keeps the settings in the saved
 // document and writes the report in either form.

@@ -144,6 +144,25 @@ TEST_F(FitSettingsBlock, ChangedSettingsFollowTheLegendAndComeBack) {
   EXPECT_EQ(Saved(back), bytes);
 }
 
+// Poisson weights are the record's weights 2, in the block of today;
+// they come back as they went.
+TEST_F(FitSettingsBlock, PoissonWeightsComeBack) {
+  CpelkoDoc doc;
+  FillTwoFits(doc);
+  doc.fitlib->GetFit(1)->SetWeights(kWeightsPoisson);
+  const std::string bytes = Saved(doc);
+  EXPECT_EQ(
+      bytes,
+      old + Block(3, {kDefaultRecord3, RunRecord(2, -inf, inf, 1000, 1e-10)}, Switches(0, 0)).data);
+  CpelkoDoc back;
+  const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  EXPECT_EQ(back.fitlib->GetFit(1)->GetWeights(), kWeightsPoisson);
+  EXPECT_EQ(back.fitlib->GetFit(0)->GetWeights(), kWeightsNone);
+  EXPECT_EQ(Saved(back), bytes);
+}
+
 struct SwitchCase {
   const char *name;
   int32_t residuals, band;

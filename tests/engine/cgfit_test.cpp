@@ -14,8 +14,8 @@
 
 #include "engine/linesearch.h"
 #include "pelko/pelkolib.h"
-#include "tests/support/testdata.h"
 #include "tests/engine/linemodel.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -266,6 +266,40 @@ TEST(CGFit, ReachesTheReferenceOptimumOfThreeGaussians) {
   for (int k = 0; k < 9; ++k) EXPECT_NEAR(fit->parm[k], best[k], 1e-5) << "slot " << k;
 }
 
+// Two Gaussian peaks on a sloping line, with noise, started where Guess
+// starts them: the first steps go past the valley (for Gauss peaks into a
+// width clamped to 0, whose error is not a number), and the run still ends
+// where Levenberg-Marquardt does.
+TEST(CGFit, FitsPeaksOnABackgroundFromAGuessedStart) {
+  const std::vector<std::vector<double>> starts = {
+      {0, 1003.02, 34.9995, 4.78974, 0, 0, 451.752, 51.9956, 3.62846, 0, 5, 20.0642, 0.299061, 0,
+       0},
+      {1, 1480.11, 34.9995, 4.78974, 0, 1, 666.634, 51.9956, 3.62846, 0, 5, 20.0642, 0.299061, 0,
+       0},
+      {1, 1570.78, 35.0062, 4.91051, 0, 0, 535.535, 52.0014, 3.90119, 0, 4, 23.6158, 0, 0, 0},
+  };
+  const auto make = [](const std::vector<double> &start) {
+    std::unique_ptr<Cfit> fit(Cpeaks::Create());
+    for (int j = 0; j < 300; ++j) {
+      const double x = 10 + 0.25 * j, a = (x - 35) / 2.0, b = (x - 52) / 1.5;
+      const double hash = std::sin(j * 12.9898 + 78.233) * 43758.5453;
+      const double noise = hash - std::floor(hash) - 0.5;
+      fit->AddData(x,
+                   200 * std::exp(-a * a / 2) + 120 * std::exp(-b * b / 2) + 20 + 0.3 * x + noise);
+    }
+    for (double p : start) fit->AddParm(p, 0);
+    return fit;
+  };
+  for (const std::vector<double> &start : starts) {
+    SCOPED_TRACE(testing::PrintToString(start));
+    auto lm = make(start), cg = make(start);
+    ASSERT_EQ(lm->LMFit(), kFitFinished);
+    EXPECT_EQ(cg->CGFit(), kFitFinished);
+    EXPECT_GT(cg->GetCount(), 0);
+    EXPECT_NEAR(cg->Error(), lm->Error(), 1e-6 * lm->Error());
+  }
+}
+
 // Two Gaussians on 400 points, and the run of the plain rules built from the
 // line search's parts: each line ends where Golden ends it, even above the
 // line's origin.
@@ -287,6 +321,7 @@ class TwoGaussians : public ::testing::TestWithParam<double> {
   struct Plain {
     int result;
     bool uphill;  // some line ended above its origin
+    bool missed;  // the last line found nothing, though its origin is no minimum
   };
 
   static Plain RunPlain(Cfit &fit) {
@@ -302,11 +337,16 @@ class TwoGaussians : public ::testing::TestWithParam<double> {
       SetLineStart(fit);
       const double origin = LineError(fit, 0);
       double a[3] = {0, fit.cgInc, 0}, f[3];
-      Section(fit, a, f);
+      CFirstStep first;
+      Section(fit, a, f, nullptr, &first);
       const double fnew = LineError(fit, Golden(fit, a[0], a[2], fit.cgTol));
       uphill = uphill || fnew > origin;
-      if (!std::isfinite(fnew)) return {2, uphill};
-      if (std::fabs(fnew - fp) <= fit.cgTol) return {0, uphill};
+      if (!std::isfinite(fnew)) return {2, uphill, false};
+      if (std::fabs(fnew - fp) <= fit.cgTol) {
+        double rate = 0;
+        for (int k = 0; k < n; ++k) rate += g[k] * h[k];
+        return {0, uphill, !(fnew < fp) && MissedMinimum(first, fp, rate)};
+      }
       fp = fnew;
       fit.DError();
       double gg = 0, dgg = 0;
@@ -314,7 +354,7 @@ class TwoGaussians : public ::testing::TestWithParam<double> {
         gg += g[k] * g[k];
         dgg += (fit.dparm[k] + g[k]) * fit.dparm[k];
       }
-      if (gg == 0) return {2, uphill};
+      if (gg == 0) return {2, uphill, false};
       for (int k = 0; k < n; ++k) {
         g[k] = -fit.dparm[k];
         h[k] = g[k] + dgg / gg * h[k];
@@ -348,7 +388,7 @@ TEST_P(TwoGaussians, NeverEndsAboveItsStartAndReachesTheSameMinimum) {
   auto optimum = Make({30, 7, 1.5, 20, 13, 1}, 0);
   ASSERT_EQ(optimum->LMFit(), kFitFinished);
   const double best = optimum->Error();
-  int uphillRuns = 0, flatRuns = 0;
+  int uphillRuns = 0, flatRuns = 0, missedRuns = 0;
   for (const std::vector<double> &start : starts) {
     SCOPED_TRACE(testing::PrintToString(start));
     auto plain = Make(start, GetParam()), fit = Make(start, GetParam());
@@ -356,7 +396,17 @@ TEST_P(TwoGaussians, NeverEndsAboveItsStartAndReachesTheSameMinimum) {
     const Plain ref = RunPlain(*plain);
     const int result = fit->CGFit();
     EXPECT_LE(fit->Error(), before);
-    if (!ref.uphill) {
+    if (ref.missed) {
+      // The plain rules ended on a line whose first step went past the
+      // valley, the bracket sought behind the origin; the run searches that
+      // line again and goes on below.
+      ++missedRuns;
+      EXPECT_EQ(result, kFitFinished);
+      EXPECT_LT(fit->Error(), plain->Error());
+      if (plain->GetCount() == 0) {
+        EXPECT_NEAR(fit->Error(), best, 1e-9 * best);
+      }
+    } else if (!ref.uphill) {
       ++flatRuns;
       EXPECT_EQ(result, ref.result);
       EXPECT_EQ(fit->GetCount(), plain->GetCount());
@@ -370,7 +420,9 @@ TEST_P(TwoGaussians, NeverEndsAboveItsStartAndReachesTheSameMinimum) {
     }
   }
   EXPECT_GT(uphillRuns, 0);
-  EXPECT_GT(flatRuns, 0);
+  // At the longest first step the plain runs that never go uphill all end
+  // on a line that missed its minimum.
+  EXPECT_GT(GetParam() == 0.1 ? missedRuns : flatRuns, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Increments, TwoGaussians, ::testing::Values(0.1, 1e-3, 1e-4));

@@ -65,6 +65,72 @@ TEST(Peaks, VoigtMeetsItsGaussianAndLorentzianLimits) {
   }
 }
 
+// The derivative of f at p by differences Richardson-extrapolated over
+// steps h, h/2, h/4, h/8: central (errors in h², h⁴, …) or, where f is
+// not defined below p, forward (errors in h, h², …).
+template <class F>
+double Derivative(F f, double p, double h, bool central) {
+  double d[4];
+  for (int k = 0; k < 4; ++k) {
+    const double step = h / (1 << k);
+    d[k] = central ? (f(p + step) - f(p - step)) / (2 * step) : (f(p + step) - f(p)) / step;
+  }
+  for (int level = 1; level < 4; ++level) {
+    const double factor = central ? std::pow(4.0, level) : std::pow(2.0, level);
+    for (int k = 3; k >= level; --k) d[k] = (factor * d[k] - d[k - 1]) / (factor - 1);
+  }
+  return d[3];
+}
+
+// Derivatives of a Voigt term by its centre and both widths, each from a
+// millionth of the Lorentzian's width to a thousand times it, near the
+// centre and far out in the wings: against extrapolated differences of the
+// profile, and against the Lorentzian and Gaussian as either width vanishes.
+TEST(Peaks, VoigtDerivativesHoldOverEveryWidth) {
+  auto fit = PeaksFit({});
+  const double widths[] = {1e-12, 1e-9, 1e-6, 1e-3, 1, 1e3};
+  for (double wg : widths) {
+    for (double wl : widths) {
+      const double s = wg + wl;
+      double peak[5] = {3, 1, 0, wg, wl};
+      const double scale = fit->FuncTerm(0, 0, peak) / s;
+      for (double k : {0.0, 0.3, 1.0, 3.0, 20.0}) {
+        const double x = k * s;
+        SCOPED_TRACE(testing::Message() << "wG " << wg << ", wL " << wl << ", x " << x);
+        double d[5];
+        fit->DFuncTerm(x, 0, peak, d);
+        const auto at = [&](int slot) {
+          return [&, slot](double v) {
+            double p[5] = {3, 1, 0, wg, wl};
+            p[slot] = v;
+            return fit->FuncTerm(x, 0, p);
+          };
+        };
+        const double want[5] = {0, 0, Derivative(at(2), 0, 1e-3 * s, true),
+                                Derivative(at(3), wg, 1e-3 * s, false),
+                                Derivative(at(4), wl, 1e-3 * s, false)};
+        for (int slot : {2, 3, 4})
+          EXPECT_NEAR(d[slot], want[slot], 1e-7 * std::fabs(want[slot]) + 1e-9 * scale)
+              << "slot " << slot;
+        // The limits: the same slope as the Lorentzian's or the Gaussian's.
+        if (wg <= 1e-9 * wl) {
+          double lorentz[5] = {1, 1, 0, wl, 0}, dl[5];
+          fit->DFuncTerm(x, 0, lorentz, dl);
+          EXPECT_NEAR(d[2], dl[2], 1e-8 * std::fabs(dl[2])) << "centre, Lorentzian limit";
+          EXPECT_NEAR(d[4], dl[3], 1e-8 * std::fabs(dl[3])) << "wL, Lorentzian limit";
+        }
+        if (wl <= 1e-9 * wg) {
+          double gauss[5] = {0, 1, 0, wg, 0}, dg[5];
+          fit->DFuncTerm(x, 0, gauss, dg);
+          EXPECT_NEAR(d[2], dg[2], 1e-8 * std::fabs(dg[2]) + 1e-9 * scale)
+              << "centre, Gaussian limit";
+          EXPECT_NEAR(d[3], dg[3], 1e-8 * std::fabs(dg[3]) + 1e-9 * scale) << "wG, Gaussian limit";
+        }
+      }
+    }
+  }
+}
+
 // Entered values are constrained as their term completes, and again by
 // every UpdateParm on a complete term.
 TEST(Peaks, ShapeCodeAndUnusedParametersAreFixedWhateverIsEntered) {

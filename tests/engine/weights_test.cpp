@@ -328,6 +328,43 @@ TEST_F(WeightedLineTest, TheWeightedErrorCountsEachResidualOverItsSigma) {
   EXPECT_NEAR(fit->Error(), plain, 1e-14 * plain);
 }
 
+// Counts weigh by σ = √y, and by 1 below one count; no error bar is needed,
+// and every run takes them. An unknown mode is none.
+TEST(PoissonWeights, EachCountOverItsRoot) {
+  Cpelkolib lib;
+  Cfit *fit = lib.AddFit("counts", "Polynomial");
+  for (double p : {2.0, 1.5}) fit->AddParm(p, 0);
+  const std::vector<double> x = {0, 1, 2, 3, 4, 5}, y = {0, 0.5, 4, 9, 30, 100};
+  for (size_t j = 0; j < x.size(); ++j) fit->AddData(x[j], y[j]);
+  ASSERT_TRUE(fit->SetWeights(kWeightsPoisson));
+  EXPECT_EQ(fit->GetWeights(), kWeightsPoisson);
+  EXPECT_EQ(fit->GetnNoBar(), 0);
+  double want = 0;
+  for (size_t j = 0; j < x.size(); ++j) {
+    const double sigma = y[j] < 1 ? 1 : std::sqrt(y[j]);
+    EXPECT_EQ(fit->GetSigma(static_cast<int>(j)), sigma) << j;
+    want += std::pow((y[j] - 2 - 1.5 * x[j]) / sigma, 2);
+  }
+  EXPECT_NEAR(fit->Error(), want, 1e-14 * want);
+  // The weighted normal equations of a line, solved in closed form.
+  double s = 0, sx = 0, sxx = 0, sy = 0, sxy = 0;
+  for (size_t j = 0; j < x.size(); ++j) {
+    const double w = 1 / std::max(y[j], 1.0);
+    s += w;
+    sx += w * x[j];
+    sxx += w * x[j] * x[j];
+    sy += w * y[j];
+    sxy += w * x[j] * y[j];
+  }
+  const double slope = (s * sxy - sx * sy) / (s * sxx - sx * sx), offset = (sy - slope * sx) / s;
+  EXPECT_EQ(fit->LMFit(), kFitFinished);
+  EXPECT_NEAR(fit->parm[0], offset, 1e-8);
+  EXPECT_NEAR(fit->parm[1], slope, 1e-8);
+  EXPECT_NE(fit->CGFit(), kFitNoErrorBars);
+  ASSERT_TRUE(fit->SetWeights(7));
+  EXPECT_EQ(fit->GetWeights(), kWeightsNone);
+}
+
 // Points outside the range do not pull: a line through the points in range
 // is found exactly, whatever lies outside.
 TEST(FitRange, EveryMinimiserIgnoresThePointsOutsideIt) {

@@ -168,11 +168,15 @@ TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
   plain.method.clear();
   plain.status.clear();
   plain.lo = -inf;
-  plain.weighted = false;
+  plain.weights = kWeightsNone;
   const std::string other = ReportJson({plain, plain});
   EXPECT_NE(other.find("\"method\": null, \"status\": null, \"weights\": \"none\", "
                        "\"range\": null"),
             std::string::npos);
+  FitReport counts = plain;
+  counts.weights = kWeightsPoisson;
+  EXPECT_NE(ReportJson({counts}).find("\"weights\": \"poisson\""), std::string::npos);
+  EXPECT_NE(ReportText(counts).find("Weights\tpoisson\n"), std::string::npos);
 }
 
 // A line through its two points: nothing left to judge it by.

@@ -35,6 +35,8 @@ inline constexpr int kFitNoErrorBars = 4;
 inline constexpr int kWeightsNone = 0;  // all alike: the error is Σ (F(x_j) − y_j)²
 // By the error bars: Σ ((F(x_j) − y_j)/σ_j)², σ_j = |e2_j − e1_j|/2.
 inline constexpr int kWeightsBars = 1;
+// As counts: the same sum with σ_j = √y_j, and σ_j = 1 where y_j < 1.
+inline constexpr int kWeightsPoisson = 2;
 
 // The LM settings of a new fit.
 inline constexpr int kLMMaxIterationsDefault = 1000;
@@ -175,15 +177,17 @@ class PELKO_EXPORT Cfit {
   // in use: those with lo <= x <= hi. An end that is infinite or not a
   // number is open; with both open every point is in use. Setting either
   // returns 1, or 0 when there is no memory for it, leaving both as they were.
-  int SetWeights(int mode);  // kWeightsNone or kWeightsBars; others count as none
+  int SetWeights(int mode);  // one of the kWeights values; others count as none
   int GetWeights();
   int SetRange(double lo, double hi);
   void GetRange(double *lo, double *hi);
-  int GetnUsed();          // points in use
-  int IsUsed(int i);       // 1 when point i is in use
-  double GetSigma(int i);  // |e2 − e1|/2 of point i: its σ when weighted
-  // Points in use whose σ is not a finite number above 0, when weighted;
-  // 0 when unweighted. A weighted run refuses such a fit.
+  int GetnUsed();     // points in use
+  int IsUsed(int i);  // 1 when point i is in use
+  // σ of point i as the weights take it: √y (1 where y < 1) with Poisson
+  // weights, |e2 − e1|/2 otherwise.
+  double GetSigma(int i);
+  // Points in use whose σ is not a finite number above 0, when weighted by
+  // the error bars; 0 otherwise. A run weighted by them refuses such a fit.
   int GetnNoBar();
 
   int GetCount();

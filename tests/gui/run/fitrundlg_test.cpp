@@ -73,7 +73,7 @@ class RunDlgKindTest : public FitRunDlgTest, public ::testing::WithParamInterfac
       EXPECT_EQ(Get<QLineEdit>(dlg, name).isReadOnly(), running) << name;
     for (const char *name : {"rangeLoEdit", "rangeHiEdit"})
       EXPECT_EQ(Get<QLineEdit>(dlg, name).isReadOnly(), running) << name;
-    EXPECT_EQ(Get<QCheckBox>(dlg, "weightCheck").isEnabled(), !running);
+    EXPECT_EQ(Get<QComboBox>(dlg, "weightCombo").isEnabled(), !running);
     for (const char *name : {"runButton", "initializeButton", "closeButton"})
       EXPECT_EQ(Get<QPushButton>(dlg, name).isEnabled(), !running) << name;
     EXPECT_EQ(Get<QComboBox>(dlg, "fitCombo").isEnabled(), !running);

@@ -2,7 +2,6 @@
 // against the closed-form weighted straight line, what is refused before a
 // run starts, the settings as undo steps and through save and open, and the
 // method the Results window names after a run.
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,12 +89,17 @@ class WeightRangeTest : public FitRunDlgTest {
     return fit;
   }
   static void SetScope(QWidget &dlg, bool weighted, const char *lo, const char *hi) {
-    Get<QCheckBox>(dlg, "weightCheck").setChecked(weighted);
+    SetWeights(dlg, weighted ? kWeightsBars : kWeightsNone);
     Get<QLineEdit>(dlg, "rangeLoEdit").setText(lo);
     Get<QLineEdit>(dlg, "rangeHiEdit").setText(hi);
   }
+  static void SetWeights(QWidget &dlg, int weights) {
+    QComboBox &combo = Get<QComboBox>(dlg, "weightCombo");
+    combo.setCurrentIndex(combo.findData(weights));
+  }
   static void ExpectScope(QWidget &dlg, bool weighted, const char *lo, const char *hi) {
-    EXPECT_EQ(Get<QCheckBox>(dlg, "weightCheck").isChecked(), weighted);
+    EXPECT_EQ(Get<QComboBox>(dlg, "weightCombo").currentData().toInt(),
+              weighted ? kWeightsBars : kWeightsNone);
     EXPECT_EQ(Text(dlg, "rangeLoEdit"), lo);
     EXPECT_EQ(Text(dlg, "rangeHiEdit"), hi);
   }
@@ -202,7 +206,8 @@ TEST_P(RefusalTest, SaysWhyAndChangesNothing) {
   EXPECT_EQ(fit.Error(), error);
   EXPECT_EQ(fit.GetnUsed(), used);
   // The boxes keep what was typed, to be mended.
-  EXPECT_EQ(Get<QCheckBox>(*dlg, "weightCheck").isChecked(), c.weighted);
+  EXPECT_EQ(Get<QComboBox>(*dlg, "weightCombo").currentData().toInt(),
+            c.weighted ? kWeightsBars : kWeightsNone);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, RefusalTest,
@@ -254,6 +259,24 @@ TEST_F(WeightRangeTest, SettingsAreAnUndoStepAndAreSavedWithTheDocument) {
   history.Stack().undo();  // the settings
   ExpectFitScope(*doc.fitlib->GetFit(0), kWeightsNone, -inf, inf);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// Poisson weights from the dialog: stored into the fit when Run is pressed
+// and shown again by every dialog; counts need no error bars.
+TEST_F(WeightRangeTest, PoissonWeightsAreAChoice) {
+  Cfit &fit = AddLine("counts", true);
+  {
+    CpelkoLMFitDlg dlg(doc, repaint);
+    SetWeights(dlg, kWeightsPoisson);
+    Run(dlg);
+    TickUntilIdle(dlg);
+  }
+  ExpectFitScope(fit, kWeightsPoisson, -inf, inf);
+  EXPECT_NE(Parm(fit, 0), 0);
+  for (MakeDlg make : {Make<CpelkoCGFitDlg>, Make<CpelkoSAFitDlg>, Make<CpelkoLMFitDlg>}) {
+    auto dlg = make(doc, repaint);
+    EXPECT_EQ(Get<QComboBox>(*dlg, "weightCombo").currentData().toInt(), kWeightsPoisson);
+  }
 }
 
 TEST_F(WeightRangeTest, TheResultsWindowNamesEachFitsLastMethod) {
