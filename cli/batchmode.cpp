@@ -36,6 +36,7 @@ namespace {
 constexpr int statusDone = 0;
 constexpr int statusNotFinite = 1;
 constexpr int statusBad = 2;
+constexpr int statusIterationLimit = 3;
 
 // One line on the error stream, whatever bytes a damaged file put into it.
 void Complain(std::string problem) {
@@ -238,6 +239,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
+  if (result == kFitIterationLimit) return statusIterationLimit;
   return result == kFitFailed || result == kFitTooLarge ? statusNotFinite : statusDone;
 }
 

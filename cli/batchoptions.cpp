@@ -332,5 +332,6 @@ std::string BatchHelpText() {
          "error, and writes the fitted parameters to standard output. Exit status:\n"
          "0 done, 1 the run could go no further (its error is not a finite number,\n"
          "no descent was possible, or the fit is too large for lm), 2 bad options,\n"
-         "settings or files.\n";
+         "settings or files, 3 an lm run stopped at its iteration limit\n"
+         "(--max-iterations) before it converged.\n";
 }

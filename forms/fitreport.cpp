@@ -26,7 +26,8 @@ FitReport MakeFitReport(Cfit &fit, const std::string &method) {
       int fixed = 0;
       fit.GetParm(t, j, &value, &grad, &fixed);
       if (!fit.GetLMError(t, j, &error)) error = nan;
-      r.parameters.push_back({t, j, names[t * nParm + j], value, error, fixed != 0});
+      r.parameters.push_back(
+          {t, j, names[t * nParm + j], value, error, fixed != 0, fit.GetLMAtLimit(t, j)});
     }
   }
   r.derived = DerivedQuantities(fit);

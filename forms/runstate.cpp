@@ -66,10 +66,13 @@ std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop) {
   return {};
 }
 
-std::string RunStateText(RunMethod method, int result, double error) {
+std::string RunStateText(RunMethod method, int result, double error, int iterationLimit) {
   switch (result) {
     case kFitFinished:
       return "Fitting is finished.";
+    case kFitIterationLimit:
+      return "Stopped at the iteration limit (" + std::to_string(iterationLimit) +
+             "): the fit may not have converged.";
     case kFitFailed:
       // A finite error: the search found no direction that lowers it.
       return std::isfinite(error) ? "No descent possible: the error cannot be lowered from here."
@@ -88,8 +91,8 @@ std::string RunStateText(RunMethod method, int result, double error) {
   return {};
 }
 
-std::string OutcomeText(RunMethod method, int result, double error) {
-  if (result != kFitStopped) return RunStateText(method, result, error);
+std::string OutcomeText(RunMethod method, int result, double error, int iterationLimit) {
+  if (result != kFitStopped) return RunStateText(method, result, error, iterationLimit);
   return method == RunMethod::LM ? std::string("Fitting was stopped: ") + stoppedErrors
                                  : "Fitting was stopped.";
 }

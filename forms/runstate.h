@@ -21,13 +21,14 @@ bool RunChangedFit(int result);
 std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop);
 
 // The state a run dialog shows when a run has ended with result, at the
-// fit's error. A stopped run leaves the state empty, but for LM, whose
-// standard errors then belong to the point where it stopped.
-std::string RunStateText(RunMethod method, int result, double error);
+// fit's error; iterationLimit is the LM setting the run had. A stopped run
+// leaves the state empty, but for LM, whose standard errors then belong to
+// the point where it stopped.
+std::string RunStateText(RunMethod method, int result, double error, int iterationLimit);
 
 // The outcome line of scripted use: the state texts, and one for a stopped
 // run.
-std::string OutcomeText(RunMethod method, int result, double error);
+std::string OutcomeText(RunMethod method, int result, double error, int iterationLimit);
 
 // Why a weighted run is refused: `count` points in use have no error bar.
 std::string NoErrorBarText(int count);
