@@ -15,6 +15,7 @@
 #include "engine/lmsize.h"
 #include "engine/parallel.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/powderpattern.h"
 
 namespace {
 
@@ -555,6 +556,29 @@ TEST_F(LMFitTest, AParameterHeldAtALimitIsLeftOutOfTheErrors) {
     fit->UpdateParm(0, c.slot, 0.5, 0);
     EXPECT_EQ(fit->GetLMAtLimit(0, c.slot), 0);
   }
+}
+
+// Eight overlapping pseudo-Voigt peaks, three of whose η end at a limit:
+// the run reaches the minimum in few steps, where a second run finds no
+// lower error, and the held η are flagged.
+TEST_F(LMFitTest, APowderPatternReachesItsMinimumInFewSteps) {
+  const PowderPattern pattern = MakePowderPattern();
+  Cfit *fit = NewFit("Peaks");
+  for (size_t j = 0; j < pattern.x.size(); ++j) fit->AddData(pattern.x[j], pattern.y[j]);
+  AddParms(fit, pattern.start, {});
+  ASSERT_EQ(fit->LMFit(), kFitFinished);
+  EXPECT_LT(fit->GetCount(), 60);
+  const double error = fit->Error();
+  ASSERT_EQ(fit->LMFit(), kFitFinished);
+  EXPECT_GT(fit->Error(), error * (1 - 1e-9));
+  int held = 0;
+  for (int t = 0; t < 8; ++t) {
+    const double eta = fit->parm[5 * t + 4];
+    const int side = fit->GetLMAtLimit(t, 4);
+    EXPECT_EQ(side, eta == 0 ? -1 : eta == 1 ? 1 : 0) << "term " << t;
+    held += side != 0;
+  }
+  EXPECT_GE(held, 2);
 }
 
 // A straight line a + b·x, through the virtual path, on 40,000 points: its
