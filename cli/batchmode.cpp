@@ -177,9 +177,9 @@ void PrintParameters(Cfit &fit, BatchMethod method) {
   for (const auto &row : result.cells) printRow(row);
 }
 
-// --weights and --range, stored into the fit they name before any run.
+// --weights, --range and --errors, stored into the fit they name before any run.
 bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
-  if (!o.weights && !o.range) return true;
+  if (!o.weights && !o.range && !o.errors) return true;
   Cfit *fit = FindFit(*doc.fitlib, o.fit);
   if (!fit) {
     Complain("no fit " + Quoted(o.fit) + " in the document (its fits: " + FitNames(*doc.fitlib) +
@@ -191,6 +191,7 @@ bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("Allocation failure.");
     return false;
   }
+  if (o.errors) fit->SetErrorScaling(*o.errors);
   doc.SetModifiedFlag(true);
   return true;
 }

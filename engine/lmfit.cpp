@@ -53,11 +53,11 @@ constexpr double kLimitProbe = 1e-6;
 
 // The covariance of the free parameters not held at a limit (covered) from
 // R of the Jacobian over all free ones (J^T J = R^T R) and the error at
-// that point, scaled by the reduced χ² over them: its state and, when
+// that point, scaled by the reduced χ² over them unless absolute: its state and, when
 // available, the matrix row-major in covar. A parameter held at a limit is
 // left out like a fixed one: its column would make J^T J singular (a
 // Voigt's Gaussian width at 0) or treat it as free to move beyond its range.
-int Covariance(const Eigen::MatrixXd &rFactor, double error, int points,
+int Covariance(const Eigen::MatrixXd &rFactor, double error, int points, bool absolute,
                const std::vector<int> &freeSlots, const std::vector<int> &atLimit,
                std::vector<int> &covered, std::vector<double> &covar) {
   const int nFree = static_cast<int>(rFactor.cols());
@@ -71,7 +71,7 @@ int Covariance(const Eigen::MatrixXd &rFactor, double error, int points,
   if (points <= m) return kLMErrorsTooFewPoints;
   Eigen::MatrixXd inverse;
   if (m > 0 && !LMInverseNormal(rFactor(Eigen::all, cols), inverse)) return kLMErrorsSingular;
-  const double s2 = error / (points - m);
+  const double s2 = absolute ? 1.0 : error / (points - m);
   covar.resize(static_cast<size_t>(m) * m);
   Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
       covar.data(), m, m) = s2 * inverse;
@@ -89,6 +89,12 @@ void Cfit::GetLMParm(int *maxIterations, double *tolerance) {
   *maxIterations = lmMaxIter;
   *tolerance = lmTol;
 }
+
+void Cfit::SetErrorScaling(int mode) {
+  errorScaling = mode == kErrorsAbsolute ? kErrorsAbsolute : kErrorsScaled;
+}
+
+int Cfit::GetErrorScaling() { return errorScaling; }
 
 std::vector<int> Cfit::FreeSlots() {
   std::vector<int> free;
@@ -132,7 +138,8 @@ int Cfit::LMFit() {
   if (!out.haveFactor) return out.result;
   std::vector<int> atLimit = AtLimit(freeSlots), covered;
   std::vector<double> covar;
-  const int state = Covariance(rFactor, out.error, points, freeSlots, atLimit, covered, covar);
+  const int state = Covariance(rFactor, out.error, points, errorScaling == kErrorsAbsolute,
+                               freeSlots, atLimit, covered, covar);
   KeepErrors(state, std::move(covered), std::move(covar), std::move(atLimit));
   return out.result;
 }
@@ -154,7 +161,8 @@ int Cfit::CalcErrors() {
   try {
     atLimit = AtLimit(freeSlots);
     state = LMFactorAt(problem, points, nFree, rFactor, error)
-                ? Covariance(rFactor, error, points, freeSlots, atLimit, covered, covar)
+                ? Covariance(rFactor, error, points, errorScaling == kErrorsAbsolute, freeSlots,
+                             atLimit, covered, covar)
                 : kLMErrorsNotFinite;
   } catch (const std::bad_alloc &) {
     return kLMErrorsNone;
@@ -197,6 +205,7 @@ void Cfit::KeepErrors(int state, std::vector<int> free, std::vector<double> cova
   lmFix.assign(fix, fix + n);
   lmNData = nData;
   lmWeights = weights;
+  lmScaling = errorScaling;
   lmLo = rangeLo;
   lmHi = rangeHi;
   lmState = state;
@@ -204,9 +213,9 @@ void Cfit::KeepErrors(int state, std::vector<int> free, std::vector<double> cova
 
 int Cfit::GetLMErrorState() {
   const int n = nExp * nParm;
-  if (lmState == kLMErrorsNone || nData != lmNData || weights != lmWeights || rangeLo != lmLo ||
-      rangeHi != lmHi || static_cast<size_t>(n) != lmParm.size() ||
-      !std::equal(lmParm.begin(), lmParm.end(), parm) ||
+  if (lmState == kLMErrorsNone || nData != lmNData || weights != lmWeights ||
+      errorScaling != lmScaling || rangeLo != lmLo || rangeHi != lmHi ||
+      static_cast<size_t>(n) != lmParm.size() || !std::equal(lmParm.begin(), lmParm.end(), parm) ||
       !std::equal(lmFix.begin(), lmFix.end(), fix))
     return kLMErrorsNone;
   return lmState;

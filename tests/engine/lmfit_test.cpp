@@ -558,6 +558,36 @@ TEST_F(LMFitTest, AParameterHeldAtALimitIsLeftOutOfTheErrors) {
   }
 }
 
+// Absolute errors are those of the covariance unscaled: the scaled ones
+// over the square root of the reduced χ²; switching back brings the scaled
+// ones, and a change of the setting outdates the errors of a run.
+TEST_F(LMFitTest, AbsoluteErrorsAreNotScaledByTheReducedChiSquare) {
+  Cfit *fit = NewFit("Gauss");
+  const int points = 17;
+  AddGaussData(fit, {{10, 5, 1.2}}, points);
+  AddParms(fit, {12, 5.5, 1.0}, {});
+  EXPECT_EQ(fit->GetErrorScaling(), kErrorsScaled);
+  ASSERT_EQ(fit->LMFit(), kFitFinished);
+  double scaled[3];
+  for (int j = 0; j < 3; ++j) ASSERT_EQ(fit->GetLMError(0, j, &scaled[j]), 1);
+  const double redchi = fit->Error() / (points - 3);
+  fit->SetErrorScaling(kErrorsAbsolute);
+  EXPECT_EQ(fit->GetErrorScaling(), kErrorsAbsolute);
+  EXPECT_EQ(fit->GetLMErrorState(), kLMErrorsNone);
+  ASSERT_EQ(fit->CalcErrors(), kLMErrorsAvailable);
+  for (int j = 0; j < 3; ++j) {
+    double absolute = 0;
+    ASSERT_EQ(fit->GetLMError(0, j, &absolute), 1);
+    EXPECT_NEAR(absolute, scaled[j] / std::sqrt(redchi), 1e-9 * absolute) << j;
+  }
+  fit->SetErrorScaling(7);  // not a mode: scaled
+  EXPECT_EQ(fit->GetErrorScaling(), kErrorsScaled);
+  ASSERT_EQ(fit->CalcErrors(), kLMErrorsAvailable);
+  double again = 0;
+  ASSERT_EQ(fit->GetLMError(0, 0, &again), 1);
+  EXPECT_NEAR(again, scaled[0], 1e-12 * again);
+}
+
 // Eight overlapping pseudo-Voigt peaks, three of whose η end at a limit:
 // the run reaches the minimum in few steps, where a second run finds no
 // lower error, and the held η are flagged.

@@ -39,6 +39,11 @@ inline constexpr int kWeightsNone = 0;  // all alike: the error is Σ (F(x_j) �
 // By the error bars: Σ ((F(x_j) − y_j)/σ_j)², σ_j = |e2_j − e1_j|/2.
 inline constexpr int kWeightsBars = 1;
 
+// How the standard errors of a fit are scaled (SetErrorScaling).
+inline constexpr int kErrorsScaled = 0;  // by the reduced χ²: σ known up to a common factor
+// Not scaled: the σ of a weighted fit are true standard deviations.
+inline constexpr int kErrorsAbsolute = 1;
+
 // The LM settings of a new fit.
 inline constexpr int kLMMaxIterationsDefault = 1000;
 inline constexpr double kLMToleranceDefault = 1e-10;
@@ -209,8 +214,11 @@ class PELKO_EXPORT Cfit {
   int LMFit();
   void SetLMParm(int maxIterations, double tolerance);
   void GetLMParm(int *maxIterations, double *tolerance);
-  // The uncertainties of the last LMFit, while its parameters and data stand:
-  // one of the kLMErrors values.
+  // kErrorsScaled (a new fit's) or kErrorsAbsolute; others count as scaled.
+  void SetErrorScaling(int mode);
+  int GetErrorScaling();
+  // The uncertainties of the last LMFit, while its parameters, data and
+  // error scaling stand: one of the kLMErrors values.
   int GetLMErrorState();
   // A free parameter that the model's limits hold where it stands (a step
   // out of its range is clamped back to it, as η = 1 of a pseudo-Voigt
@@ -226,11 +234,11 @@ class PELKO_EXPORT Cfit {
   // 1 and the covariance of two free parameters when available, else 0.
   int GetLMCovariance(int term1, int index1, int term2, int index2, double *c);
   // The uncertainties at the current parameters, as LMFit gives them at its
-  // end: scaled by the reduced χ² (the error over points in use minus free
-  // parameters, those held at a limit not counted). Computed from the Jacobian here unless those of
-  // the last LMFit or CalcErrors still stand; returns GetLMErrorState, or kLMErrorsNone when there
-  // is nothing to compute them from (no free parameter or point in use, a point without error bar,
-  // a problem too large). Takes the lock.
+  // end: unless absolute, scaled by the reduced χ² (the error over points
+  // in use minus free parameters, those held at a limit not counted). Computed from the Jacobian
+  // here unless those of the last LMFit or CalcErrors still stand; returns GetLMErrorState, or
+  // kLMErrorsNone when there is nothing to compute them from (no free parameter or point in use, a
+  // point without error bar, a problem too large). Takes the lock.
   int CalcErrors();
   // Residual and Jacobian evaluations of the last LMFit.
   void GetLMEvaluations(int *nFunc, int *nJac);
@@ -265,6 +273,7 @@ class PELKO_EXPORT Cfit {
   int lmNJac = 0;
   int lmNData = 0;
   int lmWeights = 0;
+  int lmScaling = kErrorsScaled;
   double lmLo = 0, lmHi = 0;
   std::vector<double> lmParm;   // parameters then, N·P slots
   std::vector<int> lmFix;       // fixed flags then
@@ -285,6 +294,7 @@ class PELKO_EXPORT Cfit {
   // Weights and range, and the points in use with their σ when either
   // applies (rebuilt when they or the data change).
   int weights = kWeightsNone;
+  int errorScaling = kErrorsScaled;
   double rangeLo = -std::numeric_limits<double>::infinity();
   double rangeHi = std::numeric_limits<double>::infinity();
   bool compact = false;
