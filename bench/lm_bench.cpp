@@ -4,6 +4,9 @@
 // residual and Jacobian evaluations, final error, and the fewest
 // significant digits agreeing with the certified parameters ("digits", where
 // they are known) and standard errors ("sdDigits", NIST problems only).
+// Powder8 is a generated powder pattern of eight overlapping pseudo-Voigt
+// peaks, where several η end at their limits; GSL's driver does not keep
+// η in [0, 1], so its error there is not comparable.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +15,7 @@
 
 #include "bench/lmproblem.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/powderpattern.h"
 #include "tests/support/testdata.h"
 #ifdef PELKO_HAVE_GSL
 #include "bench/gsllm.h"
@@ -82,6 +86,15 @@ int main(int argc, char **argv) {
   std::vector<CLMBenchProblem> problems = NistProblems(TestDataPath("nist"));
   for (CLMBenchProblem &p : SyntheticProblems(TestDataPath("synthetic")))
     problems.push_back(std::move(p));
+  const PowderPattern powder = MakePowderPattern();
+  problems.push_back({"Powder8",
+                      "Peaks",
+                      powder.x,
+                      powder.y,
+                      powder.start,
+                      std::vector<int>(powder.start.size(), 0),
+                      {},
+                      {}});
   for (const CLMBenchProblem &problem : problems) {
     benchmark::RegisterBenchmark(("LMFit/" + problem.id).c_str(), RunLMFit, problem)
         ->Unit(benchmark::kMillisecond);

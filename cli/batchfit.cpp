@@ -129,7 +129,10 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
   }
   // The run is over: the fit is read without its lock.
   const FitLook look = LookAt(fit);
-  std::fprintf(report, "%s\n%s\n", OutcomeText(method, *result, look.error).c_str(),
+  int iterationLimit = 0;
+  double tolerance = 0;
+  fit.GetLMParm(&iterationLimit, &tolerance);
+  std::fprintf(report, "%s\n%s\n", OutcomeText(method, *result, look.error, iterationLimit).c_str(),
                LookText(look, options.method).c_str());
   std::fflush(report);
   return *result;

@@ -37,6 +37,7 @@ namespace {
 constexpr int statusDone = 0;
 constexpr int statusNotFinite = 1;
 constexpr int statusBad = 2;
+constexpr int statusIterationLimit = 3;
 
 // One line on the error stream, whatever bytes a damaged file put into it.
 void Complain(std::string problem) {
@@ -200,9 +201,9 @@ void PrintParameters(Cfit &fit, BatchMethod method) {
   for (const auto &row : result.cells) printRow(row);
 }
 
-// --weights and --range, stored into the fit they name before any run.
+// --weights, --range and --errors, stored into the fit they name before any run.
 bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
-  if (!o.weights && !o.range) return true;
+  if (!o.weights && !o.range && !o.errors) return true;
   Cfit *fit = FindFit(*doc.fitlib, o.fit);
   if (!fit) {
     Complain("no fit " + Quoted(o.fit) + " in the document (its fits: " + FitNames(*doc.fitlib) +
@@ -214,6 +215,7 @@ bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("Allocation failure.");
     return false;
   }
+  if (o.errors) fit->SetErrorScaling(*o.errors);
   doc.SetModifiedFlag(true);
   return true;
 }
@@ -262,6 +264,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
+  if (result == kFitIterationLimit) return statusIterationLimit;
   return result == kFitFailed || result == kFitTooLarge ? statusNotFinite : statusDone;
 }
 

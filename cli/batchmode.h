@@ -4,5 +4,5 @@
 
 // main()'s arguments; the options are those of batchoptions.h. Returns the
 // exit status: 0 done, 1 the fit ended with a non-finite error, 2 bad
-// options or files.
+// options or files, 3 an lm run stopped at its iteration limit.
 int RunBatch(int argc, char *argv[]);

@@ -46,8 +46,8 @@ constexpr TextOption texts[] = {
 };
 
 // The options with their own reading; every option takes a value.
-constexpr const char *others[] = {"--method", "--seconds", "--size",  "--parameters",
-                                  "--guess",  "--weights", "--range", "--columns"};
+constexpr const char *others[] = {"--method",  "--seconds", "--size",    "--parameters", "--guess",
+                                  "--weights", "--range",   "--columns", "--errors"};
 
 bool IsOption(std::string_view name) {
   auto named = [name](const char *option) { return name == option; };
@@ -187,6 +187,14 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
     else
       return "unknown --weights '" + it->second + "' (use none, bars or poisson)";
   }
+  if (auto it = values.find("--errors"); it != values.end()) {
+    if (it->second == "scaled")
+      options.errors = kErrorsScaled;
+    else if (it->second == "absolute")
+      options.errors = kErrorsAbsolute;
+    else
+      return "unknown --errors '" + it->second + "' (use scaled or absolute)";
+  }
   if (auto it = values.find("--range"); it != values.end()) {
     std::pair<double, double> range;
     if (!ReadRange(it->second, range))
@@ -211,8 +219,9 @@ std::string CheckCombination(const BatchOptions &o,
       return std::string(setting.name) + " applies to --method " + MethodsOf(setting);
   }
   if (o.seconds && !run) return "--seconds needs --method";
-  if (!o.fit.empty() && !run && o.data.empty() && !o.weights && !o.range)
-    return "--fit needs --method (to run it), --data (to make it) or --weights or --range";
+  if (!o.fit.empty() && !run && o.data.empty() && !o.weights && !o.range && !o.errors)
+    return "--fit needs --method (to run it), --data (to make it) or --weights, --range or "
+           "--errors";
   if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
     return "--data needs --fit (the new fit's name) and --type (its model type)";
   if (o.parameters && o.guess) return "--guess and --parameters cannot both be given";
@@ -224,8 +233,11 @@ std::string CheckCombination(const BatchOptions &o,
            " needs --data";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
-  if ((o.weights || o.range) && o.fit.empty())
-    return std::string(o.weights ? "--weights" : "--range") + " needs --fit, the fit it applies to";
+  if ((o.weights || o.range || o.errors) && o.fit.empty())
+    return std::string(o.weights ? "--weights"
+                       : o.range ? "--range"
+                                 : "--errors") +
+           " needs --fit, the fit it applies to";
   if (!o.report.empty() && !IsJsonReport(o.report) && !EndsWith(o.report, ".txt"))
     return "cannot write the report as '" + o.report + "': use a name ending in .json or .txt";
   if (values.count("--size") && o.exportGraph.empty()) return "--size needs --export-graph";
@@ -307,6 +319,10 @@ std::string BatchHelpText() {
          "  --max-iterations N    lm: the steps of the run\n"
          "  --weights none|bars|poisson  weight the fit by its error bars, as\n"
          "                        counts (sigma = sqrt(y), 1 below 1), or not\n"
+         "  --errors scaled|absolute\n"
+         "                        standard errors scaled by the reduced chi-square\n"
+         "                        (scaled), or not, for error bars that are true\n"
+         "                        standard deviations (absolute)\n"
          "  --range LO:HI         fit only the points with LO <= x <= HI; either\n"
          "                        side may be empty\n"
          "  --data FILE           make the fit --fit NAME from a data file: numbers\n"
@@ -335,5 +351,6 @@ std::string BatchHelpText() {
          "error, and writes the fitted parameters to standard output. Exit status:\n"
          "0 done, 1 the run could go no further (its error is not a finite number,\n"
          "no descent was possible, or the fit is too large for lm), 2 bad options,\n"
-         "settings or files.\n";
+         "settings or files, 3 an lm run stopped at its iteration limit\n"
+         "(--max-iterations) before it converged.\n";
 }

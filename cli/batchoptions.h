@@ -26,6 +26,7 @@ struct BatchOptions {
 
   // The fit's weights and range, stored into it before anything else.
   std::optional<int> weights;                      // a kWeights value
+  std::optional<int> errors;                       // kErrorsScaled or kErrorsAbsolute
   std::optional<std::pair<double, double>> range;  // open ends are infinite
 
   // A new fit made from a data file and a parameter text, or a guess from

@@ -47,19 +47,34 @@ class Cfit::CLMFitProblem final : public CLMProblem {
 
 namespace {
 
-// The covariance of the free parameters from R of the Jacobian (J^T J =
-// R^T R) and the error at that point, scaled by the reduced χ²: its state
-// and, when available, the matrix row-major in covar.
-int Covariance(const Eigen::MatrixXd &rFactor, double error, int points,
-               std::vector<double> &covar) {
+// How far a parameter is moved to see whether its limit holds it: a share
+// of its size, or of 1 at 0.
+constexpr double kLimitProbe = 1e-6;
+
+// The covariance of the free parameters not held at a limit (covered) from
+// R of the Jacobian over all free ones (J^T J = R^T R) and the error at
+// that point, scaled by the reduced χ² over them unless absolute: its state and, when
+// available, the matrix row-major in covar. A parameter held at a limit is
+// left out like a fixed one: its column would make J^T J singular (a
+// Voigt's Gaussian width at 0) or treat it as free to move beyond its range.
+int Covariance(const Eigen::MatrixXd &rFactor, double error, int points, bool absolute,
+               const std::vector<int> &freeSlots, const std::vector<int> &atLimit,
+               std::vector<int> &covered, std::vector<double> &covar) {
   const int nFree = static_cast<int>(rFactor.cols());
-  if (points <= nFree) return kLMErrorsTooFewPoints;
+  std::vector<int> cols;
+  for (int k = 0; k < nFree; ++k) {
+    if (atLimit[freeSlots[k]] != 0) continue;
+    cols.push_back(k);
+    covered.push_back(freeSlots[k]);
+  }
+  const int m = static_cast<int>(cols.size());
+  if (points <= m) return kLMErrorsTooFewPoints;
   Eigen::MatrixXd inverse;
-  if (!LMInverseNormal(rFactor, inverse)) return kLMErrorsSingular;
-  const double s2 = error / (points - nFree);
-  covar.resize(static_cast<size_t>(nFree) * nFree);
+  if (m > 0 && !LMInverseNormal(rFactor(Eigen::all, cols), inverse)) return kLMErrorsSingular;
+  const double s2 = absolute ? 1.0 : error / (points - m);
+  covar.resize(static_cast<size_t>(m) * m);
   Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
-      covar.data(), nFree, nFree) = s2 * inverse;
+      covar.data(), m, m) = s2 * inverse;
   return kLMErrorsAvailable;
 }
 
@@ -74,6 +89,12 @@ void Cfit::GetLMParm(int *maxIterations, double *tolerance) {
   *maxIterations = lmMaxIter;
   *tolerance = lmTol;
 }
+
+void Cfit::SetErrorScaling(int mode) {
+  errorScaling = mode == kErrorsAbsolute ? kErrorsAbsolute : kErrorsScaled;
+}
+
+int Cfit::GetErrorScaling() { return errorScaling; }
 
 std::vector<int> Cfit::FreeSlots() {
   std::vector<int> free;
@@ -115,9 +136,11 @@ int Cfit::LMFit() {
   lmNFunc = out.nFunc;
   lmNJac = out.nJac;
   if (!out.haveFactor) return out.result;
+  std::vector<int> atLimit = AtLimit(freeSlots), covered;
   std::vector<double> covar;
-  const int state = Covariance(rFactor, out.error, points, covar);
-  KeepErrors(state, freeSlots, std::move(covar));
+  const int state = Covariance(rFactor, out.error, points, errorScaling == kErrorsAbsolute,
+                               freeSlots, atLimit, covered, covar);
+  KeepErrors(state, std::move(covered), std::move(covar), std::move(atLimit));
   return out.result;
 }
 
@@ -132,28 +155,57 @@ int Cfit::CalcErrors() {
   CLMFitProblem problem(*this, freeSlots, false);
   Eigen::MatrixXd rFactor;
   double error = 0;
+  std::vector<int> atLimit, covered;
   std::vector<double> covar;
   int state;
   try {
+    atLimit = AtLimit(freeSlots);
     state = LMFactorAt(problem, points, nFree, rFactor, error)
-                ? Covariance(rFactor, error, points, covar)
+                ? Covariance(rFactor, error, points, errorScaling == kErrorsAbsolute, freeSlots,
+                             atLimit, covered, covar)
                 : kLMErrorsNotFinite;
   } catch (const std::bad_alloc &) {
     return kLMErrorsNone;
   }
-  KeepErrors(state, std::move(freeSlots), std::move(covar));
+  KeepErrors(state, std::move(covered), std::move(covar), std::move(atLimit));
   return state;
 }
 
-void Cfit::KeepErrors(int state, std::vector<int> free, std::vector<double> covar) {
+std::vector<int> Cfit::AtLimit(const std::vector<int> &free) {
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  std::vector<int> side(static_cast<size_t>(nExp) * nParm, 0);
+  std::vector<double> term(nParm);
+  for (const int k : free) {
+    const double *p = parm + k / nParm * nParm;
+    const int j = k % nParm;
+    const double v = p[j];
+    const double h = kLimitProbe * (v != 0 ? std::abs(v) : 1.0);
+    for (const int s : {-1, 1}) {
+      term.assign(p, p + nParm);
+      const double probe = v + s * h;
+      term[j] = probe;
+      LimitTerm(term.data());
+      if (term[j] != probe && term[j] == v) {
+        side[k] = s;
+        break;
+      }
+    }
+  }
+  return side;
+}
+
+void Cfit::KeepErrors(int state, std::vector<int> free, std::vector<double> covar,
+                      std::vector<int> atLimit) {
   std::lock_guard<std::recursive_mutex> guard(lock);
   const int n = nExp * nParm;
   lmFree = std::move(free);
   lmCovar = std::move(covar);
+  lmAtLimit = std::move(atLimit);
   lmParm.assign(parm, parm + n);
   lmFix.assign(fix, fix + n);
   lmNData = nData;
   lmWeights = weights;
+  lmScaling = errorScaling;
   lmLo = rangeLo;
   lmHi = rangeHi;
   lmState = state;
@@ -161,9 +213,9 @@ void Cfit::KeepErrors(int state, std::vector<int> free, std::vector<double> cova
 
 int Cfit::GetLMErrorState() {
   const int n = nExp * nParm;
-  if (lmState == kLMErrorsNone || nData != lmNData || weights != lmWeights || rangeLo != lmLo ||
-      rangeHi != lmHi || static_cast<size_t>(n) != lmParm.size() ||
-      !std::equal(lmParm.begin(), lmParm.end(), parm) ||
+  if (lmState == kLMErrorsNone || nData != lmNData || weights != lmWeights ||
+      errorScaling != lmScaling || rangeLo != lmLo || rangeHi != lmHi ||
+      static_cast<size_t>(n) != lmParm.size() || !std::equal(lmParm.begin(), lmParm.end(), parm) ||
       !std::equal(lmFix.begin(), lmFix.end(), fix))
     return kLMErrorsNone;
   return lmState;
@@ -173,6 +225,12 @@ int Cfit::LMSlot(int term, int index) {
   if (GetLMErrorState() != kLMErrorsAvailable || index < 0 || index >= nParm) return -1;
   const auto at = std::find(lmFree.begin(), lmFree.end(), term * nParm + index);
   return at == lmFree.end() ? -1 : static_cast<int>(at - lmFree.begin());
+}
+
+int Cfit::GetLMAtLimit(int term, int index) {
+  if (GetLMErrorState() == kLMErrorsNone || term < 0 || index < 0 || index >= nParm) return 0;
+  const size_t k = static_cast<size_t>(term) * nParm + index;
+  return k < lmAtLimit.size() ? lmAtLimit[k] : 0;
 }
 
 int Cfit::GetLMError(int term, int index, double *stdErr) {

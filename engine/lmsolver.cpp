@@ -309,8 +309,12 @@ CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &
       result = kFitStopped;
       break;
     }
-    if (fnorm == 0 || out.iterations >= maxIter) {
+    if (fnorm == 0) {
       result = kFitFinished;
+      break;
+    }
+    if (out.iterations >= maxIter) {
+      result = kFitIterationLimit;
       break;
     }
     ++out.nJac;

@@ -30,7 +30,7 @@ class CLMProblem {
 };
 
 struct CLMOutcome {
-  int result = kFitFailed;  // or kFitFinished (also at the iteration limit), kFitStopped
+  int result = kFitFailed;  // or kFitFinished, kFitIterationLimit, kFitStopped
   int iterations = 0;
   int nFunc = 0;            // residual evaluations
   int nJac = 0;             // Jacobian evaluations
@@ -42,8 +42,8 @@ struct CLMOutcome {
 // components; leaves x and the problem at the final point and, as the
 // outcome says, rFactor = R (n x n) of J = Q R at that point, J^T J = R^T R.
 // The run ends when a step changes the error, or the scaled parameters, by
-// a relative amount below tol, or after maxIter accepted steps. A stopped
-// run ends at the last accepted point.
+// a relative amount below tol, or (kFitIterationLimit) after maxIter
+// accepted steps. A stopped run ends at the last accepted point.
 CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &rFactor, int points,
                       int maxIter, double tol);
 

@@ -23,8 +23,11 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
     r.method = run->method;
     r.status = OutcomeName(run->result);
     // A method a later program named has no texts of its own: CG's serve.
-    r.outcome =
-        OutcomeText(MethodNamed(run->method).value_or(RunMethod::CG), run->result, fit.Error());
+    int iterationLimit = 0;
+    double tolerance = 0;
+    fit.GetLMParm(&iterationLimit, &tolerance);
+    r.outcome = OutcomeText(MethodNamed(run->method).value_or(RunMethod::CG), run->result,
+                            fit.Error(), iterationLimit);
     r.converged = run->result == kFitFinished;
   }
   r.weights = fit.GetWeights();
@@ -39,7 +42,8 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
       int fixed = 0;
       fit.GetParm(t, j, &value, &grad, &fixed);
       if (!fit.GetLMError(t, j, &error)) error = nan;
-      r.parameters.push_back({t, j, names[t * nParm + j], value, error, fixed != 0});
+      r.parameters.push_back(
+          {t, j, names[t * nParm + j], value, error, fixed != 0, fit.GetLMAtLimit(t, j)});
     }
   }
   r.derived = DerivedQuantities(fit);

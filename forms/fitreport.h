@@ -13,6 +13,10 @@
 
 class Cfit;
 
+// How a parameter held at a limit of the model is marked where a free one
+// shows its standard error.
+inline constexpr const char *kAtLimitText = "at limit";
+
 struct ParameterReport {
   int term;
   int index;
@@ -20,6 +24,7 @@ struct ParameterReport {
   double value;
   double stderr_;  // not a number when there is none
   bool fixed;
+  int atLimit;  // GetLMAtLimit: -1 held at a lower limit, 1 at an upper one, else 0
 };
 
 struct FitReport {

@@ -22,12 +22,13 @@ std::string Heading(Cfit &fit, const std::vector<std::string> &names, int j) {
 }
 
 // Fixed values marked "#" as the Function dialog marks them; free ones
-// with their standard error when there is one.
+// with their standard error when there is one, or held at a limit.
 std::string ValueText(Cfit &fit, int term, int index) {
   double value = 0, grad = 0, error = 0;
   int fixed = 0;
   fit.GetParm(term, index, &value, &grad, &fixed);
   if (fixed) return FormatG(value) + "#";
+  if (fit.GetLMAtLimit(term, index)) return FormatG(value) + " (" + kAtLimitText + ")";
   if (fit.GetLMError(term, index, &error)) {
     if (std::string quoted = ValueWithError(value, error); !quoted.empty()) return quoted;
   }

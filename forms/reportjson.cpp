@@ -49,10 +49,14 @@ std::string Fit(const FitReport &fit) {
       ", \"aic\": " + Number(s.aic) + ", \"bic\": " + Number(s.bic) + ",\n   \"parameters\": [";
   for (size_t k = 0; k < fit.parameters.size(); ++k) {
     const ParameterReport &p = fit.parameters[k];
-    out += std::string(k ? ",\n    " : "\n    ") + "{\"term\": " + std::to_string(p.term) +
-           ", \"index\": " + std::to_string(p.index) + ", \"name\": " + Quoted(p.name) +
-           ", \"value\": " + Number(p.value) + ", \"stderr\": " + Number(p.stderr_) +
-           ", \"fixed\": " + (p.fixed ? "true" : "false") + "}";
+    out +=
+        std::string(k ? ",\n    " : "\n    ") + "{\"term\": " + std::to_string(p.term) +
+        ", \"index\": " + std::to_string(p.index) + ", \"name\": " + Quoted(p.name) +
+        ", \"value\": " + Number(p.value) + ", \"stderr\": " + Number(p.stderr_) +
+        ", \"fixed\": " + (p.fixed ? "true" : "false") +
+        (p.atLimit ? std::string(", \"at_limit\": ") + (p.atLimit < 0 ? "\"lower\"" : "\"upper\"")
+                   : std::string()) +
+        "}";
   }
   out += "],\n   \"derived\": [";
   for (size_t k = 0; k < fit.derived.size(); ++k) {

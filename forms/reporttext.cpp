@@ -114,7 +114,10 @@ std::string ReportText(const FitReport &fit) {
   Row(out, {"Term", "Parameter", "Value", "Standard error", "Fixed"});
   for (const ParameterReport &p : fit.parameters) {
     const auto [value, error] = ValueAndError(p.value, p.stderr_);
-    Row(out, {std::to_string(p.term), p.name, value, error, p.fixed ? "fixed" : ""});
+    Row(out, {std::to_string(p.term), p.name, value, error,
+              p.fixed     ? "fixed"
+              : p.atLimit ? kAtLimitText
+                          : ""});
   }
   if (!fit.derived.empty()) {
     out += '\n';

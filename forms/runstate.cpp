@@ -73,10 +73,13 @@ std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop) {
   return {};
 }
 
-std::string RunStateText(RunMethod method, int result, double error) {
+std::string RunStateText(RunMethod method, int result, double error, int iterationLimit) {
   switch (result) {
     case kFitFinished:
       return "Fitting is finished.";
+    case kFitIterationLimit:
+      return "Stopped at the iteration limit (" + std::to_string(iterationLimit) +
+             "): the fit may not have converged.";
     case kFitFailed:
       // A finite error: the search found no direction that lowers it.
       return std::isfinite(error) ? "No descent possible: the error cannot be lowered from here."
@@ -95,11 +98,11 @@ std::string RunStateText(RunMethod method, int result, double error) {
   return {};
 }
 
-std::string OutcomeText(RunMethod method, int result, double error) {
+std::string OutcomeText(RunMethod method, int result, double error, int iterationLimit) {
   if (result == kFitStopped)
     return method == RunMethod::LM ? std::string("Fitting was stopped: ") + stoppedErrors
                                    : "Fitting was stopped.";
-  const std::string text = RunStateText(method, result, error);
+  const std::string text = RunStateText(method, result, error, iterationLimit);
   return text.empty() ? "The run ended with result " + std::to_string(result) + "." : text;
 }
 
@@ -115,6 +118,8 @@ std::string OutcomeName(int result) {
       return "too large";
     case kFitNoErrorBars:
       return "no error bars";
+    case kFitIterationLimit:
+      return "iteration limit";
     default:
       break;
   }

@@ -25,13 +25,14 @@ bool RunChangedFit(int result);
 std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop);
 
 // The state a run dialog shows when a run has ended with result, at the
-// fit's error. A stopped run leaves the state empty, but for LM, whose
-// standard errors then belong to the point where it stopped.
-std::string RunStateText(RunMethod method, int result, double error);
+// fit's error; iterationLimit is the LM setting the run had. A stopped run
+// leaves the state empty, but for LM, whose standard errors then belong to
+// the point where it stopped.
+std::string RunStateText(RunMethod method, int result, double error, int iterationLimit);
 
 // The outcome line of scripted use and of the Results window: the state
 // texts, one for a stopped run, and one for a result it does not know.
-std::string OutcomeText(RunMethod method, int result, double error);
+std::string OutcomeText(RunMethod method, int result, double error, int iterationLimit);
 
 // A run's result in a word or two, as the report's status gives it:
 // "finished", "stopped", "failed", ...; "result N" for one it does not know.

@@ -250,7 +250,11 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   doc.SetModifiedFlag();
   const FitLook look = LookAt(fit);  // the run is over: no lock needed
   ShowProgress(look);
-  stateEdit->setText(QString::fromStdString(OutcomeText(method, result, look.error)));
+  int iterationLimit = 0;
+  double tolerance = 0;
+  fit.GetLMParm(&iterationLimit, &tolerance);
+  stateEdit->setText(
+      QString::fromStdString(OutcomeText(method, result, look.error, iterationLimit)));
   if (result != kFitStopped) QApplication::beep();
   ShowValues(look);
   ShowResult(fit);

@@ -381,6 +381,19 @@ TEST_F(BatchTest, SecondsStopARunThatDoesNotEnd) {
   }
 }
 
+// A run that uses up its iterations has not converged: a script must be
+// able to tell, and the document still holds where it ended.
+TEST_F(BatchTest, TheIterationLimitEndsWithStatus3) {
+  WritePeakDocument(QStringLiteral("peak.pelko"));
+  const Outcome run = Pelko({"peak.pelko", "--fit", "Peak", "--method", "lm", "--max-iterations",
+                             "2", "--save", "limited.pelko"});
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_NE(run.err.find("Stopped at the iteration limit (2): the fit may not have converged."),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(QFile::exists(Path("limited.pelko")));
+}
+
 TEST_F(BatchTest, ANonFiniteErrorEndsWithStatus1) {
   WriteText(QStringLiteral("huge.txt"), "0\t1\n1\t1e200\n2\t3\n");
   for (const QStringList &method :

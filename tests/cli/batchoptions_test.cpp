@@ -73,6 +73,7 @@ struct FitOptionCase {
   Args args;
   std::optional<int> weights;
   double lo, hi;
+  std::optional<int> errors = std::nullopt;
 };
 
 class FitOptions : public ::testing::TestWithParam<FitOptionCase> {};
@@ -82,6 +83,7 @@ TEST_P(FitOptions, WeightsRangeAndReportAreRead) {
   const BatchParse parse = ParseBatchOptions(c.args);
   ASSERT_EQ(parse.error, "");
   EXPECT_EQ(parse.options.weights, c.weights);
+  EXPECT_EQ(parse.options.errors, c.errors);
   ASSERT_TRUE(parse.options.range);
   EXPECT_EQ(parse.options.range->first, c.lo);
   EXPECT_EQ(parse.options.range->second, c.hi);
@@ -90,25 +92,36 @@ TEST_P(FitOptions, WeightsRangeAndReportAreRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitOptions,
-    ::testing::Values(FitOptionCase{{"a.pelko", "--fit", "0", "--weights", "bars", "--range",
-                                     "1.5:2e3", "--report", "r.json"},
-                                    kWeightsBars,
-                                    1.5,
-                                    2e3},
-                      FitOptionCase{{"a.pelko", "--fit", "0", "--method", "lm", "--weights=none",
-                                     "--range=:-4", "--report", "r.txt"},
-                                    kWeightsNone,
-                                    -inf,
-                                    -4},
-                      FitOptionCase{{"a.pelko", "--fit", "0", "--weights", "poisson", "--range",
-                                     ":", "--report", "r.json"},
-                                    kWeightsPoisson,
-                                    -inf,
-                                    inf},
-                      FitOptionCase{{"a.pelko", "--fit", "0", "--range", "7:", "--report", "r.txt"},
-                                    std::nullopt,
-                                    7,
-                                    inf}));
+    ::testing::Values(
+        FitOptionCase{{"a.pelko", "--fit", "0", "--weights", "bars", "--range", "1.5:2e3",
+                       "--report", "r.json"},
+                      kWeightsBars,
+                      1.5,
+                      2e3},
+        FitOptionCase{{"a.pelko", "--fit", "0", "--method", "lm", "--weights=none", "--range=:-4",
+                       "--report", "r.txt"},
+                      kWeightsNone,
+                      -inf,
+                      -4},
+        FitOptionCase{
+            {"a.pelko", "--fit", "0", "--weights", "poisson", "--range", ":", "--report", "r.json"},
+            kWeightsPoisson,
+            -inf,
+            inf},
+        FitOptionCase{
+            {"a.pelko", "--fit", "0", "--range", "7:", "--report", "r.txt"}, std::nullopt, 7, inf},
+        FitOptionCase{{"a.pelko", "--fit", "0", "--errors", "absolute", "--range", "1:2",
+                       "--report", "r.txt"},
+                      std::nullopt,
+                      1,
+                      2,
+                      kErrorsAbsolute},
+        FitOptionCase{
+            {"a.pelko", "--fit", "0", "--errors=scaled", "--range", "1:2", "--report", "r.txt"},
+            std::nullopt,
+            1,
+            2,
+            kErrorsScaled}));
 
 TEST(BatchOptions, AReportAloneIsSomethingToDo) {
   const BatchParse parse = ParseBatchOptions({"a.pelko", "--report", "r.json"});
@@ -190,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--data", "d", "--fit", "F", "--type", "0"}, "nothing to do"},
         BadCase{{"--weights", "bars", "--save", "b"}, "--weights needs --fit"},
         BadCase{{"--range", "1:2", "--save", "b"}, "--range needs --fit"},
+        BadCase{{"--errors", "absolute", "--save", "b"}, "--errors needs --fit"},
+        BadCase{{"--fit", "0", "--errors", "raw", "--save", "b"}, "unknown --errors"},
         BadCase{{"--fit", "0", "--weights", "sigma", "--save", "b"}, "unknown --weights"},
         BadCase{{"--fit", "0", "--range", "1", "--save", "b"}, "invalid --range"},
         BadCase{{"--fit", "0", "--range", "a:2", "--save", "b"}, "invalid --range"},

@@ -15,6 +15,7 @@
 #include "engine/lmsize.h"
 #include "engine/parallel.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/powderpattern.h"
 
 namespace {
 
@@ -303,8 +304,13 @@ TEST_F(LMFitTest, IterationLimitEndsTheRun) {
   fit->GetLMParm(&maxIter, &tol);
   EXPECT_EQ(maxIter, 2);
   EXPECT_EQ(tol, 1e-10);
-  EXPECT_EQ(fit->LMFit(), 0);
+  EXPECT_EQ(fit->LMFit(), kFitIterationLimit);
   EXPECT_EQ(fit->GetCount(), 2);
+  // The errors of where it stopped are still given.
+  EXPECT_EQ(fit->GetLMErrorState(), kLMErrorsAvailable);
+  // With room to converge, the same run says so.
+  fit->SetLMParm(kLMMaxIterationsDefault, 1e-10);
+  EXPECT_EQ(fit->LMFit(), kFitFinished);
 }
 
 // Settings are taken as they are; none of them keeps a run from ending.
@@ -324,7 +330,8 @@ TEST_F(LMFitTest, AnySettingsEndTheRun) {
     AddParms(fit, {12, 5.5, 1.0}, {});
     const double before = fit->Error();
     fit->SetLMParm(c.maxIter, c.tol);
-    EXPECT_EQ(fit->LMFit(), 0) << c.maxIter << " " << c.tol;
+    EXPECT_EQ(fit->LMFit(), c.moves ? kFitFinished : kFitIterationLimit)
+        << c.maxIter << " " << c.tol;
     EXPECT_EQ(fit->GetCount() > 0, c.moves) << c.maxIter << " " << c.tol;
     EXPECT_EQ(fit->Error() < before, c.moves) << c.maxIter << " " << c.tol;
     EXPECT_EQ(fit->GetLMErrorState(), 1) << c.maxIter << " " << c.tol;
@@ -406,7 +413,8 @@ bool EndsByItself(Cfit &fit, int &result) {
 
 // Starts from which a step cut short by Limit went uphill and was retried
 // for ever: three Gaussians on three peaks (an amplitude driven towards 0),
-// and sines whose phase is held in [0, π/2].
+// and sines whose phase is held in [0, π/2]. One start leads two terms of
+// opposite sign apart without end; that run ends at its iteration limit.
 TEST_F(LMFitTest, RunsFromStartsAtTheLimitsEndByThemselves) {
   struct Case {
     const char *type;
@@ -447,7 +455,7 @@ TEST_F(LMFitTest, RunsFromStartsAtTheLimitsEndByThemselves) {
 
     int result = -1;
     ASSERT_TRUE(EndsByItself(*fit, result));
-    EXPECT_EQ(result, kFitFinished);
+    EXPECT_TRUE(result == kFitFinished || result == kFitIterationLimit) << result;
     EXPECT_LE(fit->Error(), before);
     for (int t = 0; t < fit->GetnExp(); ++t) {
       const double *p = fit->parm + 3 * t;
@@ -486,6 +494,121 @@ TEST_F(LMFitTest, ConvergesWithAParameterHeldAtItsLimit) {
     }
   }
   EXPECT_NEAR(error[2], error[1], 1e-9 * error[1]);
+}
+
+// A peak that would fit best beyond its model's range: a pseudo-Voigt η
+// above 1 or below 0 (the run ends with η clamped there), a Voigt peak of a
+// Lorentzian with its Gaussian width at 0 (the errors are asked for there).
+// The parameter held at its limit is flagged and left out like a fixed one:
+// the others get the errors they have with it fixed.
+TEST_F(LMFitTest, AParameterHeldAtALimitIsLeftOutOfTheErrors) {
+  struct Case {
+    const char *what;
+    std::vector<double> truth, start;  // one Peaks term; a constant background follows
+    bool run;
+    int slot, side;
+  };
+  const Case cases[] = {
+      {"eta above 1", {2, 10, 5, 1, 1.3}, {2, 8, 5.2, 1.3, 0.5}, true, 4, 1},
+      {"eta below 0", {2, 10, 5, 1, -0.3}, {2, 8, 5.2, 1.3, 0.5}, true, 4, -1},
+      {"Gaussian width 0", {3, 10, 5, 0, 1}, {3, 10.2, 5.05, 0, 0.9}, false, 3, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Cpelkolib own;
+    Cfit *truth = own.AddFit("truth", "Peaks");
+    Cfit *fit = own.AddFit("fit", "Peaks");
+    Cfit *twin = own.AddFit("twin", "Peaks");
+    AddParms(truth, c.truth, {});
+    AddParms(truth, {4, 1, 0, 0, 0}, {});
+    for (int j = 0; j < 81; ++j) {
+      const double x = 0.125 * j;
+      const double y = truth->Func(x) + Noise(j);
+      fit->AddData(x, y);
+      twin->AddData(x, y);
+    }
+    AddParms(fit, c.start, {});
+    AddParms(fit, {4, 1.2, 0, 0, 0}, {});
+    if (c.run) {
+      ASSERT_EQ(fit->LMFit(), kFitFinished);
+    } else {
+      EXPECT_EQ(fit->CalcErrors(), kLMErrorsAvailable);
+    }
+    ASSERT_EQ(fit->GetLMErrorState(), kLMErrorsAvailable);
+    EXPECT_EQ(Parm(fit, c.slot), c.side > 0 ? 1 : 0);
+    for (int k = 0; k < 10; ++k) {
+      double value, grad;
+      int fixed;
+      fit->GetParm(k / 5, k % 5, &value, &grad, &fixed);
+      twin->AddParm(value, fixed || k == c.slot);
+      EXPECT_EQ(fit->GetLMAtLimit(k / 5, k % 5), k == c.slot ? c.side : 0) << k;
+    }
+    double stdErr = 0;
+    EXPECT_EQ(fit->GetLMError(0, c.slot, &stdErr), 0);
+    ASSERT_EQ(twin->CalcErrors(), kLMErrorsAvailable);
+    for (int k = 0; k < 10; ++k) {
+      double expected = 0;
+      if (!twin->GetLMError(k / 5, k % 5, &expected)) continue;
+      ASSERT_EQ(fit->GetLMError(k / 5, k % 5, &stdErr), 1) << k;
+      EXPECT_NEAR(stdErr, expected, 1e-9 * expected) << k;
+    }
+    // The flag belongs to the parameters it was found at.
+    fit->UpdateParm(0, c.slot, 0.5, 0);
+    EXPECT_EQ(fit->GetLMAtLimit(0, c.slot), 0);
+  }
+}
+
+// Absolute errors are those of the covariance unscaled: the scaled ones
+// over the square root of the reduced χ²; switching back brings the scaled
+// ones, and a change of the setting outdates the errors of a run.
+TEST_F(LMFitTest, AbsoluteErrorsAreNotScaledByTheReducedChiSquare) {
+  Cfit *fit = NewFit("Gauss");
+  const int points = 17;
+  AddGaussData(fit, {{10, 5, 1.2}}, points);
+  AddParms(fit, {12, 5.5, 1.0}, {});
+  EXPECT_EQ(fit->GetErrorScaling(), kErrorsScaled);
+  ASSERT_EQ(fit->LMFit(), kFitFinished);
+  double scaled[3];
+  for (int j = 0; j < 3; ++j) ASSERT_EQ(fit->GetLMError(0, j, &scaled[j]), 1);
+  const double redchi = fit->Error() / (points - 3);
+  fit->SetErrorScaling(kErrorsAbsolute);
+  EXPECT_EQ(fit->GetErrorScaling(), kErrorsAbsolute);
+  EXPECT_EQ(fit->GetLMErrorState(), kLMErrorsNone);
+  ASSERT_EQ(fit->CalcErrors(), kLMErrorsAvailable);
+  for (int j = 0; j < 3; ++j) {
+    double absolute = 0;
+    ASSERT_EQ(fit->GetLMError(0, j, &absolute), 1);
+    EXPECT_NEAR(absolute, scaled[j] / std::sqrt(redchi), 1e-9 * absolute) << j;
+  }
+  fit->SetErrorScaling(7);  // not a mode: scaled
+  EXPECT_EQ(fit->GetErrorScaling(), kErrorsScaled);
+  ASSERT_EQ(fit->CalcErrors(), kLMErrorsAvailable);
+  double again = 0;
+  ASSERT_EQ(fit->GetLMError(0, 0, &again), 1);
+  EXPECT_NEAR(again, scaled[0], 1e-12 * again);
+}
+
+// Eight overlapping pseudo-Voigt peaks, three of whose η end at a limit:
+// the run reaches the minimum in few steps, where a second run finds no
+// lower error, and the held η are flagged.
+TEST_F(LMFitTest, APowderPatternReachesItsMinimumInFewSteps) {
+  const PowderPattern pattern = MakePowderPattern();
+  Cfit *fit = NewFit("Peaks");
+  for (size_t j = 0; j < pattern.x.size(); ++j) fit->AddData(pattern.x[j], pattern.y[j]);
+  AddParms(fit, pattern.start, {});
+  ASSERT_EQ(fit->LMFit(), kFitFinished);
+  EXPECT_LT(fit->GetCount(), 60);
+  const double error = fit->Error();
+  ASSERT_EQ(fit->LMFit(), kFitFinished);
+  EXPECT_GT(fit->Error(), error * (1 - 1e-9));
+  int held = 0;
+  for (int t = 0; t < 8; ++t) {
+    const double eta = fit->parm[5 * t + 4];
+    const int side = fit->GetLMAtLimit(t, 4);
+    EXPECT_EQ(side, eta == 0 ? -1 : eta == 1 ? 1 : 0) << "term " << t;
+    held += side != 0;
+  }
+  EXPECT_GE(held, 2);
 }
 
 // A straight line a + b·x, through the virtual path, on 40,000 points: its
@@ -616,7 +739,7 @@ TEST_F(LMFitTest, RefusesProblemsTooLargeForIt) {
       for (double p : {0.1, 1 + 0.1 * t, 1.0}) fit->AddParm(p, t == 0 && fixedSlots && p == 0.1);
     fit->SetLMParm(0, 1e-10);  // no step: only whether it is taken on
     const std::vector<double> before(fit->parm, fit->parm + 501);
-    EXPECT_EQ(fit->LMFit(), fixedSlots ? kFitFinished : kFitTooLarge) << 501 - fixedSlots;
+    EXPECT_EQ(fit->LMFit(), fixedSlots ? kFitIterationLimit : kFitTooLarge) << 501 - fixedSlots;
     EXPECT_EQ(std::vector<double>(fit->parm, fit->parm + 501), before);
   }
   const struct {

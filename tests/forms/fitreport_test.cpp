@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forms/fitreport.h"
+#include "forms/lmresult.h"
 #include "forms/reportjson.h"
 #include "forms/reporttext.h"
 #include "pelko/pelkolib.h"
@@ -257,6 +258,51 @@ TEST_F(FitReportTest, TextIsOneValuePerCell) {
   EXPECT_EQ(last[0], "sig[1]");
   EXPECT_EQ(last[6], "1.0000");
   EXPECT_EQ(last[4], "") << "the fixed parameter";
+}
+
+// A parameter that the model's limits hold is marked where its error would
+// be: "at limit" in the LM table and the text, "at_limit" in the JSON report.
+TEST(FitReportLimits, AParameterHeldAtALimitIsMarkedEverywhere) {
+  struct Case {
+    std::vector<double> term;  // a Peaks term held where it stands
+    int slot;
+    const char *side;
+  };
+  const Case cases[] = {{{2, 10, 5, 1, 1}, 4, "upper"}, {{3, 10, 5, 0, 1}, 3, "lower"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.side);
+    Cpelkolib lib;
+    Cfit *fit = lib.AddFit("held", "Peaks");
+    for (double p : c.term) fit->AddParm(p, 0);
+    for (int j = 0; j < 60; ++j) {
+      const double x = 0.2 * j;
+      fit->AddData(x, fit->Func(x) * (1 + 0.1 * std::cos(1.7 * j)) + 0.05 * std::sin(3.1 * j));
+    }
+    const FitReport report = MakeFitReport(*fit, "lm");
+    ASSERT_EQ(report.errorState, kLMErrorsAvailable);
+    const ParameterReport &held = report.parameters[c.slot];
+    EXPECT_TRUE(std::isnan(held.stderr_));
+    EXPECT_EQ(held.atLimit, std::string(c.side) == "upper" ? 1 : -1);
+    for (const ParameterReport &p : report.parameters) {
+      if (&p == &held || p.fixed) continue;
+      EXPECT_EQ(p.atLimit, 0) << p.name;
+      EXPECT_FALSE(std::isnan(p.stderr_)) << p.name << ": the others keep their errors";
+    }
+
+    const std::string json = ReportJson({report});
+    const size_t at = json.find("\"at_limit\": \"" + std::string(c.side) + "\"");
+    ASSERT_NE(at, std::string::npos) << json;
+    EXPECT_EQ(json.find("\"at_limit\""), at) << "only the held parameter";
+    EXPECT_LT(json.rfind("\"name\": \"" + held.name + "\"", at), at);
+
+    const std::string text = ReportText(report);
+    EXPECT_NE(text.find(held.name + "\t" + ValueAndError(held.value, nan).first + "\t\tat limit\n"),
+              std::string::npos)
+        << text;
+
+    const std::string cell = LMResult(*fit).cells[0][c.slot];
+    EXPECT_TRUE(cell.ends_with(std::string(held.value == 1 ? "1" : "0") + " (at limit)")) << cell;
+  }
 }
 
 }  // namespace

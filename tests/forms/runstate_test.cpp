@@ -91,6 +91,9 @@ TEST(RunOutcome, TellsEachEndApart) {
     std::string state, outcome;
   } cases[] = {
       {RunMethod::CG, kFitFinished, 1.5, "Fitting is finished.", "Fitting is finished."},
+      {RunMethod::LM, kFitIterationLimit, 1.5,
+       "Stopped at the iteration limit (250): the fit may not have converged.",
+       "Stopped at the iteration limit (250): the fit may not have converged."},
       {RunMethod::SA, kFitFailed, kNaN, "Infinity or nonnumeric appeared.",
        "Infinity or nonnumeric appeared."},
       {RunMethod::CG, kFitFailed, inf, "Infinity or nonnumeric appeared.",
@@ -109,8 +112,10 @@ TEST(RunOutcome, TellsEachEndApart) {
       {RunMethod::CG, 42, 2.0, "", "The run ended with result 42."},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(RunStateText(c.method, c.result, c.error), c.state) << c.result << " " << c.error;
-    EXPECT_EQ(OutcomeText(c.method, c.result, c.error), c.outcome) << c.result << " " << c.error;
+    EXPECT_EQ(RunStateText(c.method, c.result, c.error, 250), c.state)
+        << c.result << " " << c.error;
+    EXPECT_EQ(OutcomeText(c.method, c.result, c.error, 250), c.outcome)
+        << c.result << " " << c.error;
   }
 }
 
@@ -172,7 +177,8 @@ TEST(RunMethodNames, AreTheReportsAndOnlyRefusalsLeaveTheFitAlone) {
   EXPECT_STREQ(MethodName(RunMethod::CG), "cg");
   EXPECT_STREQ(MethodName(RunMethod::SA), "sa");
   EXPECT_STREQ(MethodName(RunMethod::LM), "lm");
-  for (int result : {kFitFinished, kFitStopped, kFitFailed}) EXPECT_TRUE(RunChangedFit(result));
+  for (int result : {kFitFinished, kFitStopped, kFitFailed, kFitIterationLimit})
+    EXPECT_TRUE(RunChangedFit(result));
   for (int result : {kFitTooLarge, kFitNoErrorBars}) EXPECT_FALSE(RunChangedFit(result));
 }
 

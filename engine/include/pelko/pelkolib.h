@@ -17,7 +17,7 @@
 #define PELKO_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Results of CGFit, SAFit and LMFit.
-inline constexpr int kFitFinished = 0;  // converged, or the step count reached
+inline constexpr int kFitFinished = 0;  // converged; SA: its steps done
 inline constexpr int kFitStopped = 1;   // SetStop was called
 // The run can go no further. If Error() is then not a finite number, that
 // is why; if it is finite, no descent is possible from where the run stands
@@ -30,6 +30,9 @@ inline constexpr int kFitTooLarge = 3;
 // A run weighted by error bars on a fit where points in use have none
 // (GetnNoBar); nothing was changed.
 inline constexpr int kFitNoErrorBars = 4;
+// LMFit only: it took as many steps as it may (SetLMParm) without meeting
+// its tolerance; it ends at the last step, which may not be the minimum.
+inline constexpr int kFitIterationLimit = 5;
 
 // How the residuals of a fit are weighted (SetWeights).
 inline constexpr int kWeightsNone = 0;  // all alike: the error is Σ (F(x_j) − y_j)²
@@ -37,6 +40,11 @@ inline constexpr int kWeightsNone = 0;  // all alike: the error is Σ (F(x_j) �
 inline constexpr int kWeightsBars = 1;
 // As counts: the same sum with σ_j = √y_j, and σ_j = 1 where y_j < 1.
 inline constexpr int kWeightsPoisson = 2;
+
+// How the standard errors of a fit are scaled (SetErrorScaling).
+inline constexpr int kErrorsScaled = 0;  // by the reduced χ²: σ known up to a common factor
+// Not scaled: the σ of a weighted fit are true standard deviations.
+inline constexpr int kErrorsAbsolute = 1;
 
 // The LM settings of a new fit.
 inline constexpr int kLMMaxIterationsDefault = 1000;
@@ -205,14 +213,24 @@ class PELKO_EXPORT Cfit {
   void SetSAParm(double variation, double temperature, int totalSteps, int coolingSteps);
   void GetSAParm(double *variation, double *temperature, int *totalSteps, int *coolingSteps);
 
-  // kFitFinished (also at the iteration limit), kFitStopped, kFitFailed or
+  // kFitFinished, kFitIterationLimit, kFitStopped, kFitFailed or
   // kFitTooLarge.
   int LMFit();
   void SetLMParm(int maxIterations, double tolerance);
   void GetLMParm(int *maxIterations, double *tolerance);
-  // The uncertainties of the last LMFit, while its parameters and data stand:
-  // one of the kLMErrors values.
+  // kErrorsScaled (a new fit's) or kErrorsAbsolute; others count as scaled.
+  void SetErrorScaling(int mode);
+  int GetErrorScaling();
+  // The uncertainties of the last LMFit, while its parameters, data and
+  // error scaling stand: one of the kLMErrors values.
   int GetLMErrorState();
+  // A free parameter that the model's limits hold where it stands (a step
+  // out of its range is clamped back to it, as η = 1 of a pseudo-Voigt
+  // peak) is held at its limit: it is left out of the standard errors and
+  // correlations like a fixed one, and the others get theirs.
+  // -1 when held at a lower limit, 1 at an upper one, else 0; as the
+  // uncertainties, of the last LMFit or CalcErrors while their state stands.
+  int GetLMAtLimit(int term, int index);
   // 1 and the standard error of a free parameter when available, else 0.
   int GetLMError(int term, int index, double *stdErr);
   // 1 and the correlation coefficient of two free parameters when available, else 0.
@@ -220,12 +238,11 @@ class PELKO_EXPORT Cfit {
   // 1 and the covariance of two free parameters when available, else 0.
   int GetLMCovariance(int term1, int index1, int term2, int index2, double *c);
   // The uncertainties at the current parameters, as LMFit gives them at its
-  // end: scaled by the reduced χ² (the error over points in use minus free
-  // parameters). Computed from the Jacobian here unless those of the last
-  // LMFit or CalcErrors still stand; returns GetLMErrorState, or
-  // kLMErrorsNone when there is nothing to compute them from (no free
-  // parameter or point in use, a point without error bar, a problem too
-  // large). Takes the lock.
+  // end: unless absolute, scaled by the reduced χ² (the error over points
+  // in use minus free parameters, those held at a limit not counted). Computed from the Jacobian
+  // here unless those of the last LMFit or CalcErrors still stand; returns GetLMErrorState, or
+  // kLMErrorsNone when there is nothing to compute them from (no free parameter or point in use, a
+  // point without error bar, a problem too large). Takes the lock.
   int CalcErrors();
   // Residual and Jacobian evaluations of the last LMFit.
   void GetLMEvaluations(int *nFunc, int *nJac);
@@ -260,21 +277,28 @@ class PELKO_EXPORT Cfit {
   int lmNJac = 0;
   int lmNData = 0;
   int lmWeights = 0;
+  int lmScaling = kErrorsScaled;
   double lmLo = 0, lmHi = 0;
   std::vector<double> lmParm;   // parameters then, N·P slots
   std::vector<int> lmFix;       // fixed flags then
-  std::vector<int> lmFree;      // flat index of each free parameter
-  std::vector<double> lmCovar;  // covariance of the free parameters, row-major
+  std::vector<int> lmFree;      // flat index of each parameter in the covariance
+  std::vector<double> lmCovar;  // their covariance, row-major
+  std::vector<int> lmAtLimit;   // GetLMAtLimit of every slot; empty when unknown
 
-  int LMSlot(int term, int index);  // position among the free parameters, or -1
+  int LMSlot(int term, int index);  // position in the covariance, or -1
   std::vector<int> FreeSlots();
-  // Records the uncertainties of the current state: covar of the free
-  // parameters when state is kLMErrorsAvailable.
-  void KeepErrors(int state, std::vector<int> free, std::vector<double> covar);
+  // GetLMAtLimit of every slot: for the free ones whether the model's
+  // limits hold their value against a small step down or up, 0 for others.
+  std::vector<int> AtLimit(const std::vector<int> &free);
+  // Records the uncertainties of the current state: covar of the slots in
+  // free when state is kLMErrorsAvailable.
+  void KeepErrors(int state, std::vector<int> free, std::vector<double> covar,
+                  std::vector<int> atLimit);
 
   // Weights and range, and the points in use with their σ when either
   // applies (rebuilt when they or the data change).
   int weights = kWeightsNone;
+  int errorScaling = kErrorsScaled;
   double rangeLo = -std::numeric_limits<double>::infinity();
   double rangeHi = std::numeric_limits<double>::infinity();
   bool compact = false;

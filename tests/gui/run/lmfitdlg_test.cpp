@@ -73,6 +73,8 @@ TEST_F(LMFitDlgTest, SettingsAreReadByTheirLeadingNumber) {
   EXPECT_EQ(Text(dlg, "maxIterEdit"), "2");
   EXPECT_EQ(Text(dlg, "toleranceEdit"), "1e-08");
   EXPECT_EQ(fit.GetCount(), 2);
+  EXPECT_EQ(Text(dlg, "stateEdit"),
+            "Stopped at the iteration limit (2): the fit may not have converged.");
 }
 
 TEST_F(LMFitDlgTest, SaysWhyThereAreNoStandardErrors) {
