@@ -278,7 +278,7 @@ TEST(FitReportLimits, AParameterHeldAtALimitIsMarkedEverywhere) {
       const double x = 0.2 * j;
       fit->AddData(x, fit->Func(x) * (1 + 0.1 * std::cos(1.7 * j)) + 0.05 * std::sin(3.1 * j));
     }
-    const FitReport report = MakeFitReport(*fit, "lm");
+    const FitReport report = MakeFitReport(*fit, LastRun{"lm", kFitFinished});
     ASSERT_EQ(report.errorState, kLMErrorsAvailable);
     const ParameterReport &held = report.parameters[c.slot];
     EXPECT_TRUE(std::isnan(held.stderr_));
@@ -296,8 +296,9 @@ TEST(FitReportLimits, AParameterHeldAtALimitIsMarkedEverywhere) {
     EXPECT_LT(json.rfind("\"name\": \"" + held.name + "\"", at), at);
 
     const std::string text = ReportText(report);
-    EXPECT_NE(text.find(held.name + "\t" + ValueAndError(held.value, nan).first + "\t\tat limit\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(held.name + "\t" + ValueAndError(held.value, kNaN).first + "\t\tat limit\n"),
+        std::string::npos)
         << text;
 
     const std::string cell = LMResult(*fit).cells[0][c.slot];
