@@ -6,13 +6,16 @@
 // they are known) and standard errors ("sdDigits", NIST problems only).
 // Powder8 is a generated powder pattern of eight overlapping pseudo-Voigt
 // peaks, where several η end at their limits; GSL's driver does not keep
-// η in [0, 1], so its error there is not comparable.
+// η in [0, 1], so its error there is not comparable; bench/scipy_powder.py
+// fits it with bounds, from the file --write-powder=FILE writes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/benchoption.h"
 #include "bench/lmproblem.h"
 #include "pelko/pelkolib.h"
 #include "tests/support/powderpattern.h"
@@ -79,14 +82,32 @@ void RunGsl(benchmark::State &state, const CLMBenchProblem &problem) {
 }
 #endif
 
+// The powder pattern as "x y" lines after a "# start" line of its start
+// parameters, for bench/scipy_powder.py.
+bool WritePowder(const std::string &path, const PowderPattern &powder) {
+  std::FILE *file = std::fopen(path.c_str(), "w");
+  if (!file) return false;
+  std::fprintf(file, "# start");
+  for (double v : powder.start) std::fprintf(file, " %.17g", v);
+  std::fprintf(file, "\n");
+  for (size_t j = 0; j < powder.x.size(); ++j)
+    std::fprintf(file, "%.17g %.17g\n", powder.x[j], powder.y[j]);
+  return std::fclose(file) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  const PowderPattern powder = MakePowderPattern();
+  const std::string powderFile = TakeOption(argc, argv, "--write-powder");
+  if (!powderFile.empty() && !WritePowder(powderFile, powder)) {
+    std::fprintf(stderr, "cannot write %s\n", powderFile.c_str());
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   std::vector<CLMBenchProblem> problems = NistProblems(TestDataPath("nist"));
   for (CLMBenchProblem &p : SyntheticProblems(TestDataPath("synthetic")))
     problems.push_back(std::move(p));
-  const PowderPattern powder = MakePowderPattern();
   problems.push_back({"Powder8",
                       "Peaks",
                       powder.x,

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "pelko/pelkolib.h"
 #include "bench/syntheticset.h"
+#include "pelko/pelkolib.h"
 #include "tests/support/strd.h"
 
 namespace {

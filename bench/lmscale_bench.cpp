@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/benchoption.h"
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
 #ifdef PELKO_HAVE_GSL
@@ -146,16 +146,10 @@ bool WriteData(const std::string &dir) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const char *option = "--write-data=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], option, std::strlen(option)) != 0) continue;
-    if (!WriteData(argv[i] + std::strlen(option))) {
-      std::fprintf(stderr, "cannot write the data files into %s\n", argv[i] + std::strlen(option));
-      return 1;
-    }
-    for (int k = i; k < argc; ++k) argv[k] = argv[k + 1];
-    --argc;
-    break;
+  const std::string folder = TakeOption(argc, argv, "--write-data");
+  if (!folder.empty() && !WriteData(folder)) {
+    std::fprintf(stderr, "cannot write the data files into %s\n", folder.c_str());
+    return 1;
   }
   for (long n : sizes) {
     benchmark::RegisterBenchmark("LMFit/gauss3", BenchLMFit)->Arg(n)->Unit(benchmark::kMillisecond);

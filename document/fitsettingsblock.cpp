@@ -15,10 +15,12 @@ namespace {
 
 constexpr std::string_view kTag = "PELKOX";
 // Version 2 appended the switches to the block, version 3 the last run to
-// each record; earlier blocks still load.
-constexpr int32_t kVersion = 3;
+// each record, version 4 the scaling of the standard errors; earlier blocks
+// still load.
+constexpr int32_t kVersion = 4;
 constexpr int32_t kFirstVersion = 1;
 constexpr int32_t kRunVersion = 3;
+constexpr int32_t kErrorsVersion = 4;
 constexpr int32_t kSwitchBytes = 4 + 4;
 // The first version's fields; the last run's follow from version 3 on.
 constexpr int32_t kRecordBytes = 4 + 8 + 8 + 4 + 8;
@@ -32,6 +34,7 @@ struct FitSettings {
   int32_t maxIterations = kLMMaxIterationsDefault;
   double tolerance = kLMToleranceDefault;
   LastRun run;  // no method when the fit has no run to show
+  int32_t errors = kErrorsScaled;
 
   bool operator==(const FitSettings &) const = default;
 };
@@ -43,6 +46,7 @@ FitSettings SettingsOf(Cfit &fit, const RunRecords &runs) {
   int maxIterations = 0;
   fit.GetLMParm(&maxIterations, &s.tolerance);
   s.maxIterations = maxIterations;
+  s.errors = fit.GetErrorScaling();
   if (const std::optional<LastRun> run = runs.Get(fit)) {
     s.run = *run;
     if (s.run.method.size() > kMaxMethodBytes) s.run.method.resize(kMaxMethodBytes);
@@ -52,13 +56,14 @@ FitSettings SettingsOf(Cfit &fit, const RunRecords &runs) {
 
 // A record's length after its own: the method is a one-byte counted string.
 int32_t RecordBytes(const FitSettings &s) {
-  return kRecordBytes + 1 + static_cast<int32_t>(s.run.method.size()) + 4;
+  return kRecordBytes + 1 + static_cast<int32_t>(s.run.method.size()) + 4 + 4;
 }
 
 // Into a fit whose data is loaded; false when memory ran out.
 bool Apply(const FitSettings &s, Cfit &fit, RunRecords &runs) {
   if (!fit.SetWeights(s.weights) || !fit.SetRange(s.lo, s.hi)) return false;
   fit.SetLMParm(s.maxIterations, s.tolerance);
+  fit.SetErrorScaling(s.errors);
   // The record holds for the fit as the file has it, weights and range set.
   if (s.run.method.empty())
     runs.Forget(fit.name);
@@ -101,6 +106,7 @@ BlockContents ReadBody(CArchive &body) {
       s.run.result = record.ReadInt();
       if (s.run.method.size() > kMaxMethodBytes) s.run.method.resize(kMaxMethodBytes);
     }
+    if (version >= kErrorsVersion) s.errors = record.ReadInt();
   }
   GraphSwitches switches;
   if (version >= 2) {
@@ -138,6 +144,7 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
     ar.WriteDouble(s.tolerance);
     ar.WriteString(s.run.method);
     ar.WriteInt(s.run.result);
+    ar.WriteInt(s.errors);
   }
   ar.WriteInt(switches.residuals);
   ar.WriteInt(switches.band);

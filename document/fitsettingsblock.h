@@ -1,7 +1,8 @@
 // The settings that came after the first file format, in an optional block
 // after the legend: the tag "PELKOX", the byte length of the rest, a
 // version, the number of fits, then one record per fit (weights, fit range,
-// LM settings; from version 3 on the last run's method and result), each
+// LM settings; from version 3 on the last run's method and result, from
+// version 4 on the scaling of the standard errors), each
 // led by its own byte length; from version 2 on the graph's switches follow
 // the records. Later versions may append fields to a record or to the
 // block; both lengths skip them.

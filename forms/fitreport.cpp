@@ -12,6 +12,8 @@ const char *WeightsName(int weights) {
   return weights == kWeightsBars ? "bars" : weights == kWeightsPoisson ? "poisson" : "none";
 }
 
+const char *ErrorsName(int errors) { return errors == kErrorsAbsolute ? "absolute" : "scaled"; }
+
 FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   std::lock_guard<std::recursive_mutex> guard(fit.lock);
@@ -31,6 +33,7 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
     r.converged = run->result == kFitFinished;
   }
   r.weights = fit.GetWeights();
+  r.errors = fit.GetErrorScaling();
   fit.GetRange(&r.lo, &r.hi);
   r.errorState = fit.CalcErrors();
   r.statistics = Statistics(fit);

@@ -37,6 +37,7 @@ struct FitReport {
   std::string outcome;
   bool converged;  // false when the last run ended in any other way than finished
   int weights;     // the fit's kWeights value
+  int errors;      // its kErrors value: how the standard errors are scaled
   double lo, hi;   // the fit range; infinite ends are open
   FitStatistics statistics;
   int errorState;  // the fit's GetLMErrorState after the errors were computed
@@ -54,3 +55,5 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run);
 
 // "none", "bars" or "poisson": the name of a kWeights value in a report.
 const char *WeightsName(int weights);
+// "scaled" or "absolute": the name of a kErrors value in a report.
+const char *ErrorsName(int errors);

@@ -42,7 +42,8 @@ std::string Fit(const FitReport &fit) {
       "{\"name\": " + Quoted(fit.name) + ", \"type\": " + Quoted(fit.type) +
       ", \"method\": " + (fit.method.empty() ? "null" : Quoted(fit.method)) +
       ", \"status\": " + (fit.status.empty() ? "null" : Quoted(fit.status)) +
-      ", \"weights\": " + Quoted(WeightsName(fit.weights)) + ", \"range\": " + Range(fit) +
+      ", \"weights\": " + Quoted(WeightsName(fit.weights)) +
+      ", \"errors\": " + Quoted(ErrorsName(fit.errors)) + ", \"range\": " + Range(fit) +
       ", \"points\": " + std::to_string(s.points) + ", \"free\": " + std::to_string(s.free) +
       ", \"dof\": " + std::to_string(s.dof) + ", \"chi2\": " + Number(s.chi2) +
       ", \"redchi\": " + Number(s.redchi) + ", \"r2\": " + Number(s.r2) +

@@ -101,6 +101,8 @@ std::string ReportText(const FitReport &fit) {
   Row(out, {"Method", fit.method});
   Row(out, {"Status", fit.status, fit.outcome});
   Row(out, {"Weights", fit.weights == kWeightsBars ? "error bars" : WeightsName(fit.weights)});
+  Row(out, {"Standard errors",
+            fit.errors == kErrorsAbsolute ? "absolute" : "scaled by the reduced chi-square"});
   Row(out, {"Range", Cell(fit.lo), Cell(fit.hi)});
   Row(out, {"Points", std::to_string(s.points)});
   Row(out, {"Free parameters", std::to_string(s.free)});

@@ -7,6 +7,7 @@ RunSettings RunSettings::Of(Cfit &fit) {
   fit.GetCGParm(&s.cgIncrement, &s.cgTolerance);
   fit.GetSAParm(&s.saVariation, &s.saTemperature, &s.saTotalSteps, &s.saCoolingSteps);
   fit.GetLMParm(&s.lmMaxIterations, &s.lmTolerance);
+  s.errorScaling = fit.GetErrorScaling();
   s.weights = fit.GetWeights();
   fit.GetRange(&s.rangeLo, &s.rangeHi);
   return s;
@@ -16,5 +17,6 @@ bool RunSettings::WriteTo(Cfit &fit) const {
   fit.SetCGParm(cgIncrement, cgTolerance);
   fit.SetSAParm(saVariation, saTemperature, saTotalSteps, saCoolingSteps);
   fit.SetLMParm(lmMaxIterations, lmTolerance);
+  fit.SetErrorScaling(errorScaling);
   return fit.SetWeights(weights) && fit.SetRange(rangeLo, rangeHi);
 }

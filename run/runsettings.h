@@ -11,6 +11,7 @@ struct RunSettings {
   int saTotalSteps, saCoolingSteps;
   int lmMaxIterations;
   double lmTolerance;
+  int errorScaling;
   int weights;
   double rangeLo, rangeHi;
 

@@ -87,6 +87,15 @@ QLineEdit *CpelkoFitRunDlg::AddSetting(const QString &label, const QString &obje
   return edit;
 }
 
+QComboBox *CpelkoFitRunDlg::AddChoice(const QString &label, const QString &objectName,
+                                      const std::vector<std::pair<QString, int>> &items) {
+  auto *combo = new QComboBox(this);
+  combo->setObjectName(objectName);
+  for (const auto &[text, value] : items) combo->addItem(text, value);
+  settings.emplace_back(new QLabel(label, this), combo);
+  return combo;
+}
+
 void CpelkoFitRunDlg::Open() {
   auto *grid = new QGridLayout(this);
   int row = 0;
@@ -264,7 +273,12 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
 }
 
 void CpelkoFitRunDlg::SetRunning(bool running) {
-  for (const auto &setting : settings) setting.second->setReadOnly(running);
+  for (const auto &[label, box] : settings) {
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+      edit->setReadOnly(running);
+    else
+      box->setEnabled(!running);
+  }
   weightRange->SetRunning(running);
   for (QWidget *control :
        std::initializer_list<QWidget *>{runButton, initializeButton, closeButton, fitCombo})

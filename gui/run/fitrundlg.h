@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "forms/runstate.h"
@@ -55,8 +56,11 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, RunMethod method,
                   CFitWorker::Minimiser minimiser, const QString &title, QWidget *parent);
 
-  // A setting box, laid out in the order of the calls.
+  // A setting box or a choice of (text, value) items, laid out in the order
+  // of the calls.
   QLineEdit *AddSetting(const QString &label, const QString &objectName);
+  QComboBox *AddChoice(const QString &label, const QString &objectName,
+                       const std::vector<std::pair<QString, int>> &items);
   // The opening: lists the fits, saves every fit's parameters, selects the
   // last fit. Subclasses call it once their setting boxes exist.
   void Open();
@@ -103,7 +107,7 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   double runError = std::numeric_limits<double>::quiet_NaN();
 
   QComboBox *fitCombo;
-  std::vector<std::pair<QLabel *, QLineEdit *>> settings;
+  std::vector<std::pair<QLabel *, QWidget *>> settings;
   CWeightRangeBox *weightRange;
   QCheckBox *updateGraphCheck;
   QLineEdit *stateEdit;

@@ -1,10 +1,12 @@
 #include "gui/run/lmfitdlg.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "forms/lmresult.h"
@@ -15,6 +17,9 @@ CpelkoLMFitDlg::CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QW
                       QStringLiteral("LM Fit"), parent) {
   maxIterEdit = AddSetting(QStringLiteral("Max. Iteration :"), QStringLiteral("maxIterEdit"));
   toleranceEdit = AddSetting(QStringLiteral("Tolerance :"), QStringLiteral("toleranceEdit"));
+  errorsCombo = AddChoice(QStringLiteral("Std. errors :"), QStringLiteral("errorsCombo"),
+                          {{QStringLiteral("Scaled by reduced \u03c7\u00b2"), kErrorsScaled},
+                           {QStringLiteral("Absolute (\u03c3 known)"), kErrorsAbsolute}});
 
   auto *result = new QWidget(this);
   auto *layout = new QVBoxLayout(result);
@@ -39,12 +44,14 @@ void CpelkoLMFitDlg::ShowSettings(Cfit &fit) {
   fit.GetLMParm(&maxIter, &tolerance);
   ShowInt(*maxIterEdit, maxIter);
   ShowDouble(*toleranceEdit, tolerance);
+  errorsCombo->setCurrentIndex(std::max(0, errorsCombo->findData(fit.GetErrorScaling())));
 }
 
 void CpelkoLMFitDlg::StoreSettings(Cfit &fit) {
   const int maxIter = ReadInt(*maxIterEdit);
   const double tolerance = ReadDouble(*toleranceEdit);
   fit.SetLMParm(maxIter, tolerance);
+  fit.SetErrorScaling(errorsCombo->currentData().toInt());
   ShowInt(*maxIterEdit, maxIter);
   ShowDouble(*toleranceEdit, tolerance);
 }

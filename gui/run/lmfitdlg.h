@@ -4,6 +4,7 @@
 
 #include "gui/run/fitrundlg.h"
 
+class QComboBox;
 class QLabel;
 class QTableWidget;
 
@@ -21,6 +22,7 @@ class CpelkoLMFitDlg : public CpelkoFitRunDlg {
  private:
   QLineEdit *maxIterEdit;
   QLineEdit *toleranceEdit;
+  QComboBox *errorsCombo;
   QLabel *noteLabel;
   QTableWidget *resultTable;
 };

@@ -272,8 +272,8 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
   ASSERT_EQ(doc.OnSaveDocument(Path("bars.pelko").toStdString()), "");
   for (const char *report : {"r.json", "r.txt"}) {
     const Outcome run =
-        Pelko({"bars.pelko", "--fit", "Peak", "--weights", "bars", "--range", "-2.5:", "--method",
-               "lm", "--save", "fitted.pelko", "--report", report});
+        Pelko({"bars.pelko", "--fit", "Peak", "--weights", "bars", "--errors", "absolute",
+               "--range", "-2.5:", "--method", "lm", "--save", "fitted.pelko", "--report", report});
     ASSERT_EQ(run.status, 0) << run.err;
     QFile file(Path(QString::fromLatin1(report)));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -281,12 +281,13 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
     const bool json = std::string(report) == "r.json";
     for (const char *want :
          json ? std::vector<const char *>{"\"method\": \"lm\", \"status\": \"finished\", "
-                                          "\"weights\": \"bars\", \"range\": [-2.5, null], "
+                                          "\"weights\": \"bars\", \"errors\": \"absolute\", "
+                                          "\"range\": [-2.5, null], "
                                           "\"points\": 150",
                                           "\"name\": \"fwhm\""}
               : std::vector<const char *>{"Status\tfinished\tFitting is finished.\n",
-                                          "Weights\terror bars\n", "Range\t-2.5\t\n",
-                                          "Points\t150\n", "\tfwhm\t"})
+                                          "Weights\terror bars\n", "Standard errors\tabsolute\n",
+                                          "Range\t-2.5\t\n", "Points\t150\n", "\tfwhm\t"})
       EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   }
   CpelkoDoc fitted;
@@ -295,6 +296,7 @@ TEST_F(BatchTest, WeightsRangeAndReport) {
   double lo = 0, hi = 0;
   fit->GetRange(&lo, &hi);
   EXPECT_EQ(fit->GetWeights(), kWeightsBars);
+  EXPECT_EQ(fit->GetErrorScaling(), kErrorsAbsolute);
   EXPECT_EQ(lo, -2.5);
   EXPECT_EQ(hi, INFINITY);
   EXPECT_NEAR(fit->parm[1], 0.7, 0.01);

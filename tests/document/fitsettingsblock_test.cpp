@@ -52,6 +52,14 @@ Bytes RunRecord(int32_t weights, double lo, double hi, int32_t maxIterations, do
       .I32(result);
 }
 
+// A record as this version writes it: a version 3 record, then how the
+// standard errors are scaled.
+Bytes Current(const Bytes &record3, int32_t errors = kErrorsScaled) {
+  Bytes record = record3;
+  record.data.replace(0, 4, Bytes().I32(static_cast<int32_t>(record3.data.size()) - 4 + 4).data);
+  return record.I32(errors);
+}
+
 Bytes Block(int32_t version, const std::vector<Bytes> &records, const Bytes &later = Bytes()) {
   Bytes body;
   body.I32(version).I32(static_cast<int32_t>(records.size()));
@@ -66,6 +74,8 @@ const Bytes kDefaultRecord = Record(0, -inf, inf, 1000, 1e-10);
 const Bytes kChangedRecord = Record(1, 2.0, inf, 50, 1e-8);
 const Bytes kDefaultRecord3 = RunRecord(0, -inf, inf, 1000, 1e-10);
 const Bytes kChangedRecord3 = RunRecord(1, 2.0, inf, 50, 1e-8);
+const Bytes kDefaultRecord4 = Current(kDefaultRecord3);
+const Bytes kChangedRecord4 = Current(kChangedRecord3);
 
 void ExpectDefaults(Cfit *fit) {
   double lo = 0, hi = 0, tol = 0;
@@ -137,7 +147,7 @@ TEST_F(FitSettingsBlock, ChangedSettingsFollowTheLegendAndComeBack) {
   fit->SetRange(2.0, std::nan(""));
   fit->SetLMParm(50, 1e-8);
   const std::string bytes = Saved(doc);
-  EXPECT_EQ(bytes, old + Block(3, {kDefaultRecord3, kChangedRecord3}, Switches(0, 0)).data);
+  EXPECT_EQ(bytes, old + Block(4, {kDefaultRecord4, kChangedRecord4}, Switches(0, 0)).data);
 
   CpelkoDoc back;
   ExpectLoadsChanged(back, bytes, 0, 0);
@@ -151,9 +161,9 @@ TEST_F(FitSettingsBlock, PoissonWeightsComeBack) {
   FillTwoFits(doc);
   doc.fitlib->GetFit(1)->SetWeights(kWeightsPoisson);
   const std::string bytes = Saved(doc);
-  EXPECT_EQ(
-      bytes,
-      old + Block(3, {kDefaultRecord3, RunRecord(2, -inf, inf, 1000, 1e-10)}, Switches(0, 0)).data);
+  EXPECT_EQ(bytes, old + Block(4, {kDefaultRecord4, Current(RunRecord(2, -inf, inf, 1000, 1e-10))},
+                               Switches(0, 0))
+                             .data);
   CpelkoDoc back;
   const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
   ASSERT_TRUE(report.ok);
@@ -161,6 +171,29 @@ TEST_F(FitSettingsBlock, PoissonWeightsComeBack) {
   EXPECT_EQ(back.fitlib->GetFit(1)->GetWeights(), kWeightsPoisson);
   EXPECT_EQ(back.fitlib->GetFit(0)->GetWeights(), kWeightsNone);
   EXPECT_EQ(Saved(back), bytes);
+}
+
+// Absolute standard errors are the record's last field from version 4 on;
+// a fit of an earlier block has them scaled.
+TEST_F(FitSettingsBlock, AbsoluteErrorsComeBack) {
+  CpelkoDoc doc;
+  FillTwoFits(doc);
+  doc.fitlib->GetFit(1)->SetErrorScaling(kErrorsAbsolute);
+  const std::string bytes = Saved(doc);
+  EXPECT_EQ(bytes, old + Block(4, {kDefaultRecord4, Current(kDefaultRecord3, kErrorsAbsolute)},
+                               Switches(0, 0))
+                             .data);
+  CpelkoDoc back;
+  ASSERT_TRUE(back.LoadFromBuffer(bytes.data(), bytes.size()).ok);
+  EXPECT_EQ(back.fitlib->GetFit(0)->GetErrorScaling(), kErrorsScaled);
+  EXPECT_EQ(back.fitlib->GetFit(1)->GetErrorScaling(), kErrorsAbsolute);
+  EXPECT_EQ(Saved(back), bytes);
+
+  const std::string third = old + Block(3, {kChangedRecord3, kChangedRecord3}, Switches(0, 0)).data;
+  CpelkoDoc earlier;
+  ASSERT_TRUE(earlier.LoadFromBuffer(third.data(), third.size()).ok);
+  EXPECT_EQ(earlier.fitlib->GetFit(1)->GetErrorScaling(), kErrorsScaled);
+  ExpectChanged(earlier.fitlib->GetFit(1));
 }
 
 struct SwitchCase {
@@ -186,8 +219,8 @@ TEST_P(SwitchRoundTrip, SwitchesOnWriteTheBlockAndOpenOn) {
   doc.showResiduals = c.residuals;
   doc.showBand = c.band;
   const std::string bytes = Saved(doc);
-  const Bytes second = c.changedFit ? kChangedRecord3 : kDefaultRecord3;
-  EXPECT_EQ(bytes, old + Block(3, {kDefaultRecord3, second}, Switches(c.residuals, c.band)).data);
+  const Bytes second = c.changedFit ? kChangedRecord4 : kDefaultRecord4;
+  EXPECT_EQ(bytes, old + Block(4, {kDefaultRecord4, second}, Switches(c.residuals, c.band)).data);
 
   CpelkoDoc back;
   back.showResiduals = back.showBand = 1;  // an open replaces what was shown
@@ -232,10 +265,10 @@ TEST_F(FitSettingsBlock, OldFilesAndUnknownTrailingBytesLoadWithDefaults) {
 }
 
 TEST_F(FitSettingsBlock, LaterFieldsAreSkippedByTheirLengths) {
-  Bytes longer = kChangedRecord3;
-  longer.data.replace(0, 4, Bytes().I32(37 + 12).data);
+  Bytes longer = kChangedRecord4;
+  longer.data.replace(0, 4, Bytes().I32(41 + 12).data);
   longer.F64(7.5).I32(3);
-  const std::string bytes = old + Block(4, {kDefaultRecord3, longer, kChangedRecord3},
+  const std::string bytes = old + Block(5, {kDefaultRecord4, longer, kChangedRecord4},
                                         Switches(0, 1).I32(99).Str("later"))
                                       .data;
   CpelkoDoc doc;
@@ -260,9 +293,9 @@ TEST_F(FitSettingsBlock, TheLastRunOfEachFitComesBack) {
     FillTwoFits(doc);
     doc.runRecords.Set(*doc.fitlib->GetFit(1), c.run);
     const std::string bytes = Saved(doc);
-    EXPECT_EQ(bytes, old + Block(3,
-                                 {kDefaultRecord3,
-                                  RunRecord(0, -inf, inf, 1000, 1e-10, c.run.method, c.run.result)},
+    EXPECT_EQ(bytes, old + Block(4,
+                                 {kDefaultRecord4, Current(RunRecord(0, -inf, inf, 1000, 1e-10,
+                                                                     c.run.method, c.run.result))},
                                  Switches(0, 0))
                                .data);
     CpelkoDoc back;
@@ -337,6 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
                          Block(1, {kChangedRecord, Bytes().I32(12).I32(1).F64(2.0)}).data},
         DamagedBlockCase{"thirdVersionRecordWithoutItsRun",
                          Block(3, {kChangedRecord3, kChangedRecord}, Switches(0, 0)).data},
+        DamagedBlockCase{"fourthVersionRecordWithoutItsErrors",
+                         Block(4, {kChangedRecord4, kChangedRecord3}, Switches(0, 0)).data},
         DamagedBlockCase{"methodBeyondTheRecord",
                          Block(3, {kChangedRecord3, Record(1, 2.0, inf, 50, 1e-8).Str("lm").I32(1)},
                                Switches(0, 0))

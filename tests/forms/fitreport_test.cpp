@@ -144,7 +144,7 @@ TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
   EXPECT_EQ(json.rfind("{\"fits\": [", 0), 0u);
   EXPECT_NE(json.find("\"name\": \"Peak \\\"A\\\"\""), std::string::npos);
   EXPECT_NE(json.find("\"method\": \"lm\", \"status\": \"finished\", \"weights\": \"bars\", "
-                      "\"range\": [0.5, null]"),
+                      "\"errors\": \"scaled\", \"range\": [0.5, null]"),
             std::string::npos);
   EXPECT_EQ(JsonNumber(json, "chi2"), report.statistics.chi2);
   EXPECT_EQ(JsonNumber(json, "redchi"), report.statistics.redchi);
@@ -172,12 +172,16 @@ TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {
   plain.weights = kWeightsNone;
   const std::string other = ReportJson({plain, plain});
   EXPECT_NE(other.find("\"method\": null, \"status\": null, \"weights\": \"none\", "
-                       "\"range\": null"),
+                       "\"errors\": \"scaled\", \"range\": null"),
             std::string::npos);
   FitReport counts = plain;
   counts.weights = kWeightsPoisson;
   EXPECT_NE(ReportJson({counts}).find("\"weights\": \"poisson\""), std::string::npos);
   EXPECT_NE(ReportText(counts).find("Weights\tpoisson\n"), std::string::npos);
+  FitReport absolute = plain;
+  absolute.errors = kErrorsAbsolute;
+  EXPECT_NE(ReportJson({absolute}).find("\"errors\": \"absolute\""), std::string::npos);
+  EXPECT_NE(ReportText(absolute).find("Standard errors\tabsolute\n"), std::string::npos);
 }
 
 // A line through its two points: nothing left to judge it by.
@@ -238,8 +242,10 @@ TEST_F(FitReportTest, TextIsOneValuePerCell) {
   ASSERT_GE(rows.size(), 13u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Fit", "Peak \"A\""}));
   EXPECT_EQ(rows[3], (std::vector<std::string>{"Status", "finished", "Fitting is finished."}));
-  EXPECT_EQ(rows[5], (std::vector<std::string>{"Range", "0.5"}));
-  EXPECT_EQ(rows[6], (std::vector<std::string>{"Points", "115"}));
+  EXPECT_EQ(rows[5],
+            (std::vector<std::string>{"Standard errors", "scaled by the reduced chi-square"}));
+  EXPECT_EQ(rows[6], (std::vector<std::string>{"Range", "0.5"}));
+  EXPECT_EQ(rows[7], (std::vector<std::string>{"Points", "115"}));
   size_t header = 0;
   while (header < rows.size() && (rows[header].empty() || rows[header][0] != "Term")) ++header;
   ASSERT_LT(header + 6, rows.size());

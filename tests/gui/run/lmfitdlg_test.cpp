@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 
 #include "forms/parameternames.h"
 #include "forms/reporttext.h"
@@ -75,6 +76,31 @@ TEST_F(LMFitDlgTest, SettingsAreReadByTheirLeadingNumber) {
   EXPECT_EQ(fit.GetCount(), 2);
   EXPECT_EQ(Text(dlg, "stateEdit"),
             "Stopped at the iteration limit (2): the fit may not have converged.");
+}
+
+// The choice reaches the fit when a run starts: absolute errors are the
+// scaled ones without the factor √χ²ᵣ, and the choice shows again for the fit.
+TEST_F(LMFitDlgTest, AbsoluteErrorsAreTheScaledOnesWithoutTheReducedChiSquare) {
+  Cfit &fit = AddPeak("peak");
+  CpelkoLMFitDlg dlg(doc, repaint);
+  QComboBox &errors = Get<QComboBox>(dlg, "errorsCombo");
+  EXPECT_EQ(errors.currentData().toInt(), kErrorsScaled);
+  Run(dlg);
+  TickUntilIdle(dlg);
+  double scaled = 0, absolute = 0;
+  ASSERT_EQ(fit.GetLMError(0, 1, &scaled), 1);
+  const double redchi = fit.Error() / (fit.GetnUsed() - 3);
+
+  errors.setCurrentIndex(errors.findData(kErrorsAbsolute));
+  EXPECT_EQ(fit.GetErrorScaling(), kErrorsScaled) << "not before a run";
+  Run(dlg);
+  TickUntilIdle(dlg);
+  EXPECT_EQ(fit.GetErrorScaling(), kErrorsAbsolute);
+  ASSERT_EQ(fit.GetLMError(0, 1, &absolute), 1);
+  EXPECT_NEAR(absolute, scaled / std::sqrt(redchi), 1e-6 * absolute);
+
+  CpelkoLMFitDlg reopened(doc, repaint);
+  EXPECT_EQ(Get<QComboBox>(reopened, "errorsCombo").currentData().toInt(), kErrorsAbsolute);
 }
 
 TEST_F(LMFitDlgTest, SaysWhyThereAreNoStandardErrors) {
