@@ -127,16 +127,23 @@ CFitPoints Cfit::UsedPoints() const {
 
 double Cfit::SumSquares() {
   const CFitPoints pts = UsedPoints();
-  const auto part = [this, &pts](int begin, int end) {
-    double e = 0.0;
+  const auto add = [this, &pts](int begin, int end, double *e, double *) {
     for (int j = begin; j < end; ++j) {
       double r = pts.y[j] - Func(pts.x[j]);
       if (pts.sigma) r /= pts.sigma[j];
-      e += r * r;
+      *e += r * r;
     }
-    return e;
   };
-  return threadSafeTerms ? ChunkSum(pts.n, part) : part(0, pts.n);
+  if (threadSafeTerms) {
+    return ChunkSum(pts.n, [&add](int begin, int end) {
+      double e = 0.0;
+      add(begin, end, &e, nullptr);
+      return e;
+    });
+  }
+  double e = 0.0;
+  DataVectorSum(pts.n, false, 1, &e, nullptr, 0, add);
+  return e;
 }
 
 void Cfit::ConstrainTerm(double *, int *) {}

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/linesearch.h"
+#include "engine/parallel.h"
 #include "pelko/pelkolib.h"
 
 namespace {
@@ -54,6 +55,9 @@ int Cfit::CGFit() {
   count = 0;
   stop = 0;
   if (!FiniteOnFreeSlots(dparm, fix, n)) return kFitFailed;
+  // A stop request cuts an error or a gradient short; the run then ends at
+  // the best point its line search has seen.
+  const CRunStop watching(stop);
   // Set once a line search has been mended: the run has left the path of
   // the plain rules, and any line that then makes no progress is searched
   // again too.
@@ -84,6 +88,7 @@ int Cfit::CGFit() {
     if (std::fabs(fnew - fp) <= cgTol) return kFitFinished;
     fp = fnew;
     DError();
+    if (stop) return kFitStopped;
     if (!FiniteOnFreeSlots(dparm, fix, n)) return kFitFailed;
     double gg = 0, dgg = 0;
     for (int k = 0; k < n; ++k) {

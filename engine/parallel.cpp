@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -124,6 +125,12 @@ class CPool {
   std::atomic<int> limit_{1};
 };
 
+// The stop flag of the run on this thread, if one goes.
+thread_local const std::atomic<int> *runStop = nullptr;
+
+// Whether the run that asked for an evaluation has been asked to stop.
+bool Stopped(const std::atomic<int> *stop) { return stop && stop->load(std::memory_order_relaxed); }
+
 // The partial vectors held at once take at most about this many doubles.
 constexpr size_t kPartialDoubles = 1 << 20;
 
@@ -134,6 +141,10 @@ size_t Padded(int m) {
 }
 
 }  // namespace
+
+CRunStop::CRunStop(const std::atomic<int> &flag) : previous_(runStop) { runStop = &flag; }
+
+CRunStop::~CRunStop() { runStop = previous_; }
 
 int ChunkCount(int n) { return n < kSplitPoints ? 1 : (n - 1) / kChunkPoints + 1; }
 
@@ -146,9 +157,11 @@ void ParallelFor(int count, const std::function<void(int, int)> &body) {
 double ChunkSum(int n, const std::function<double(int, int)> &part) {
   const int chunks = ChunkCount(n);
   if (chunks == 1) return part(0, n);
+  const std::atomic<int> *stop = runStop;
   std::vector<double> sums(chunks);
   ParallelFor(chunks, [&](int c, int) {
-    sums[c] = part(c * kChunkPoints, std::min(n, (c + 1) * kChunkPoints));
+    sums[c] = Stopped(stop) ? std::numeric_limits<double>::quiet_NaN()
+                            : part(c * kChunkPoints, std::min(n, (c + 1) * kChunkPoints));
   });
   double sum = 0.0;
   for (double s : sums) sum += s;
@@ -168,14 +181,24 @@ void ChunkVectorSum(int n, int m, double *sum, int scratchSize,
       std::min<size_t>(chunks, std::max<size_t>(4 * workers, kPartialDoubles / outStride)));
   std::vector<double> outs(wave * outStride);
   std::vector<double> scratch(workers * scratchStride);
+  const std::atomic<int> *stop = runStop;
+  std::atomic<bool> cut{false};
   for (int first = 0; first < chunks; first += wave) {
     const int count = std::min(wave, chunks - first);
     std::fill(outs.begin(), outs.end(), 0.0);
     ParallelFor(count, [&](int i, int worker) {
+      if (Stopped(stop)) {
+        cut = true;
+        return;
+      }
       const int c = first + i;
       part(c * kChunkPoints, std::min(n, (c + 1) * kChunkPoints), outs.data() + i * outStride,
            scratch.data() + worker * scratchStride);
     });
+    if (cut) {
+      std::fill(sum, sum + m, std::numeric_limits<double>::quiet_NaN());
+      return;
+    }
     for (int i = 0; i < count; ++i)
       for (int k = 0; k < m; ++k) sum[k] += outs[i * outStride + k];
   }
@@ -183,10 +206,21 @@ void ChunkVectorSum(int n, int m, double *sum, int scratchSize,
 
 void DataVectorSum(int n, bool threadSafe, int m, double *sum, double *scratch, int scratchSize,
                    const std::function<void(int, int, double *, double *)> &part) {
-  if (!threadSafe || ChunkCount(n) == 1) {
-    part(0, n, sum, scratch);
-  } else {
+  const int chunks = ChunkCount(n);
+  if (threadSafe && chunks > 1) {
     ChunkVectorSum(n, m, sum, scratchSize, part);
+    return;
+  }
+  // Each chunk goes on from where the one before left sum: the same
+  // operations in the same order as one piece.
+  const std::atomic<int> *stop = runStop;
+  const int size = chunks == 1 ? n : kChunkPoints;
+  for (int c = 0; c < chunks; ++c) {
+    if (chunks > 1 && Stopped(stop)) {
+      std::fill(sum, sum + m, std::numeric_limits<double>::quiet_NaN());
+      return;
+    }
+    part(c * size, std::min(n, (c + 1) * size), sum, scratch);
   }
 }
 

@@ -4,6 +4,7 @@
 // of threads and however they are scheduled. Internal to the engine.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "engine/internalexport.h"
@@ -13,6 +14,22 @@
 // shorter).
 inline constexpr int kSplitPoints = 32768;
 inline constexpr int kChunkPoints = 8192;
+
+// While it lives, the stop flag of the run on the thread that made it: the
+// sums below over data of more than one chunk, called on that thread, then
+// skip the chunks that are left once the flag is set, and give NaN (every
+// element of a vector sum NaN). Smaller data, and evaluations outside a
+// run, are summed whole whatever the flag says.
+class CRunStop {
+ public:
+  explicit CRunStop(const std::atomic<int> &flag);
+  ~CRunStop();
+  CRunStop(const CRunStop &) = delete;
+  CRunStop &operator=(const CRunStop &) = delete;
+
+ private:
+  const std::atomic<int> *previous_;
+};
 
 // The chunks of n points: 1 below kSplitPoints.
 int ChunkCount(int n);
@@ -37,9 +54,10 @@ void ChunkVectorSum(
     const std::function<void(int begin, int end, double *out, double *scratch)> &part);
 
 // Adds to sum[0 … m−1] what part(begin, end, out, scratch) accumulates into
-// out over n points: in one piece, into sum itself with the given scratch,
-// below kSplitPoints or when the evaluation may not run on several threads
-// at once (threadSafe false); else chunk by chunk as ChunkVectorSum does.
+// out over n points: into sum itself with the given scratch, in one piece
+// below kSplitPoints, or one chunk after the other, in data order, when the
+// evaluation may not run on several threads at once (threadSafe false);
+// else chunk by chunk as ChunkVectorSum does.
 void DataVectorSum(
     int n, bool threadSafe, int m, double *sum, double *scratch, int scratchSize,
     const std::function<void(int begin, int end, double *out, double *scratch)> &part);

@@ -8,6 +8,7 @@
 #include <new>
 #include <random>
 
+#include "engine/parallel.h"
 #include "pelko/pelkolib.h"
 
 namespace {
@@ -55,53 +56,58 @@ int Cfit::SAFit() {
   count = 0;
   stop = 0;
   int result;
-  for (;;) {
-    bool stopped = false;
-    {
-      std::lock_guard<std::recursive_mutex> guard(lock);
-      for (int k = 0; k < n; ++k) {
-        if (fix[k]) continue;
-        // Checked between moves: a move on large data takes long.
-        if (stop) {
-          stopped = true;
-          break;
+  {
+    // A move on large data takes long: a stop request cuts its error short,
+    // and the move is then taken back.
+    const CRunStop watching(stop);
+    for (;;) {
+      bool stopped = false;
+      {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        for (int k = 0; k < n; ++k) {
+          if (fix[k]) continue;
+          // Checked between moves: a move on large data takes long.
+          if (stop) {
+            stopped = true;
+            break;
+          }
+          const double old = parm[k];
+          parm[k] = (1 - 2.0 * rand() / 32767) * saVar + parm[k];
+          const double en = Error();
+          if (e > en) {
+            e = en;
+          } else if (rand() / 32767.0 < std::exp(-(en - e) / saTemp)) {
+            e = en;
+          } else {
+            parm[k] = old;
+            continue;
+          }
+          if (e < bestE || (std::isnan(bestE) && !std::isnan(e))) {
+            bestE = e;
+            std::copy(parm, parm + n, best.get());
+          }
         }
-        const double old = parm[k];
-        parm[k] = (1 - 2.0 * rand() / 32767) * saVar + parm[k];
-        const double en = Error();
-        if (e > en) {
-          e = en;
-        } else if (rand() / 32767.0 < std::exp(-(en - e) / saTemp)) {
-          e = en;
-        } else {
-          parm[k] = old;
-          continue;
-        }
-        if (e < bestE || (std::isnan(bestE) && !std::isnan(e))) {
-          bestE = e;
-          std::copy(parm, parm + n, best.get());
-        }
+        Limit();
       }
-      Limit();
-    }
-    if (stopped) {
-      result = kFitStopped;
-      break;
-    }
-    const int sweeps = ++count;
-    if (sweeps == saTotal) {
-      result = kFitFinished;
-      break;
-    }
-    // A remainder by 0 is not a number: then the temperature stays.
-    if (std::fmod(static_cast<double>(sweeps), static_cast<double>(saCool)) == 0) {
-      // The window thread reads the temperature under the lock.
-      std::lock_guard<std::recursive_mutex> guard(lock);
-      saTemp = saTemp * 0.9;
-    }
-    if (stop) {
-      result = kFitStopped;
-      break;
+      if (stopped) {
+        result = kFitStopped;
+        break;
+      }
+      const int sweeps = ++count;
+      if (sweeps == saTotal) {
+        result = kFitFinished;
+        break;
+      }
+      // A remainder by 0 is not a number: then the temperature stays.
+      if (std::fmod(static_cast<double>(sweeps), static_cast<double>(saCool)) == 0) {
+        // The window thread reads the temperature under the lock.
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        saTemp = saTemp * 0.9;
+      }
+      if (stop) {
+        result = kFitStopped;
+        break;
+      }
     }
   }
   {

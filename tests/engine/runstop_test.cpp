@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,6 +98,60 @@ TEST(RunStop, AnnealingStopsBetweenMoves) {
     // stop interrupts does not count.
     EXPECT_EQ(fit.evaluations, gate);
     EXPECT_EQ(fit.GetCount(), (gate - 1) / 3);
+  }
+}
+
+// F = p², over data of several chunks, whose model holds the worker at its
+// `gate`-th value until the test lets it go: a stop request then lands
+// inside one evaluation of the data. (Not linear: LM takes several steps.)
+class GatedPoints : public ConstModel {
+ public:
+  GatedPoints(long gateAt, bool threadSafe) : gate(gateAt) { threadSafeTerms = threadSafe; }
+
+  double FuncTerm(double, int, double *p) override {
+    const long n = ++values;
+    if (n == gate) {
+      reached.set_value();
+      release.get_future().wait();
+    }
+    return p[0] * p[0];
+  }
+  void DFuncTerm(double, int, double *p, double *d) override { d[0] = 2 * p[0]; }
+
+  std::promise<void> reached, release;
+  const long gate;
+  std::atomic<long> values{0};
+};
+
+// On data of many chunks, one evaluation takes long: a stop request ends
+// it within the chunks under way, on one thread or several, and the run
+// ends stopped at a point whose error is a number.
+TEST(RunStop, AStopCutsALargeEvaluationShort) {
+  constexpr int points = 20 * 8192;
+  const struct {
+    const char *name;
+    int (Cfit::*run)();
+  } runs[] = {{"SA", &Cfit::SAFit}, {"CG", &Cfit::CGFit}, {"LM", &Cfit::LMFit}};
+  for (const auto &r : runs) {
+    for (bool threadSafe : {false, true}) {
+      SCOPED_TRACE(std::string(r.name) + (threadSafe ? " on the pool" : " on one thread"));
+      // Past the evaluations before the run clears its stop flag (the
+      // error and the gradient of the start), into the run's own.
+      GatedPoints fit(3L * points + 1000, threadSafe);
+      for (int j = 0; j < points; ++j) fit.AddData(j, 1 + j % 7);
+      fit.AddParm(0.5, 0);
+      fit.SetCGParm(0.1, -1);
+      fit.SetSAParm(0.1, 1, 0, 10);
+      std::future<int> run = std::async(std::launch::async, [&] { return (fit.*r.run)(); });
+      fit.reached.get_future().wait();
+      fit.SetStop();
+      const long atStop = fit.values;
+      fit.release.set_value();
+      EXPECT_EQ(run.get(), kFitStopped);
+      // The chunks under way end: one per thread at most.
+      EXPECT_LE(fit.values - atStop, 8L * 8192) << "values after the stop";
+      EXPECT_TRUE(std::isfinite(fit.Error()));
+    }
   }
 }
 
