@@ -132,8 +132,10 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
   int iterationLimit = 0;
   double tolerance = 0;
   fit.GetLMParm(&iterationLimit, &tolerance);
-  std::fprintf(report, "%s\n%s\n", OutcomeText(method, *result, look.error, iterationLimit).c_str(),
-               LookText(look, options.method).c_str());
+  const std::string outcome = worker.Failure().empty()
+                                  ? OutcomeText(method, *result, look.error, iterationLimit)
+                                  : worker.Failure();
+  std::fprintf(report, "%s\n%s\n", outcome.c_str(), LookText(look, options.method).c_str());
   std::fflush(report);
   return *result;
 }

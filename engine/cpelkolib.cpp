@@ -64,6 +64,9 @@ int Cpelkolib::Register(CreateFunc creator) {
     const char *formula = probe->GetFormula();
     const int parms = probe->GetnParm();
     valid = type && formula && parms >= 1 && parms <= maxParm;
+    // Documents name a fit's type: a second type of one name would load
+    // its fits as the first one's.
+    for (int i = 0; valid && i < nCreate; ++i) valid = !EqualsCut(typeCreate[i], type, maxTypeName);
     if (valid) CopyCut(typeCreate[nCreate], type, maxTypeName);
   } catch (...) {
     valid = false;

@@ -1,11 +1,15 @@
 // One minimiser run on a thread of its own. The thread starts only when
 // Start is called, so the owner has recorded the worker before the run can
-// begin; the minimiser's result is published when it returns.
+// begin; the minimiser's result is published when it returns. A model that
+// throws (a plug-in's) fails the run: its parameters are put back as they
+// were at Start, and Failure says what happened.
 #pragma once
 
 #include <atomic>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 class Cfit;
 
@@ -27,12 +31,18 @@ class CFitWorker {
   void Stop();
   // The minimiser's result, or nothing while the run is not over.
   std::optional<int> Poll();
+  // Once Poll has a result: why the model failed the run, or empty.
+  const std::string &Failure() const { return failure; }
 
  private:
+  void Fail(std::string why);
+
   Cfit &fit;
   Minimiser minimiser;
   bool stopping = false;
   int result = 0;
+  std::string failure;
+  std::vector<double> startParms;
   std::atomic<bool> finished{false};
   std::thread thread;
 };

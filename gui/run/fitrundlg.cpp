@@ -249,6 +249,7 @@ void CpelkoFitRunDlg::ShowRunning(Cfit &fit) {
 }
 
 void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
+  const std::string failure = fitThread->Failure();
   watch.reset();
   fitThread.reset();
   timer.stop();
@@ -262,8 +263,9 @@ void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
   int iterationLimit = 0;
   double tolerance = 0;
   fit.GetLMParm(&iterationLimit, &tolerance);
-  stateEdit->setText(
-      QString::fromStdString(OutcomeText(method, result, look.error, iterationLimit)));
+  stateEdit->setText(QString::fromStdString(
+      failure.empty() ? OutcomeText(method, result, look.error, iterationLimit) : failure));
+  if (!failure.empty()) ShowMessage(this, failure);
   if (result != kFitStopped) QApplication::beep();
   ShowValues(look);
   ShowResult(fit);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -279,8 +281,8 @@ class PluginScan : public testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  void CopyPlugin(const std::string &name) {
-    fs::copy_file(DOC_TEST_PLUGIN, dir / name, fs::copy_options::overwrite_existing);
+  void CopyPlugin(const std::string &name, const char *module = DOC_TEST_PLUGIN) {
+    fs::copy_file(module, dir / name, fs::copy_options::overwrite_existing);
   }
 
   fs::path dir;
@@ -288,8 +290,8 @@ class PluginScan : public testing::Test {
 
 TEST_F(PluginScan, LoadsEverySharedLibraryButTheEngine) {
   CopyPlugin("line.so");
-  CopyPlugin("LIBPELKOLIB.so");  // the skip is case-sensitive
-  CopyPlugin("libpelkolib.so");
+  CopyPlugin("LIBPELKOLIB.so", DOC_TEST_OTHER_PLUGIN);  // the skip is case-sensitive
+  CopyPlugin("libpelkolib.so", DOC_TEST_THIRD_PLUGIN);
   CopyPlugin("line.so.1");
   CopyPlugin("line.txt");
   fs::create_directory(dir / "folder.so");
@@ -300,9 +302,11 @@ TEST_F(PluginScan, LoadsEverySharedLibraryButTheEngine) {
   Cpelkolib lib;
   const int builtIn = lib.GetnCreate();
   LoadPlugins(lib, dir);
+  // libpelkolib.so, the engine's name, is skipped.
   ASSERT_EQ(lib.GetnCreate(), builtIn + 2);
-  EXPECT_STREQ(lib.GettypeCreate(builtIn), "DocTestLine");
-  EXPECT_STREQ(lib.GettypeCreate(builtIn + 1), "DocTestLine");
+  std::vector<std::string> types = {lib.GettypeCreate(builtIn), lib.GettypeCreate(builtIn + 1)};
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<std::string>{"DocTestLine", "DocTestOther"}));
 }
 
 // Opening a pipe without a writer waits for one: the scan must not open
@@ -335,7 +339,8 @@ TEST_F(PluginScan, OnlyRegularFilesAreOpened) {
   done.notify_one();
   writer.join();
   EXPECT_FALSE(rescued);
-  EXPECT_EQ(lib.GetnCreate(), builtIn + 2);
+  // The link's module is the same type: one of the two is registered.
+  EXPECT_EQ(lib.GetnCreate(), builtIn + 1);
 }
 
 TEST_F(PluginScan, AMissingDirectoryAddsNothing) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "pelko/pelkolib.h"
 #include "tests/engine/linemodel.h"
@@ -133,15 +135,49 @@ TEST(Registry, RegistersTypesAndRefusesCreatorsWithoutObjects) {
   EXPECT_EQ(lib.GetFit(0), fit);
 }
 
+// Types of their own names, Const0, Const1, ...
+template <int K>
+class NumberedModel : public ConstModel {
+ public:
+  const char *GetType() override {
+    static const std::string name = "Const" + std::to_string(K);
+    return name.c_str();
+  }
+};
+
+template <int... K>
+std::array<CreateFunc, sizeof...(K)> NumberedCreators(std::integer_sequence<int, K...>) {
+  return {+[]() -> Cfit * { return new NumberedModel<K>; }...};
+}
+
 TEST(Registry, HoldsAHundredTypesAtMost) {
   Cpelkolib lib;
-  while (lib.GetnCreate() < Cpelkolib::maxCreate) lib.AddCreate(CreateConst);
-  lib.AddCreate(CreateConst);
+  const auto creators = NumberedCreators(std::make_integer_sequence<int, 93>());
+  for (int k = 0; lib.GetnCreate() < Cpelkolib::maxCreate; ++k) lib.AddCreate(creators[k]);
+  lib.AddCreate(creators[92]);
   EXPECT_EQ(lib.GetnCreate(), 100);
   EXPECT_EQ(lib.LoadDll(LORENTZ_MODULE), 0);
   EXPECT_EQ(lib.GetnCreate(), 100);
-  EXPECT_STREQ(lib.GettypeCreate(99), "Const");
+  EXPECT_STREQ(lib.GettypeCreate(99), "Const91");
   ASSERT_NE(lib.AddFit("c", 99), nullptr);
+}
+
+struct GaussNamedModel : ConstModel {
+  const char *GetType() override { return "Gauss"; }
+};
+
+// A document names a fit's type: a type named like a built-in one, or like
+// one registered before, is refused.
+TEST(Registry, RefusesATypeNamedLikeOneRegistered) {
+  Cpelkolib lib;
+  lib.AddCreate(CreateConst);
+  ASSERT_EQ(lib.GetnCreate(), 9);
+  lib.AddCreate(CreateConst);
+  lib.AddCreate([]() -> Cfit * { return new GaussNamedModel; });
+  EXPECT_EQ(lib.GetnCreate(), 9);
+  Cfit *fit = lib.AddFit("g", "Gauss");
+  ASSERT_NE(fit, nullptr);
+  EXPECT_EQ(fit->GetnParm(), 3) << "the built-in Gauss";
 }
 
 TEST(LoadDll, RegistersThePluginType) {
@@ -166,10 +202,9 @@ TEST(LoadDll, RegistersThePluginType) {
   EXPECT_NEAR(fit->parm[1], 0.8, 1e-6);
   EXPECT_NEAR(fit->parm[2], 0.6, 1e-6);
 
-  // Loaded twice: two entries of the same name.
-  ASSERT_EQ(lib.LoadDll(LORENTZ_MODULE), 1);
-  EXPECT_EQ(lib.GetnCreate(), 10);
-  EXPECT_STREQ(lib.GettypeCreate(9), "Lorentz");
+  // Loaded twice: a second type of the same name is refused.
+  EXPECT_EQ(lib.LoadDll(LORENTZ_MODULE), 0);
+  EXPECT_EQ(lib.GetnCreate(), 9);
 }
 
 TEST(LoadDll, RefusesWhatIsNoPlugin) {

@@ -237,8 +237,15 @@ TEST_F(ViewCommandsTest, LoadFunctionLoadsAModuleOrSaysItCannot) {
   EXPECT_EQ(messages, std::vector<std::string>({"Can't load function."}));
   EXPECT_EQ(Doc().fitlib->GetnCreate(), types);
 
+  // Loaded at the start already: a second type of its name is refused.
   messages.clear();
   choices = {QStringLiteral(PLUGIN_MODULE)};
+  Action(Frame(), "actionLoadFunction")->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>({"Can't load function."}));
+  EXPECT_EQ(Doc().fitlib->GetnCreate(), types);
+
+  messages.clear();
+  choices = {QStringLiteral(NEW_MODULE)};
   Action(Frame(), "actionLoadFunction")->trigger();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Doc().fitlib->GetnCreate(), types + 1);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
+
 #include "pelko/pelkolib.h"
 #include "tests/support/peakfit.h"
 
@@ -43,6 +46,62 @@ TEST_F(FitWorkerTest, DestroyingTheWorkerStopsItsRun) {
     worker.Start();
   }
   EXPECT_EQ(fit.stop, 1);
+}
+
+// A plug-in model that throws once a run has evaluated it `after` times.
+class ThrowingModel : public Cfit {
+ public:
+  ThrowingModel(int afterValues, bool threadSafe) : after(afterValues) {
+    nParm = 1;
+    threadSafeTerms = threadSafe;
+  }
+  const char *GetType() override { return "Thrower"; }
+  const char *GetFormula() override { return "F = p^2\r\n"; }
+  double FuncTerm(double, int, double *p) override {
+    if (++values > after) throw std::runtime_error("no value here");
+    return p[0] * p[0];
+  }
+  void DFuncTerm(double, int, double *p, double *d) override { d[0] = 2 * p[0]; }
+
+ protected:
+  void LimitTerm(double *) override {}
+
+ private:
+  const int after;
+  std::atomic<int> values{0};
+};
+
+// The run fails with a message that names the model, the program goes on,
+// and the fit keeps the parameters it had: on one thread and on the pool.
+TEST(FitWorkerFailure, AModelThatThrowsFailsTheRunAndKeepsTheFit) {
+  for (CFitWorker::Minimiser minimiser : {&Cfit::SAFit, &Cfit::CGFit, &Cfit::LMFit}) {
+    for (bool threadSafe : {false, true}) {
+      SCOPED_TRACE(threadSafe);
+      const int points = 40000;  // several chunks: the pool's threads evaluate
+      ThrowingModel fit(3 * points + 7, threadSafe);
+      for (int j = 0; j < points; ++j) fit.AddData(j, 4);
+      fit.AddParm(0.5, 0);
+      fit.SetSAParm(0.1, 1, 0, 10);
+      fit.SetCGParm(0.1, -1);
+      CFitWorker worker(fit, minimiser);
+      worker.Start();
+      ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
+      EXPECT_EQ(worker.Poll(), kFitFailed);
+      EXPECT_EQ(worker.Failure(),
+                "The model Thrower failed during the run: no value here. Its parameters are as "
+                "they were before the run.");
+      EXPECT_EQ(fit.parm[0], 0.5);
+    }
+  }
+}
+
+// A run that ends by itself has no failure to tell.
+TEST_F(FitWorkerTest, ARunThatEndsHasNoFailure) {
+  CFitWorker worker(fit, &Cfit::LMFit);
+  worker.Start();
+  ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
+  EXPECT_EQ(worker.Poll(), kFitFinished);
+  EXPECT_EQ(worker.Failure(), "");
 }
 
 }  // namespace

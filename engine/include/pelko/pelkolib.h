@@ -406,8 +406,9 @@ class PELKO_EXPORT Cpelkolib {
   Cfit *GetFit(const char *typeName);
 
   // 1 when a model type was registered. A type is refused when making an
-  // object of it, or its GetType or GetFormula, throws or gives null, or
-  // when its parameters per term are not 1 to maxParm.
+  // object of it, or its GetType or GetFormula, throws or gives null, when
+  // its parameters per term are not 1 to maxParm, or when a type of that
+  // name (a built-in one, or a plug-in's loaded before) is registered.
   int LoadDll(const char *path);
 
  private:
