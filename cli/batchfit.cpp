@@ -22,10 +22,10 @@ constexpr std::chrono::milliseconds poll(20);
 // How long a tick waits for a look while an annealing sweep holds the lock.
 constexpr std::chrono::milliseconds lookWait(200);
 
-// A setting given is read as its dialog box is; the others keep the fit's.
-template <typename T, typename Read>
-void Override(const std::optional<std::string> &text, T &value, Read read) {
-  if (text) value = read(*text);
+// A setting given replaces the fit's; the others keep theirs.
+template <typename T>
+void Override(const std::optional<T> &given, T &value) {
+  if (given) value = *given;
 }
 
 CFitWorker::Minimiser MinimiserOf(RunMethod method) {
@@ -67,8 +67,8 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
     case BatchMethod::CG: {
       double increment = 0, tolerance = 0;
       fit.GetCGParm(&increment, &tolerance);
-      Override(options.increment, increment, LeadingDouble);
-      Override(options.tolerance, tolerance, LeadingDouble);
+      Override(options.increment, increment);
+      Override(options.tolerance, tolerance);
       fit.SetCGParm(increment, tolerance);
       break;
     }
@@ -76,10 +76,10 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       double variation = 0, temperature = 0;
       int total = 0, cooling = 0;
       fit.GetSAParm(&variation, &temperature, &total, &cooling);
-      Override(options.variation, variation, LeadingDouble);
-      Override(options.temperature, temperature, LeadingDouble);
-      Override(options.totalSteps, total, LeadingInt);
-      Override(options.coolingSteps, cooling, LeadingInt);
+      Override(options.variation, variation);
+      Override(options.temperature, temperature);
+      Override(options.totalSteps, total);
+      Override(options.coolingSteps, cooling);
       fit.SetSAParm(variation, temperature, total, cooling);
       break;
     }
@@ -87,8 +87,8 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       int maxIterations = 0;
       double tolerance = 0;
       fit.GetLMParm(&maxIterations, &tolerance);
-      Override(options.maxIterations, maxIterations, LeadingInt);
-      Override(options.tolerance, tolerance, LeadingDouble);
+      Override(options.maxIterations, maxIterations);
+      Override(options.tolerance, tolerance);
       fit.SetLMParm(maxIterations, tolerance);
       break;
     }

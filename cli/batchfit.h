@@ -11,7 +11,7 @@
 class Cfit;
 
 // Stores the settings the options give into the fit; the others keep the
-// fit's values. Each is read by its leading number (0 when there is none).
+// fit's values.
 void StoreRunSettings(Cfit &fit, const BatchOptions &options);
 
 // The run method of a method option other than None.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,7 +126,14 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("Add new fit failed.");
     return false;
   }
-  if (o.parameters) ApplyParmText(*fit, *o.parameters);
+  if (o.parameters) {
+    const ParmTextRead parameters = ReadWholeParmText(*o.parameters, fit->GetnParm());
+    if (!parameters.problem.empty()) {
+      Complain("invalid --parameters: " + parameters.problem);
+      return false;
+    }
+    ApplyParmEntries(*fit, parameters.entries);
+  }
   // Read straight into the fit, so a large file is held once.
   std::string refused;
   const DataRead read = ReadDataFileIntoFit(doc, *fit, o.data, [&](const DataPreview &preview) {
@@ -268,19 +276,43 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   return result == kFitFailed || result == kFitTooLarge ? statusNotFinite : statusDone;
 }
 
+// The files asked for, each looked at (a pipe opened) before the run.
+struct Outputs {
+  std::optional<PendingWrite> save, csv, graph, report;
+
+  explicit Outputs(const BatchOptions &o) {
+    for (auto [path, to] : {std::pair{&o.save, &save},
+                            {&o.exportCsv, &csv},
+                            {&o.exportGraph, &graph},
+                            {&o.report, &report}}) {
+      if (!path->empty()) to->emplace(*path);
+    }
+  }
+
+  std::string Problem() const {
+    for (const std::optional<PendingWrite> *to : {&save, &csv, &graph, &report}) {
+      if (*to && !(*to)->Problem().empty()) return (*to)->Problem();
+    }
+    return {};
+  }
+};
+
 // Every file asked for is tried; each failure is one line.
-int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
+int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o, Outputs &out) {
   std::vector<std::string> errors;
-  if (!o.save.empty()) errors.push_back(doc.OnSaveDocument(o.save));
-  if (!o.exportCsv.empty()) errors.push_back(ExportCsvFile(doc, o.exportCsv));
-  if (!o.exportGraph.empty())
-    errors.push_back(ExportGraph(doc, o.exportGraph, QSize(o.width, o.height)));
-  if (!o.report.empty()) {
-    const std::string report = Report(doc, o);
-    errors.push_back(ReplaceFile(o.report, [&report](const ByteSink &put) {
-      put(report);
-      return 0;
-    }));
+  if (out.save) errors.push_back(doc.OnSaveDocument(*out.save));
+  if (out.csv) errors.push_back(ExportCsvFile(doc, *out.csv));
+  if (out.graph) errors.push_back(ExportGraph(doc, *out.graph, QSize(o.width, o.height)));
+  if (out.report) {
+    try {
+      const std::string report = Report(doc, o);
+      errors.push_back(out.report->Write([&report](const ByteSink &put) {
+        put(report);
+        return 0;
+      }));
+    } catch (const std::bad_alloc &) {
+      errors.push_back("Allocation failure.");
+    }
   }
   int status = statusDone;
   for (const std::string &error : errors) {
@@ -293,13 +325,11 @@ int WriteOutputs(CpelkoDoc &doc, const BatchOptions &o) {
 
 // Everything after the options: the document, the fit, the run, the files.
 int Run(const BatchOptions &o, char *programName) {
-  for (const std::string *path : {&o.save, &o.exportCsv, &o.exportGraph, &o.report}) {
-    if (path->empty()) continue;
-    // Checked before a run that may be long.
-    if (const std::string why = WriteProblem(*path); !why.empty()) {
-      Complain(why);
-      return statusBad;
-    }
+  // Checked before a run that may be long.
+  Outputs out(o);
+  if (const std::string why = out.Problem(); !why.empty()) {
+    Complain(why);
+    return statusBad;
   }
 
   CpelkoDoc doc;  // finds the plug-in modules beside the program
@@ -326,7 +356,7 @@ int Run(const BatchOptions &o, char *programName) {
     qapp.emplace(qtArgc, qtArgv);
     UseCNumericLocale();
   }
-  return WriteOutputs(doc, o) == statusBad ? statusBad : status;
+  return WriteOutputs(doc, o, out) == statusBad ? statusBad : status;
 }
 
 }  // namespace

@@ -1,33 +1,40 @@
 #include "cli/batchoptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <string_view>
 
+#include "cli/commandline.h"
 #include "document/limits.h"
 #include "forms/fitrangetext.h"
+#include "forms/numbertext.h"
 #include "pelko/pelkolib.h"
 #include "plot/graphfile.h"
 
 namespace {
 
-// Which methods a run setting belongs to.
+// Which methods a run setting belongs to; it is a real number or an
+// integer.
 struct Setting {
   const char *name;
-  std::optional<std::string> BatchOptions::*field;
+  std::optional<double> BatchOptions::*real;
+  std::optional<int> BatchOptions::*integer;
   bool cg, sa, lm;
+
+  bool GivenIn(const BatchOptions &o) const {
+    return real ? (o.*real).has_value() : (o.*integer).has_value();
+  }
 };
 
 constexpr Setting settings[] = {
-    {"--increment", &BatchOptions::increment, true, false, false},
-    {"--tolerance", &BatchOptions::tolerance, true, false, true},
-    {"--variation", &BatchOptions::variation, false, true, false},
-    {"--temperature", &BatchOptions::temperature, false, true, false},
-    {"--total-steps", &BatchOptions::totalSteps, false, true, false},
-    {"--cooling-steps", &BatchOptions::coolingSteps, false, true, false},
-    {"--max-iterations", &BatchOptions::maxIterations, false, false, true},
+    {"--increment", &BatchOptions::increment, nullptr, true, false, false},
+    {"--tolerance", &BatchOptions::tolerance, nullptr, true, false, true},
+    {"--variation", &BatchOptions::variation, nullptr, false, true, false},
+    {"--temperature", &BatchOptions::temperature, nullptr, false, true, false},
+    {"--total-steps", nullptr, &BatchOptions::totalSteps, false, true, false},
+    {"--cooling-steps", nullptr, &BatchOptions::coolingSteps, false, true, false},
+    {"--max-iterations", nullptr, &BatchOptions::maxIterations, false, false, true},
 };
 
 struct TextOption {
@@ -87,18 +94,10 @@ std::string MethodsOf(const Setting &setting) {
   return list;
 }
 
-// The whole text as one number, nothing before or after it.
-template <typename Number>
-bool ReadWhole(std::string_view text, Number &value) {
-  const char *end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  return result.ec == std::errc() && result.ptr == end;
-}
-
 bool ReadSize(std::string_view text, int &width, int &height) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) return false;
-  return ReadWhole(text.substr(0, x), width) && ReadWhole(text.substr(x + 1), height) &&
+  return ReadWholeNumber(text.substr(0, x), width) && ReadWholeNumber(text.substr(x + 1), height) &&
          width >= 1 && height >= 1 && width <= kMaxExportPixels && height <= kMaxExportPixels;
 }
 
@@ -121,7 +120,7 @@ std::optional<DataColumns> ReadColumns(std::string_view text) {
   for (std::size_t start = 0;;) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
     int column = 0;
-    if (!ReadWhole(text.substr(start, comma - start), column) || column < 1 || column > 10000)
+    if (!ReadWholeNumber(text.substr(start, comma - start), column) || column < 1 || column > 10000)
       return std::nullopt;
     numbers.push_back(column - 1);
     if (comma == text.size()) break;
@@ -147,9 +146,23 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
   for (const TextOption &option : texts) {
     if (auto it = values.find(option.name); it != values.end()) options.*option.field = it->second;
   }
+  // Whether a setting is in range is for the run to say, as the run
+  // dialogs do; here it must be one number.
   for (const Setting &setting : settings) {
-    if (auto it = values.find(setting.name); it != values.end())
-      options.*setting.field = it->second;
+    const auto it = values.find(setting.name);
+    if (it == values.end()) continue;
+    if (setting.real) {
+      double value = 0;
+      if (!ReadWholeNumber(it->second, value) || !std::isfinite(value))
+        return "invalid " + std::string(setting.name) + " '" + it->second + "': give a number";
+      options.*setting.real = value;
+    } else {
+      int value = 0;
+      if (!ReadWholeNumber(it->second, value))
+        return "invalid " + std::string(setting.name) + " '" + it->second +
+               "': give a whole number";
+      options.*setting.integer = value;
+    }
   }
   if (auto it = values.find("--parameters"); it != values.end()) options.parameters = it->second;
   if (auto it = values.find("--guess"); it != values.end()) options.guess = it->second;
@@ -172,7 +185,7 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
   }
   if (auto it = values.find("--seconds"); it != values.end()) {
     double seconds = 0;
-    if (!ReadWhole(std::string_view(it->second), seconds) || !std::isfinite(seconds) ||
+    if (!ReadWholeNumber(std::string_view(it->second), seconds) || !std::isfinite(seconds) ||
         seconds <= 0)
       return "invalid --seconds '" + it->second + "': give a number of seconds greater than 0";
     options.seconds = seconds;
@@ -214,7 +227,7 @@ std::string CheckCombination(const BatchOptions &o,
   const bool run = o.method != BatchMethod::None;
   if (run && o.fit.empty()) return "--method needs --fit, the fit to run";
   for (const Setting &setting : settings) {
-    if (!(o.*setting.field)) continue;
+    if (!setting.GivenIn(o)) continue;
     if (!AppliesTo(setting, o.method))
       return std::string(setting.name) + " applies to --method " + MethodsOf(setting);
   }
@@ -290,6 +303,9 @@ BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
       if (!values.emplace(name, value).second) return fail("option '" + name + "' is given twice");
       continue;
     }
+    // An empty name, as from a script's unset variable, is no "new
+    // document": the outputs would take a blank one.
+    if (arg.empty()) return fail(kEmptyDocumentName);
     if (!parse.options.document.empty())
       return fail("only one document can be opened ('" + parse.options.document + "', '" + arg +
                   "')");

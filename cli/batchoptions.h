@@ -17,12 +17,12 @@ struct BatchOptions {
   BatchMethod method = BatchMethod::None;
   std::optional<double> seconds;  // stop the run after this long
 
-  // The run settings as typed; they are read by their leading number, as
-  // the run dialogs read their boxes.
-  std::optional<std::string> increment, tolerance;      // CG (tolerance: LM too)
-  std::optional<std::string> variation, temperature;    // SA
-  std::optional<std::string> totalSteps, coolingSteps;  // SA
-  std::optional<std::string> maxIterations;             // LM
+  // The run settings given; each is one whole number, finite, and an
+  // integer where the setting counts.
+  std::optional<double> increment, tolerance;    // CG (tolerance: LM too)
+  std::optional<double> variation, temperature;  // SA
+  std::optional<int> totalSteps, coolingSteps;   // SA
+  std::optional<int> maxIterations;              // LM
 
   // The fit's weights and range, stored into it before anything else.
   std::optional<int> weights;                      // a kWeights value

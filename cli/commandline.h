@@ -17,11 +17,16 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string> &args);
 
 // Why the window cannot start, one line; empty when it may. Without a
-// display (no DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or -platform) Qt's
-// options cannot be told from mistyped ones, and a window could not show a
-// message: a command line that is not understood, or a file that cannot be
-// opened, ends here instead of in an abort of the platform plug-in.
+// display for the platform Qt would use (-platform, QT_QPA_PLATFORM, or the
+// window system of DISPLAY or WAYLAND_DISPLAY), Qt's plug-in would abort the
+// program and a window could not show a message: a command line that is
+// not understood, a file that cannot be opened, or else the missing
+// display itself ends here.
 std::string StartProblem(const std::vector<std::string> &args);
+
+// Why an empty document name is refused.
+inline constexpr const char *kEmptyDocumentName =
+    "the document name is empty: give a file, or none for a new document";
 
 std::string HelpText();
 std::string VersionText();

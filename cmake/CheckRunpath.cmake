@@ -1,10 +1,14 @@
-# cmake -DDIRS=<folders> [-DINSTALL_FROM=<build tree>] -P CheckRunpath.cmake
+# cmake -DDIRS=<folders> [-DINSTALL_FROM=<build tree>] [-DOWN_FOLDER=<folders>]
+#       -P CheckRunpath.cmake
 # Fails when a program or shared object under DIRS has an RPATH or RUNPATH entry that the
 # loader would take relative to the working folder: an empty entry (the
 # loader reads it as ".") or one that starts neither with "/" nor with
 # $ORIGIN. Started from a folder holding a file named like a library, such
 # a program would load that file. With INSTALL_FROM, the build tree is
 # installed into DIRS (one folder) first, so the installed files are checked.
+# Files directly in OWN_FOLDER may only look in their own folder ($ORIGIN):
+# a copy of one elsewhere (a folder in /tmp) must not load what lies beside
+# that folder.
 if(INSTALL_FROM)
   file(REMOVE_RECURSE ${DIRS})
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${INSTALL_FROM} --prefix ${DIRS}
@@ -45,8 +49,16 @@ foreach(file IN LISTS files)
     if(value STREQUAL "")
       string(APPEND bad "  ${file}: \"\"\n")
     endif()
+    get_filename_component(folder ${file} DIRECTORY)
+    set(own FALSE)
+    foreach(dir IN LISTS OWN_FOLDER)
+      if(folder STREQUAL dir)
+        set(own TRUE)
+      endif()
+    endforeach()
     foreach(entry IN LISTS entries)
-      if(NOT entry MATCHES "^(/|\\$ORIGIN|\\$\\{ORIGIN\\})")
+      if(NOT entry MATCHES "^(/|\\$ORIGIN|\\$\\{ORIGIN\\})" OR
+         (own AND NOT entry MATCHES "^(\\$ORIGIN|\\$\\{ORIGIN\\})(/\\.)*/?$"))
         string(APPEND bad "  ${file}: \"${value}\"\n")
         break()
       endif()
@@ -57,6 +69,7 @@ if(checked EQUAL 0)
   message(FATAL_ERROR "No program or shared object found under ${DIRS}")
 endif()
 if(bad)
-  message(FATAL_ERROR "Library search paths relative to the working folder:\n${bad}")
+  message(FATAL_ERROR "Library search paths relative to the working folder, or beyond "
+                      "the file's own folder:\n${bad}")
 endif()
 message(STATUS "${checked} ELF files, no search path relative to the working folder")

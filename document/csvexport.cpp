@@ -1,7 +1,9 @@
 #include "document/csvexport.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "document/exactnumber.h"
 #include "document/pelkodoc.h"
@@ -18,16 +20,44 @@ void AppendIndexed(std::string &out, const char *prefix, int index, bool last) {
   out += last ? ")\r\n" : "),";
 }
 
+// A name or formula line as it is, unless a quote or line break in it
+// would break the file's rows: then quoted, its quotes doubled (RFC 4180).
+// A comma alone splits it into two cells, as spreadsheets have long read
+// these files.
+void AppendField(std::string &out, std::string_view text) {
+  if (text.find_first_of("\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+// Text of several lines, each a row of its own as the formula texts are.
+void AppendLines(std::string &out, std::string_view text) {
+  for (;;) {
+    const std::size_t end = text.find_first_of("\r\n");
+    AppendField(out, text.substr(0, end));
+    if (end == std::string_view::npos) return;
+    const std::size_t next = text.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
+    out += text.substr(end, next - end);
+    text.remove_prefix(next);
+  }
+}
+
 void AppendFit(std::string &out, Cfit *fit) {
   const int nExp = fit->GetnExp(), np = fit->GetnParm();
-  out += "********** ";
-  out += fit->name;
-  out += " **********\r\nType : ";
-  out += fit->GetType();
+  AppendField(out, std::string("********** ") + fit->name + " **********");
+  out += "\r\n";
+  AppendField(out, std::string("Type : ") + fit->GetType());
   out += "\r\n";
   std::string formula = fit->GetFormula();
   std::replace(formula.begin(), formula.end(), ',', ' ');
-  out += formula;
+  AppendLines(out, formula);
   out += "\r\n";
   if (nExp > 0) {
     // The standard errors at the fit's parameters, computed here unless a
@@ -98,8 +128,17 @@ void ExportCsv(const CpelkoDoc &doc, const ByteSink &put) {
 }
 
 std::string ExportCsvFile(const CpelkoDoc &doc, const std::string &path) {
-  return ReplaceFile(path, [&doc](const ByteSink &put) {
-    ExportCsv(doc, put);
-    return 0;
-  });
+  PendingWrite to(path);
+  return ExportCsvFile(doc, to);
+}
+
+std::string ExportCsvFile(const CpelkoDoc &doc, PendingWrite &to) {
+  try {
+    return to.Write([&doc](const ByteSink &put) {
+      ExportCsv(doc, put);
+      return 0;
+    });
+  } catch (const std::bad_alloc &) {
+    return "Allocation failure.";
+  }
 }

@@ -8,9 +8,12 @@
 #include "document/bytesink.h"
 
 class CpelkoDoc;
+class PendingWrite;
 
 // The file's bytes, in pieces of about a megabyte.
 void ExportCsv(const CpelkoDoc &doc, const ByteSink &put);
 // Writes them to the file at path through ReplaceFile; returns its text,
 // empty when written.
 std::string ExportCsvFile(const CpelkoDoc &doc, const std::string &path);
+// The same into a write looked at before.
+std::string ExportCsvFile(const CpelkoDoc &doc, PendingWrite &to);

@@ -17,6 +17,7 @@
 #include "document/archive.h"
 #include "document/fitsettingsblock.h"
 #include "document/limits.h"
+#include "document/openwithoutwaiting.h"
 #include "document/pluginscan.h"
 #include "document/replacefile.h"
 #include "document/textcut.h"
@@ -463,18 +464,11 @@ LoadReport CpelkoDoc::LoadFromBuffer(const void *data, std::size_t size) {
 }
 
 LoadReport CpelkoDoc::OnOpenDocument(const std::string &path) {
-  // Opening a pipe waits for a writer; without waiting, a pipe that has
-  // none reads as empty instead of holding the program.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
-  int error = fd < 0 ? errno : ::fstat(fd, &st) == 0 ? 0 : errno;
-  if (error == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
-  // Reads wait for the bytes of a writer that is there.
-  if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
-  if (error != 0) {
-    if (fd >= 0) ::close(fd);
+  const int fd = OpenWithoutWaiting(path, O_RDONLY, st);
+  if (fd < 0) {
     LoadReport report;
-    report.error = std::string("Could not open the file: ") + std::strerror(error) + ".";
+    report.error = std::string("Could not open the file: ") + std::strerror(-fd) + ".";
     return report;
   }
   // A regular file is read as far as its size; a stream to its end.
@@ -489,7 +483,12 @@ LoadReport CpelkoDoc::OnOpenDocument(const std::string &path) {
 }
 
 std::string CpelkoDoc::OnSaveDocument(const std::string &path) {
-  std::string error = ReplaceFile(path, [this](const ByteSink &put) {
+  PendingWrite to(path);
+  return OnSaveDocument(to);
+}
+
+std::string CpelkoDoc::OnSaveDocument(PendingWrite &to) {
+  std::string error = to.Write([this](const ByteSink &put) {
     try {
       CArchive ar(put);
       Store(ar);
@@ -501,6 +500,6 @@ std::string CpelkoDoc::OnSaveDocument(const std::string &path) {
   });
   if (!error.empty()) return error;
   modified = false;
-  SetPathName(path);
+  SetPathName(to.Path());
   return {};
 }

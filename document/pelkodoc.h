@@ -15,6 +15,7 @@
 #include "pelko/pelkolib.h"
 
 class CArchive;
+class PendingWrite;
 
 struct PlotStyle {
   int32_t marker;       // 0..14, 0 none
@@ -122,6 +123,8 @@ class CpelkoDoc {
   // Saves the whole document, replacing the file only once it is written
   // whole. Returns the failure's text, empty when saved.
   std::string OnSaveDocument(const std::string &path);
+  // The same into a write looked at before.
+  std::string OnSaveDocument(PendingWrite &to);
   // What OnOpenDocument does once the file's bytes are read.
   LoadReport LoadFromBuffer(const void *data, std::size_t size);
 

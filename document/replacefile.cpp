@@ -15,20 +15,39 @@
 #include <string_view>
 #include <system_error>
 
+#include "document/openwithoutwaiting.h"
+
 namespace fs = std::filesystem;
 
-namespace {
-
 // Where the content goes.
-struct Target {
+struct PendingWrite::Target {
   enum class Kind { Replace, Through, Refused };
   Kind kind = Kind::Refused;
   fs::path path;       // Replace: the file replaced; Through: the file opened
-  int fd = -1;         // Through: a descriptor of pelko's own, written instead
+  int fd = -1;         // Through: the descriptor written to
+  bool owned = false;  // Through: fd was opened here and is closed after writing
   std::string reason;  // Refused: why
 };
 
-Target Refused(std::string reason) { return {Target::Kind::Refused, {}, -1, std::move(reason)}; }
+namespace {
+
+using Target = PendingWrite::Target;
+
+Target Refused(std::string reason) {
+  return {Target::Kind::Refused, {}, -1, false, std::move(reason)};
+}
+
+// A place that is not a regular file, opened at once: a pipe that nothing
+// reads from is refused now rather than waited on.
+Target OpenThrough(const fs::path &real, mode_t mode) {
+  if (S_ISBLK(mode)) return Refused("it is a disk device, not a file");
+  if (S_ISSOCK(mode)) return Refused("it is a socket, not a file");
+  struct stat st;
+  const int fd = OpenWithoutWaiting(real.string(), O_WRONLY, st);
+  if (fd == -ENXIO && S_ISFIFO(mode)) return Refused("no program reads from this pipe");
+  if (fd < 0) return Refused(std::strerror(-fd));
+  return {Target::Kind::Through, real, fd, true, {}};
+}
 
 // The descriptor that a name of pelko's own open files stands for, or -1.
 // Opening the name anew would start at the beginning of a file that the
@@ -47,11 +66,12 @@ int OwnDescriptor(std::string_view path) {
 }
 
 Target Resolve(const std::string &path) {
+  if (path.empty()) return Refused("the file name is empty");
   if (const int fd = OwnDescriptor(path); fd >= 0) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0) return Refused(std::strerror(errno));
     if ((flags & O_ACCMODE) == O_RDONLY) return Refused("it is not open for writing");
-    return {Target::Kind::Through, {}, fd, {}};
+    return {Target::Kind::Through, {}, fd, false, {}};
   }
   std::error_code ec;
   fs::path real;
@@ -73,9 +93,9 @@ Target Resolve(const std::string &path) {
   struct stat st;
   if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) return Refused(std::strerror(EISDIR));
-    return {Target::Kind::Through, real, -1, {}};
+    return OpenThrough(real, st.st_mode);
   }
-  return {Target::Kind::Replace, real, -1, {}};
+  return {Target::Kind::Replace, real, -1, false, {}};
 }
 
 std::string Failure(const std::string &path, const std::string &reason) {
@@ -151,15 +171,8 @@ void SyncDirectory(const fs::path &dir) {
 }
 
 int WriteThrough(const Target &target, const ContentMaker &make) {
-  if (target.fd >= 0) {
-    std::fflush(nullptr);  // what pelko printed there comes first
-    return WriteContent(target.fd, make);
-  }
-  const int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = WriteContent(fd, make);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
+  if (!target.owned) std::fflush(nullptr);  // what pelko printed there comes first
+  return WriteContent(target.fd, make);
 }
 
 int Replace(const Target &target, const ContentMaker &make) {
@@ -191,31 +204,46 @@ int Replace(const Target &target, const ContentMaker &make) {
 
 }  // namespace
 
-std::string ReplaceFile(const std::string &path, const ContentMaker &make) {
-  const Target target = Resolve(path);
-  switch (target.kind) {
+PendingWrite::PendingWrite(std::string path) : path(std::move(path)) {
+  auto target = std::make_unique<Target>(Resolve(this->path));
+  switch (target->kind) {
     case Target::Kind::Refused:
-      return Failure(path, target.reason);
+      problem = Failure(this->path, target->reason);
+      break;
     case Target::Kind::Through:
-      return Failure(path, WriteThrough(target, make));
+      break;
     case Target::Kind::Replace:
+      // The new file is made in the folder and renamed there.
+      if (::access(target->path.parent_path().c_str(), W_OK | X_OK) != 0)
+        problem = Failure(this->path, errno);
       break;
   }
-  return Failure(path, Replace(target, make));
+  this->target = std::move(target);
 }
 
-std::string WriteProblem(const std::string &path) {
-  const Target target = Resolve(path);
-  switch (target.kind) {
+PendingWrite::~PendingWrite() {
+  if (target && target->owned) ::close(target->fd);
+}
+
+std::string PendingWrite::Write(const ContentMaker &make) {
+  switch (target->kind) {
     case Target::Kind::Refused:
-      return Failure(path, target.reason);
-    case Target::Kind::Through:
-      if (target.fd < 0 && ::access(target.path.c_str(), W_OK) != 0) return Failure(path, errno);
-      return {};
+      return problem;
+    case Target::Kind::Through: {
+      int error = WriteThrough(*target, make);
+      if (target->owned) {
+        if (::close(target->fd) != 0 && error == 0) error = errno;
+        target->owned = false;
+        target->fd = -1;
+      }
+      return Failure(path, error);
+    }
     case Target::Kind::Replace:
       break;
   }
-  // The new file is made in the folder and renamed there.
-  if (::access(target.path.parent_path().c_str(), W_OK | X_OK) != 0) return Failure(path, errno);
-  return {};
+  return Failure(path, Replace(*target, make));
+}
+
+std::string ReplaceFile(const std::string &path, const ContentMaker &make) {
+  return PendingWrite(path).Write(make);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "document/bytesink.h"
@@ -21,7 +22,8 @@ using ContentMaker = std::function<int(const ByteSink &put)>;
 // - Anything else that can be written (a pipe, a device, pelko's own
 //   standard output as /dev/stdout or /dev/fd/N) is written directly:
 //   renaming over it would put a plain file in its place.
-// - A directory, and a symbolic link to nothing, are refused.
+// - A directory, a disk device, a socket, a pipe that no program reads
+//   from, and a symbolic link to nothing, are refused.
 // When anything fails a replaced file is left as it was and nothing is left
 // beside it.
 //
@@ -29,6 +31,28 @@ using ContentMaker = std::function<int(const ByteSink &put)>;
 // "Could not write \"<path>\": <reason>."
 std::string ReplaceFile(const std::string &path, const ContentMaker &make);
 
-// Why ReplaceFile could not write path, in the same words; empty when
-// nothing is seen to stop it. For checks before long work.
-std::string WriteProblem(const std::string &path);
+// A write made after long work, its target looked at before: a place
+// that cannot be written is refused at once, and a pipe or device is
+// opened at once and held until the write, so that a pipe nothing reads
+// from fails now instead of holding pelko after the work.
+class PendingWrite {
+ public:
+  explicit PendingWrite(std::string path);
+  ~PendingWrite();
+  PendingWrite(const PendingWrite &) = delete;
+  PendingWrite &operator=(const PendingWrite &) = delete;
+
+  // Why the write cannot be made, in ReplaceFile's words; empty when
+  // nothing is seen to stop it.
+  const std::string &Problem() const { return problem; }
+  const std::string &Path() const { return path; }
+  // Writes as ReplaceFile does, once.
+  std::string Write(const ContentMaker &make);
+
+  struct Target;
+
+ private:
+  std::string path;
+  std::string problem;
+  std::unique_ptr<Target> target;
+};

@@ -1,8 +1,6 @@
 #include "forms/axisbox.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 #include "forms/numbertext.h"
 
@@ -13,18 +11,6 @@ BoxValue Refused(const char *message) { return {0, message}; }
 BoxValue OutOfRange(const char *kind, double lo, double hi) {
   return {0, std::string("Enter ") + kind + " between " + FormatAxisNumber(lo) + " and " +
                  FormatAxisNumber(hi) + "."};
-}
-
-// The whole text as one number in the "C" locale: an optional sign, no
-// blanks inside, nothing after it.
-template <typename Number>
-bool ReadWhole(std::string_view text, Number &value) {
-  text = Trimmed(text);
-  // from_chars takes a minus sign only.
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  const char *end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && ptr == end && !text.empty();
 }
 
 }  // namespace
@@ -40,7 +26,7 @@ std::string FormatAxisNumber(double value) {
 BoxValue ReadNumberBox(std::string_view text) {
   // Infinity and NaN are not numbers a setting can use.
   double value = 0;
-  if (!ReadWhole(text, value) || !std::isfinite(value)) return Refused("Enter a number.");
+  if (!ReadWholeNumber(text, value) || !std::isfinite(value)) return Refused("Enter a number.");
   return {value, {}};
 }
 
@@ -53,7 +39,7 @@ BoxValue ReadNumberBox(std::string_view text, double lo, double hi) {
 
 BoxValue ReadIntegerBox(std::string_view text, int lo, int hi) {
   long long value = 0;
-  if (!ReadWhole(text, value)) return Refused("Enter an integer.");
+  if (!ReadWholeNumber(text, value)) return Refused("Enter an integer.");
   if (value < lo || value > hi) return OutOfRange("an integer", lo, hi);
   return {static_cast<double>(value), {}};
 }

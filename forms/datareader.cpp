@@ -1,10 +1,14 @@
 #include "forms/datareader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
+#include "document/openwithoutwaiting.h"
 #include "forms/namedcolumns.h"
 #include "forms/textlines.h"
 
@@ -174,19 +178,23 @@ std::optional<DataColumns> DefaultColumnChoice(const DataPreview &preview) {
 DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose, const PointSink &sink) {
   DataRead failed;
   failed.status = DataStatus::cannotOpen;
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return failed;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return failed;
-  const std::uintmax_t size =
-      std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
+  // A pipe that no program writes to reads as empty instead of holding pelko.
+  struct stat st;
+  const int fd = OpenWithoutWaiting(path, O_RDONLY, st);
+  if (fd < 0) return failed;
+  const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return failed;
+  }
+  const std::uintmax_t size = S_ISREG(st.st_mode) ? static_cast<std::uintmax_t>(st.st_size) : 0;
   bool readError = false;
   TextLines lines([stream = file.get(), &readError](char *to, std::size_t size) {
     const std::size_t got = std::fread(to, 1, size, stream);
     if (got == 0 && std::ferror(stream)) readError = true;
     return got;
   });
-  DataRead read = ReadLines(lines, choose, error ? 0 : size, sink);
+  DataRead read = ReadLines(lines, choose, size, sink);
   if (readError) return failed;
   read.fromFile = true;
   return read;

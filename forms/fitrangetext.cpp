@@ -1,6 +1,5 @@
 #include "forms/fitrangetext.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,13 +11,9 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 // False when the text is neither empty nor one whole finite number.
 bool ReadEnd(std::string_view text, double open, double &end) {
-  text = Trimmed(text);
   end = open;
-  if (text.empty()) return true;
-  if (text.front() == '+') text.remove_prefix(1);
-  const char *last = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), last, end);
-  return result.ec == std::errc() && result.ptr == last && std::isfinite(end);
+  if (Trimmed(text).empty()) return true;
+  return ReadWholeNumber(text, end) && std::isfinite(end);
 }
 
 std::string NotANumber(const char *end) {

@@ -3,9 +3,11 @@
 // process locale (Qt adopts the user's locale, which may use a decimal comma).
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // A dialog box's number is read from its first 255 characters.
 inline constexpr std::size_t kBoxChars = 255;
@@ -27,6 +29,19 @@ int LeadingInt(std::string_view text);
 // digits with an optional decimal point, optional exponent) of the first
 // kBoxChars characters; 0 when the text does not begin with one.
 double LeadingDouble(std::string_view text);
+
+// The whole text as one number in the "C" locale: blanks around it, an
+// optional sign, nothing else. A double may come out infinite or NaN
+// ("inf", "nan"); an integer out of its type's range is refused.
+template <typename Number>
+bool ReadWholeNumber(std::string_view text, Number &value) {
+  text = Trimmed(text);
+  // from_chars takes a minus sign only.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+  const char *end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && ptr == end && !text.empty();
+}
 
 // printf's "%g": six significant digits.
 std::string FormatG(double value);

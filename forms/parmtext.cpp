@@ -1,5 +1,6 @@
 #include "forms/parmtext.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "forms/numbertext.h"
@@ -89,8 +90,48 @@ std::vector<ParmEntry> ReadParmText(std::string_view text) {
   return entries;
 }
 
-void ApplyParmText(Cfit &fit, std::string_view text) {
-  const std::vector<ParmEntry> entries = ReadParmText(text);
+void ApplyParmText(Cfit &fit, std::string_view text) { ApplyParmEntries(fit, ReadParmText(text)); }
+
+void ApplyParmEntries(Cfit &fit, const std::vector<ParmEntry> &entries) {
   fit.ClearParm();
   for (const ParmEntry &entry : entries) fit.AddParm(entry.value, entry.fixed);
+}
+
+ParmTextRead ReadWholeParmText(std::string_view text, int perTerm) {
+  ParmTextRead read;
+  auto refuse = [&read](int line, const std::string &why) {
+    read.entries.clear();
+    read.problem = "line " + std::to_string(line) + ": " + why;
+    return read;
+  };
+  for (int line = 1; !text.empty(); ++line) {
+    const std::size_t end = text.find('\n');
+    std::string_view rest = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    std::size_t onLine = 0;
+    for (;;) {
+      while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+      if (rest.empty()) break;
+      std::size_t length = 0;
+      while (length < rest.size() && !IsBlank(rest[length])) ++length;
+      const std::string_view token = rest.substr(0, length);
+      rest.remove_prefix(length);
+      ParmEntry entry;
+      std::string_view number = token;
+      if (number.ends_with('#')) {
+        number.remove_suffix(1);
+        entry.fixed = 1;
+      }
+      if (!ReadWholeNumber(number, entry.value) || !std::isfinite(entry.value))
+        return refuse(line, "'" + std::string(token) + "' is not a finite number");
+      if (++onLine > maxTokensPerLine)
+        return refuse(line, "more than " + std::to_string(maxTokensPerLine) + " values");
+      read.entries.push_back(entry);
+    }
+  }
+  if (perTerm > 0 && read.entries.size() % static_cast<std::size_t>(perTerm) != 0)
+    read.problem = std::to_string(read.entries.size()) + " values do not make whole terms of " +
+                   std::to_string(perTerm);
+  if (!read.problem.empty()) read.entries.clear();
+  return read;
 }

@@ -33,3 +33,15 @@ std::vector<ParmEntry> ReadParmLine(std::string_view line);
 std::vector<ParmEntry> ReadParmText(std::string_view text);
 // Replaces the fit's whole parameter list with what the text says.
 void ApplyParmText(Cfit &fit, std::string_view text);
+// Replaces the fit's whole parameter list with the entries.
+void ApplyParmEntries(Cfit &fit, const std::vector<ParmEntry> &entries);
+
+// The text read strictly, as a script gives it: every token one whole
+// finite number with an optional "#" after it, at most ten on a line, and
+// whole terms of perTerm values. problem, when not empty, names the line
+// and what is wrong with it, and entries is then empty.
+struct ParmTextRead {
+  std::vector<ParmEntry> entries;
+  std::string problem;
+};
+ParmTextRead ReadWholeParmText(std::string_view text, int perTerm);

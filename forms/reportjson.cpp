@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "document/validutf8.h"
+
 namespace {
 
 std::string Number(double value) {
@@ -14,9 +16,10 @@ std::string Number(double value) {
   return std::string(text, result.ptr);
 }
 
+// Names come from documents and plug-ins as any bytes: JSON needs UTF-8.
 std::string Quoted(const std::string &text) {
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : ValidUtf8(text)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;

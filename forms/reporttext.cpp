@@ -43,7 +43,8 @@ void Row(std::string &out, std::initializer_list<std::string_view> cells) {
   bool first = true;
   for (std::string_view cell : cells) {
     if (!first) out += '\t';
-    out += cell;
+    // A tab or line break in a name would split the cell or the row.
+    for (const char c : cell) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
     first = false;
   }
   out += '\n';

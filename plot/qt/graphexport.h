@@ -6,8 +6,11 @@
 #include <string>
 
 class CpelkoDoc;
+class PendingWrite;
 
 // Draws the graph laid out for pixels into the file at path (in the local
 // file name encoding) through ReplaceFile, so that no half-written picture
 // is left. Returns the failure's text, empty when written.
 std::string ExportGraph(CpelkoDoc &doc, const std::string &path, QSize pixels);
+// The same into a write looked at before.
+std::string ExportGraph(CpelkoDoc &doc, PendingWrite &to, QSize pixels);

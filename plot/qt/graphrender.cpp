@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cmath>
+#include <new>
 
 #include "plot/graphdrawer.h"
 #include "plot/qt/qpaintersurface.h"
@@ -45,7 +46,8 @@ void DrawGraph(QPainter &painter, CpelkoDoc &doc, const GraphLayout &layout) {
 bool RenderGraphToPng(CpelkoDoc &doc, QIODevice &out, QSize pixels) {
   if (!IsExportSize(pixels)) return false;
   QImage image(pixels, QImage::Format_RGB32);
-  if (image.isNull()) return false;
+  // The size is one a picture may have: only memory can be missing.
+  if (image.isNull()) throw std::bad_alloc();
   const int dotsPerMeter = static_cast<int>(std::lround(kExportDpi / 0.0254));
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
@@ -69,6 +71,9 @@ bool RenderGraphToSvg(CpelkoDoc &doc, QIODevice &out, QSize pixels) {
 bool RenderGraphToPdf(CpelkoDoc &doc, QIODevice &out, QSize pixels) {
   if (!IsExportSize(pixels)) return false;
   QPdfWriter pdf(&out);
+  // Laid out in the picture's own pixels, as SVG: what later figures cover
+  // at that resolution is left out.
+  pdf.setResolution(kExportDpi);
   const double pointsPerPixel = 72.0 / kExportDpi;
   pdf.setPageSize(
       QPageSize(QSizeF(pixels.width() * pointsPerPixel, pixels.height() * pointsPerPixel),

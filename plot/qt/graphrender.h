@@ -25,7 +25,8 @@ void DrawGraph(QPainter &painter, CpelkoDoc &doc, const GraphLayout &layout);
 
 // Graph files laid out for a picture of pixels at kExportDpi, on a white
 // background, written to out (open for writing). False when they cannot be
-// made or the size is empty or larger than kMaxExportPixels on a side.
+// made or the size is empty or larger than kMaxExportPixels on a side;
+// std::bad_alloc when the memory for them is missing.
 bool RenderGraphToPng(CpelkoDoc &doc, QIODevice &out, QSize pixels);
 bool RenderGraphToSvg(CpelkoDoc &doc, QIODevice &out, QSize pixels);
 bool RenderGraphToPdf(CpelkoDoc &doc, QIODevice &out, QSize pixels);

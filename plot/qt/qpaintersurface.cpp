@@ -78,10 +78,9 @@ TwipRect QPainterSurface::AreaOf(int width, int height) const {
 }
 
 DevicePixel QPainterSurface::Pixel() const {
-  // Vector files and printers may be viewed at any scale: every figure
-  // counts there.
-  const QPaintEngine *engine = painter.paintEngine();
-  if (everyFigure || !engine || engine->type() != QPaintEngine::Raster) return {};
+  // A vector file or a printer has the pixels it is made for too: a figure
+  // that later ones cover at that resolution is not worth its bytes.
+  if (everyFigure || !painter.paintEngine()) return {};
   // The painter's own scale counts too: a high-density screen has more
   // pixels than logical units, a printer's page may be scaled.
   const QTransform t = painter.deviceTransform();
@@ -127,7 +126,13 @@ void QPainterSurface::SetBrush(const SurfaceBrush &brush) {
 void QPainterSurface::SetFont(const GraphFont &f) {
   AddFaceSubstitutes();
   font = QFont();
-  if (!f.face.empty()) font.setFamily(QString::fromUtf8(f.face.data(), qsizetype(f.face.size())));
+  // The face reaches SVG files as an attribute, unescaped: control
+  // characters, quotes and markup would break the file.
+  if (!f.face.empty()) {
+    QString face = Printable(f.face);
+    face.removeIf([](QChar c) { return c == u'"' || c == u'&' || c == u'<'; });
+    font.setFamily(face);
+  }
   font.setWeight(static_cast<QFont::Weight>(f.weight));
   font.setItalic(f.italic);
   // The device's logical resolution turns points into pixels, as for twips.
@@ -242,6 +247,9 @@ void QPainterSurface::Ellipse(const TwipRect &box) { DrawBox(box, true); }
 void QPainterSurface::Rectangle(const TwipRect &box) { DrawBox(box, false); }
 
 bool QPainterSurface::CopiesMarkers() const {
+  // Pictures of markers only go onto pictures.
+  const QPaintEngine *engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
   const QTransform &t = painter.deviceTransform();
   return Pixel().Known() && !cut && t.type() <= QTransform::TxTranslate &&
          t.dx() == std::trunc(t.dx()) && t.dy() == std::trunc(t.dy());

@@ -50,4 +50,25 @@ TEST(Program, UnknownOptionEndsWithStatus2) {
       << run.err.toStdString();
 }
 
+// The window systems' plug-ins abort without their display: the program
+// says so first, whichever is asked for or would be tried.
+TEST(Program, WithoutADisplayTheWindowSaysSo) {
+  for (const QString &platform : {QString(), QStringLiteral("xcb"), QStringLiteral("wayland"),
+                                  QStringLiteral("wayland;xcb")}) {
+    SCOPED_TRACE(platform.toStdString());
+    const Outcome run = Pelko({}, platform);
+    EXPECT_EQ(run.status, 2) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.startsWith(QStringLiteral("pelko: cannot open the window: there is no "
+                                          "display")))
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1);
+  }
+  const Outcome chosen =
+      Pelko({QStringLiteral("-platform"), QStringLiteral("xcb")}, QStringLiteral("offscreen"));
+  EXPECT_EQ(chosen.status, 2) << chosen.err.toStdString();
+  EXPECT_TRUE(chosen.err.contains(QStringLiteral("there is no display")))
+      << chosen.err.toStdString();
+}
+
 }  // namespace

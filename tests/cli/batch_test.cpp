@@ -1,6 +1,8 @@
 // The pelko program run as a process for scripted use, with no display and
 // no platform chosen by the caller.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -38,15 +40,27 @@ double Peak(double x) {
 
 class BatchTest : public ::testing::Test {
  protected:
-  Outcome Pelko(const QStringList &args) {
+  // A run that does not end within wait (milliseconds) is killed; with
+  // memory, the process has no more address space than that many bytes.
+  Outcome Pelko(const QStringList &args, int wait = 300000, rlim_t memory = 0) {
     QProcess process;
+    if (memory) {
+      process.setChildProcessModifier([memory] {
+        const struct rlimit limit = {memory, memory};
+        ::setrlimit(RLIMIT_AS, &limit);
+      });
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
       env.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
     process.start(QStringLiteral(PELKO_EXECUTABLE), args);
-    EXPECT_TRUE(process.waitForFinished(300000)) << "pelko did not end";
+    if (!process.waitForFinished(wait)) {
+      ADD_FAILURE() << "pelko did not end";
+      process.kill();
+      process.waitForFinished();
+    }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
@@ -480,6 +494,7 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
   const std::vector<BadRun> cases = {
       {{"peak.pelko", "--bogus", "--save", "new.pelko"}, "unknown option '--bogus'"},
       {{"absent.pelko", "--save", "new.pelko"}, "No such file or directory"},
+      {{"", "--save", "new.pelko"}, "the document name is empty"},
       {{"damaged.pelko", "--export-csv", "out.csv"}, "damaged.pelko: Unexpected file format."},
       {{"table.csv", "--export-csv", "out.csv"}, "table.csv: This is not a pelko document."},
       {{"zeros.pelko", "--save", "new.pelko"}, "zeros.pelko: This is not a pelko document."},
@@ -522,6 +537,23 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
       {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--guess", "1", "--parameters",
         "1 1 1", "--save", "new.pelko"},
        "--guess and --parameters cannot both be given"},
+      {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--parameters", "1 2 abc", "--save",
+        "new.pelko"},
+       "invalid --parameters: line 1: 'abc' is not a finite number"},
+      {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--parameters", "1 2 inf#", "--save",
+        "new.pelko"},
+       "invalid --parameters: line 1: 'inf#' is not a finite number"},
+      {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--parameters", "1 2 3\n4 5",
+        "--save", "new.pelko"},
+       "invalid --parameters: 5 values do not make whole terms of 3"},
+      {{"--data", "two.txt", "--fit", "F", "--type", "Gauss", "--parameters",
+        "1 2 3\n1 2 3 4 5 6 7 8 9 10 11 12", "--save", "new.pelko"},
+       "invalid --parameters: line 2: more than 10 values"},
+      {{"peak.pelko", "--fit", "Peak", "--method", "lm", "--max-iterations", "1e308"},
+       "invalid --max-iterations '1e308'"},
+      {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--total-steps", "-inf", "--seconds",
+        "60"},
+       "invalid --total-steps '-inf'"},
       {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--temperature", "-1"},
        "The temperature must be a number of 0 or more."},
       {{"peak.pelko", "--fit", "Peak", "--method", "sa", "--variation", "-0.5"},
@@ -555,6 +587,49 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
   EXPECT_EQ(kept.readAll(), "kept");
 }
 
+// A pipe is never waited on: one that no program writes to reads as
+// empty, and an output that no program reads from is refused before the
+// run, leaving the other outputs unwritten.
+TEST_F(BatchTest, PipesWithNobodyAtTheOtherEndAreNotWaitedOn) {
+  WritePeakDocument(QStringLiteral("peak.pelko"));
+  ASSERT_EQ(::mkfifo(Path("pipe").toLocal8Bit().constData(), 0600), 0);
+  const std::vector<BadRun> cases = {
+      {{"--data", "pipe", "--fit", "F", "--type", "Gauss", "--save", "new.pelko"},
+       "no data point in 'pipe'"},
+      {{"pipe", "--save", "new.pelko"}, "pipe: This is not a pelko document."},
+      {{"peak.pelko", "--save", "new.pelko", "--export-csv", "pipe"},
+       "Could not write \"pipe\": no program reads from this pipe."},
+      {{"peak.pelko", "--fit", "Peak", "--method", "cg", "--report", "r.json", "--export-graph",
+        "pipe.svg"},
+       "Could not write \"pipe.svg\": no program reads from this pipe."},
+  };
+  ASSERT_EQ(::mkfifo(Path("pipe.svg").toLocal8Bit().constData(), 0600), 0);
+  const QStringList before = Files();
+  for (const BadRun &c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Outcome run = Pelko(c.args, 30000);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(Files(), before);
+  }
+}
+
+// Memory that runs out while a picture is made (a picture of 1 GiB in
+// less address space): one line says so, nothing is left beside it, and
+// the outputs before and after it are written.
+TEST_F(BatchTest, NoMemoryForAPictureIsOneLineAndTheOtherOutputsAreWritten) {
+  WritePeakDocument(QStringLiteral("peak.pelko"));
+  const Outcome run = Pelko({"peak.pelko", "--export-csv", "fits.csv", "--export-graph", "huge.png",
+                             "--size", "16384x16384", "--report", "fit.json"},
+                            60000, rlim_t(768) << 20);
+  EXPECT_EQ(run.status, 2) << run.err;
+  // Qt may warn of its own on the way (a runtime folder not set).
+  EXPECT_NE(run.err.find("pelko: Allocation failure.\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("pelko: "), run.err.rfind("pelko: ")) << run.err;
+  EXPECT_EQ(Files(), QStringList({"fit.json", "fits.csv", "peak.pelko"}));
+}
+
 // Without a display, what would start the window ends on one line when the
 // window could not show it.
 TEST_F(BatchTest, WithoutADisplayABadStartIsOneLine) {
@@ -565,6 +640,10 @@ TEST_F(BatchTest, WithoutADisplayABadStartIsOneLine) {
       {{"--bogus"}, "pelko: unknown option '--bogus'\n"},
       {{"a.pelko", "b.pelko"}, "pelko: only one document can be opened ('a.pelko', 'b.pelko')\n"},
       {{"missing.pelko"}, "pelko: cannot open 'missing.pelko': No such file or directory\n"},
+      {{""}, "pelko: the document name is empty: give a file, or none for a new document\n"},
+      {{},
+       "pelko: cannot open the window: there is no display (DISPLAY or WAYLAND_DISPLAY is not "
+       "set); for use without a window see 'pelko --help'\n"},
   };
   for (const auto &c : cases) {
     const Outcome run = Pelko(c.args);

@@ -7,13 +7,12 @@
 
 namespace {
 
-// The settings are read as the run dialogs read their boxes: by their
-// leading number, 0 when there is none; the ones not given stay.
-TEST(RunSettings, AreReadByTheirLeadingNumber) {
+// The settings given go into the fit; the ones not given stay.
+TEST(RunSettings, GivenOnesReplaceTheFits) {
   Cgauss fit;
   BatchOptions o;
   o.method = BatchMethod::CG;
-  o.tolerance = "  1e-7xyz";
+  o.tolerance = 1e-7;
   StoreRunSettings(fit, o);
   double increment = 0, tolerance = 0;
   fit.GetCGParm(&increment, &tolerance);
@@ -21,8 +20,8 @@ TEST(RunSettings, AreReadByTheirLeadingNumber) {
   EXPECT_EQ(tolerance, 1e-7);
 
   o.method = BatchMethod::SA;
-  o.variation = "abc";
-  o.totalSteps = "250.9";
+  o.variation = 0;
+  o.totalSteps = 250;
   StoreRunSettings(fit, o);
   double variation = 1, temperature = 0;
   int total = 0, cooling = 0;
@@ -33,7 +32,7 @@ TEST(RunSettings, AreReadByTheirLeadingNumber) {
   EXPECT_EQ(cooling, 10000);
 
   o.method = BatchMethod::LM;
-  o.maxIterations = "12";
+  o.maxIterations = 12;
   StoreRunSettings(fit, o);
   int maxIterations = 0;
   fit.GetLMParm(&maxIterations, &tolerance);

@@ -38,10 +38,10 @@ TEST(BatchOptions, ReadsEveryOption) {
   EXPECT_EQ(o.fit, "Peak");
   EXPECT_EQ(o.method, BatchMethod::SA);
   EXPECT_EQ(o.seconds, 2.5);
-  EXPECT_EQ(o.variation, "0.2");
-  EXPECT_EQ(o.temperature, "-3");  // a value may begin with a minus
-  EXPECT_EQ(o.totalSteps, "100");
-  EXPECT_EQ(o.coolingSteps, "10");
+  EXPECT_EQ(o.variation, 0.2);
+  EXPECT_EQ(o.temperature, -3);  // a value may begin with a minus
+  EXPECT_EQ(o.totalSteps, 100);
+  EXPECT_EQ(o.coolingSteps, 10);
   EXPECT_EQ(o.save, "o.pelko");
   EXPECT_EQ(o.exportCsv, "o.csv");
   EXPECT_EQ(o.exportGraph, "o.SVG");
@@ -123,6 +123,34 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             kErrorsScaled}));
 
+// Every run setting is one whole number, finite, and an integer where the
+// setting counts; anything else names the option.
+TEST(BatchOptions, RunSettingsAreReadWhole) {
+  const struct {
+    const char *method, *option, *value;
+  } cases[] = {
+      {"lm", "--max-iterations", "1e308"}, {"lm", "--max-iterations", "5abc"},
+      {"lm", "--max-iterations", "2.5"},   {"lm", "--max-iterations", "99999999999"},
+      {"sa", "--temperature", "inf"},      {"sa", "--temperature", "5abc"},
+      {"cg", "--tolerance", "nan"},        {"cg", "--tolerance", "-inf"},
+      {"lm", "--tolerance", "abc"},        {"lm", "--tolerance", "1e400"},
+      {"cg", "--increment", "0x10"},       {"sa", "--variation", "1,5"},
+      {"sa", "--total-steps", "-inf"},     {"sa", "--total-steps", "1e3"},
+      {"sa", "--cooling-steps", "ten"},
+  };
+  for (const auto &c : cases) {
+    const BatchParse parse =
+        ParseBatchOptions({"a.pelko", "--fit", "0", "--method", c.method, c.option, c.value});
+    EXPECT_EQ(parse.error.rfind("invalid " + std::string(c.option) + " '" + c.value + "': ", 0), 0u)
+        << c.option << " " << c.value << ": " << parse.error;
+  }
+  const BatchParse good = ParseBatchOptions({"a.pelko", "--fit", "0", "--method", "lm",
+                                             "--max-iterations", " 12 ", "--tolerance", "+1e-7"});
+  ASSERT_EQ(good.error, "");
+  EXPECT_EQ(good.options.maxIterations, 12);
+  EXPECT_EQ(good.options.tolerance, 1e-7);
+}
+
 TEST(BatchOptions, AReportAloneIsSomethingToDo) {
   const BatchParse parse = ParseBatchOptions({"a.pelko", "--report", "r.json"});
   EXPECT_EQ(parse.error, "");
@@ -176,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fit", "0", "--method", "cg", "--seconds", "1s"}, "invalid --seconds"},
         BadCase{{"--fit", "0", "--method", "cg", "--seconds", "kNaN"}, "invalid --seconds"},
         BadCase{{"--fit", "0", "--seconds", "5", "--save", "a"}, "--seconds needs --method"},
+        BadCase{{"", "--save", "out.pelko"}, "the document name is empty"},
+        BadCase{{"a.pelko", "", "--save", "out.pelko"}, "the document name is empty"},
         BadCase{{"--fit", "0", "--method", "sa", "--increment", "1"},
                 "--increment applies to "
                 "--method cg"},

@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{"--version", "--help"}, Action::Help, ""},
                       Case{{"--bogus"}, Action::Error, ""},
                       Case{{"a.pelko", "b.pelko"}, Action::Error, "a.pelko"},
+                      // An unset variable of a script is no new document.
+                      Case{{""}, Action::Error, ""},
                       // After "--" everything is a file name.
                       Case{{"--", "-h"}, Action::Run, "-h"},
                       Case{{"--", "--version"}, Action::Run, "--version"},

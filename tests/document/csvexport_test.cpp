@@ -98,6 +98,18 @@ TEST_F(CsvExport, FitsWithoutTermsOrWithoutDataInOrder) {
                 "\r\n");
 }
 
+// A quote or line break in a fit name is quoted as RFC 4180 has it, so
+// the rows stay rows; a comma alone splits the title into two cells.
+TEST_F(CsvExport, NamesThatWouldBreakTheRowsAreQuoted) {
+  doc.fitlib->AddFit("Two\r\nlines, \"one\"", polynomial)->AddData(1, 2);
+  const std::string csv = Csv();
+  EXPECT_EQ(csv.rfind("\"********** Two\r\nlines, \"\"one\"\" **********\"\r\nType : Polynomial\r\n"
+                      "Formula : Sum(i=0 N-1) a_i*x^i \r\n",
+                      0),
+            0u)
+      << csv;
+}
+
 TEST_F(CsvExport, DataRowsCarryTheSumAndEveryTerm) {
   Cfit *fit = doc.fitlib->AddFit("P", polynomial);
   for (double v : {1.0, 2.0, 0.5}) fit->AddParm(v, 0);

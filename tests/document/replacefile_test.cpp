@@ -135,14 +135,30 @@ TEST_F(ReplaceFileTest, PlacesThatCannotHoldTheFileAreNamed) {
 }
 
 // A pipe (or a device: --export-csv /dev/stdout) is written as it is;
-// renaming a file over it would leave a plain file in its place.
+// renaming a file over it would leave a plain file in its place. One that
+// no program reads from is refused at once instead of waited on, and a
+// write looked at before long work holds the pipe open until it is made.
 TEST_F(ReplaceFileTest, APipeIsWrittenNotReplaced) {
   const fs::path fifo = dir / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string unread =
+      "Could not write \"" + fifo.string() + "\": no program reads from this pipe.";
+  EXPECT_EQ(ReplaceFile(fifo, Pieces({"nobody reads"})), unread);
+  EXPECT_EQ(PendingWrite(fifo.string()).Problem(), unread);
+
+  const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(readEnd, 0);
+  PendingWrite pending(fifo.string());
+  EXPECT_EQ(pending.Problem(), "");
+  ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
   std::string received;
-  std::thread reader([&] { received = Read(fifo); });
-  EXPECT_EQ(ReplaceFile(fifo, Pieces({"through ", "the pipe"})), "");
+  std::thread reader([&] {
+    char piece[64];
+    for (ssize_t n; (n = ::read(readEnd, piece, sizeof piece)) > 0;) received.append(piece, n);
+  });
+  EXPECT_EQ(pending.Write(Pieces({"through ", "the pipe"})), "");
   reader.join();
+  ::close(readEnd);
   EXPECT_EQ(received, "through the pipe");
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Entries(), std::vector<std::string>{"pipe"});
@@ -154,7 +170,7 @@ TEST_F(ReplaceFileTest, TargetsThatAreNoRegularFile) {
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
   const std::string ownEnd = "/dev/fd/" + std::to_string(ends[1]);
-  EXPECT_EQ(WriteProblem(ownEnd), "");
+  EXPECT_EQ(PendingWrite(ownEnd).Problem(), "");
   EXPECT_EQ(ReplaceFile(ownEnd, Pieces({"own ", "descriptor"})), "");
   ::close(ends[1]);
   char got[64] = {};

@@ -2,6 +2,8 @@
 // Copy and the JSON report, from a fit computed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -137,6 +139,24 @@ double JsonNumber(const std::string &json, const std::string &key, size_t from =
   const size_t at = json.find("\"" + key + "\": ", from);
   EXPECT_NE(at, std::string::npos) << key;
   return std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+// A name is any bytes a document holds: the JSON report stays UTF-8 with
+// every control character escaped, the text report keeps one row a line
+// and two cells to the name's row.
+TEST_F(FitReportTest, NamesOfAnyBytesKeepBothReportsWellFormed) {
+  FitReport odd = report;
+  odd.name = "Bad\xff\xc0\x80 \xed\xa0\x80 \xe2\x82 \xce\xbc\n\tend\x7f";
+  const std::string json = ReportJson({odd});
+  EXPECT_NE(json.find("\"name\": \"Bad\uFFFD\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD \uFFFD\uFFFD "
+                      "\xce\xbc\\u000a\\u0009end\x7f\""),
+            std::string::npos)
+      << json;
+  const std::string text = ReportText(odd);
+  EXPECT_EQ(text.rfind("Fit\tBad", 0), 0u) << text;
+  const std::string first = text.substr(0, text.find('\n'));
+  EXPECT_EQ(std::count(first.begin(), first.end(), '\t'), 1) << first;
+  EXPECT_NE(first.find("end"), std::string::npos) << first;
 }
 
 TEST_F(FitReportTest, JsonGivesEveryNumberBackExactlyAndNullWhereThereIsNone) {

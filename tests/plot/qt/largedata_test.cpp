@@ -2,9 +2,12 @@
 // the same as with every figure drawn.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -153,6 +156,53 @@ TEST_P(MarkerCopyTest, CopiesMatchTheFigures) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MarkerCopyTest,
                          ::testing::Combine(::testing::Range(1, 15), ::testing::Values(1, 3)));
+
+// The graph as an SVG file, with every figure or with those that later ones
+// hide at the picture's own pixels left out.
+QByteArray Svg(CpelkoDoc &doc, bool everyFigure, QSize size) {
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&out);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(96);
+  QPainter painter(&svg);
+  {
+    QPainterSurface surface(painter);
+    if (everyFigure) surface.DrawEveryFigure();
+    GraphLayout layout;
+    const TwipRect area = surface.AreaOf(size.width(), size.height());
+    GraphDrawer(doc, surface, layout).Paint(&area);
+  }
+  painter.end();
+  return out.data();
+}
+
+QImage Shown(const QByteArray &svg, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QSvgRenderer(svg).render(&painter);
+  return image;
+}
+
+// A vector file leaves out what the raster paint leaves out, at its own
+// pixels: a small part of the bytes, the same picture.
+TEST(LargeDataVector, SvgLeavesOutHiddenFigures) {
+  CpelkoDoc doc;
+  FillDocument(doc, 40000);
+  // A small picture: many points to a pixel, as large data has.
+  const QSize size(400, 300);
+  const QByteArray every = Svg(doc, true, size);
+  const QByteArray reduced = Svg(doc, false, size);
+  RecordProperty("every", static_cast<int>(every.size()));
+  RecordProperty("reduced", static_cast<int>(reduced.size()));
+  EXPECT_LT(reduced.size() * 4, every.size());
+  const QImage full = Shown(every, size), sieved = Shown(reduced, size);
+  EXPECT_LE(Unmatched(full, sieved, 1), kStrayPixels);
+  EXPECT_LE(Unmatched(sieved, full, 1), kStrayPixels);
+}
 
 // The comparison sees a lost data line, set of error bars or markers.
 TEST(LargeDataCompare, SeesALostFigureKind) {

@@ -161,10 +161,12 @@ TEST_F(RenderTest, WritesPngSvgAndPdfFiles) {
   EXPECT_TRUE(pdfFile.readAll().startsWith("%PDF"));
 }
 
-// Control characters in titles and legend text are left out of every
-// picture, so that the SVG stays well-formed XML.
+// Control characters in titles, legend text and the font's face (there also
+// quotes and markup) are left out of every picture, so that the SVG stays
+// well-formed XML.
 TEST_F(RenderTest, ControlCharactersNeverReachTheSvg) {
   doc.fitlib->AddFit("Fit 1", 0)->AddData(0.5, 0.5);
+  doc.fontFace = "Sans\x01\"&<\x1f";
   doc.xTitle = "Energy\x01 (keV)\x1b";
   doc.yTitle = "Counts\x7f";
   doc.nLegendItem = 1;
