@@ -52,8 +52,8 @@ bool CanKeepOwner(const struct stat &st) {
   if (st.st_gid == ::getegid()) return true;
   std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
   const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
-  return std::find(groups.begin(), groups.begin() + std::max(n, 0), st.st_gid) !=
-         groups.begin() + std::max(n, 0);
+  groups.resize(static_cast<std::size_t>(std::max(n, 0)));
+  return std::ranges::find(groups, st.st_gid) != groups.end();
 }
 
 // The descriptor that a name of pelko's own open files stands for, or -1.
@@ -284,7 +284,6 @@ std::string WriteProblem(const std::string &path) {
     case Target::Kind::Refused:
       return Failure(path, target.reason);
     case Target::Kind::Through:
-      if (target.fd < 0 && ::access(target.path.c_str(), W_OK) != 0) return Failure(path, errno);
       return {};
     case Target::Kind::Replace:
       break;
