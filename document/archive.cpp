@@ -130,6 +130,20 @@ std::size_t CArchive::Remaining() const {
   return static_cast<std::size_t>(end - in) + static_cast<std::size_t>(unread);
 }
 
+std::string_view CArchive::Ahead(std::size_t n) {
+  if (sizeKnown) n = std::min(n, Remaining());
+  if (static_cast<std::size_t>(end - in) < n) {
+    try {
+      Fill(n);
+    } catch (const CArchiveException &e) {
+      if (e.cause != CArchiveException::endOfFile) throw;
+    }
+  }
+  return {reinterpret_cast<const char *>(in), std::min(n, static_cast<std::size_t>(end - in))};
+}
+
+uint64_t CArchive::Rest(std::size_t most) { return sizeKnown ? Remaining() : Ahead(most).size(); }
+
 std::size_t CArchive::ReadFile(unsigned char *to, std::size_t n) {
   if (fd < 0) return 0;
   if (sizeKnown) n = static_cast<std::size_t>(std::min<uint64_t>(n, unread));

@@ -73,6 +73,11 @@ class CArchive {
   std::string ReadString();
   // The bytes known to be left: of a stream, those read ahead.
   std::size_t Remaining() const;
+  // Up to n of the next bytes, left unread; fewer only at the end. The view
+  // lasts until the next read.
+  std::string_view Ahead(std::size_t n);
+  // The bytes left; of a stream, counted up to most by reading ahead.
+  uint64_t Rest(std::size_t most);
   // Throws unless `count` records of `recordSize` bytes can still follow,
   // so that a damaged count never drives a long loop or a large allocation.
   // A stream's records are read ahead for this, as far as they come.

@@ -150,13 +150,15 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
   ar.WriteInt(switches.band);
 }
 
-void LoadFitSettings(CArchive &ar, Cpelkolib &fits, RunRecords &runs, GraphSwitches &switches,
+bool LoadFitSettings(CArchive &ar, Cpelkolib &fits, RunRecords &runs, GraphSwitches &switches,
                      std::vector<std::string> &warnings) {
   // The tag as a counted string; anything else after the legend is not ours.
   const std::string tag = static_cast<char>(kTag.size()) + std::string(kTag);
-  if (!ar.ReadExpected(tag)) return;
+  const std::string_view ahead = ar.Ahead(tag.size());
+  if (ahead.empty() || !std::string_view(tag).starts_with(ahead)) return true;
   BlockContents contents;
   try {
+    if (!ar.ReadExpected(tag)) throw CArchiveException(CArchiveException::endOfFile, 0);
     const int32_t length = ar.ReadInt();
     if (length < 0) throw CArchiveException(CArchiveException::badFormat, 0);
     const std::string bytes = ReadPiece(ar, static_cast<std::size_t>(length));
@@ -166,12 +168,13 @@ void LoadFitSettings(CArchive &ar, Cpelkolib &fits, RunRecords &runs, GraphSwitc
     warnings.push_back(
         "The fit settings at the end of this file are damaged; weights, fit ranges, LM "
         "settings and the residual and band switches were not loaded.");
-    return;
+    return false;
   }
   const std::vector<FitSettings> &all = contents.fits;
   for (int i = 0; i < fits.GetnFit() && i < static_cast<int>(all.size()); ++i)
     if (!Apply(all[i], *fits.GetFit(i), runs)) throw std::bad_alloc();
   switches = contents.switches;
+  return true;
 }
 
 void ClearFitSettings(Cpelkolib &fits, RunRecords &runs) {

@@ -32,9 +32,10 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
 
 // Reads the block if one follows, into the first fits of `fits`, the run
 // records of those fits (none before version 3) and switches (left off by
-// a version 1 block); other bytes after the legend are ignored. A damaged
-// block changes nothing and adds a warning.
-void LoadFitSettings(CArchive &ar, Cpelkolib &fits, RunRecords &runs, GraphSwitches &switches,
+// a version 1 block). Other bytes after the legend are left unread. A
+// damaged block, or one cut within its tag, changes nothing, adds a warning
+// and returns false: its bytes run to the end of the file.
+bool LoadFitSettings(CArchive &ar, Cpelkolib &fits, RunRecords &runs, GraphSwitches &switches,
                      std::vector<std::string> &warnings);
 
 // Puts every fit's settings as a new fit has them and forgets the records.

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "document/archive.h"
+#include "document/fitnamerules.h"
 #include "document/fitsettingsblock.h"
 #include "document/limits.h"
 #include "document/openwithoutwaiting.h"
@@ -33,6 +34,21 @@ constexpr std::string_view identification("\x06PELKO1", 7);
 
 // Points read and added at once.
 constexpr int pointBlock = 1024;
+
+// Of a stream, the bytes after the document are counted as far as this.
+constexpr std::size_t countedRest = std::size_t{1} << 20;
+
+// A document ends at its last part: bytes after it are what is left of a
+// damaged file (a count read wrong, a part cut short).
+void NoteRest(CArchive &ar, std::vector<std::string> &warnings) {
+  const uint64_t rest = ar.Rest(countedRest + 1);
+  if (rest == 0) return;
+  const std::string amount = rest > countedRest ? std::string("More than a megabyte")
+                             : rest == 1        ? std::string("1 byte")
+                                                : std::to_string(rest) + " bytes";
+  warnings.push_back("This file is damaged. " + amount + " after the end of its document " +
+                     (rest == 1 ? "was" : "were") + " not loaded.");
+}
 
 // Axis range and tick step covering lo .. hi. A zero span is widened by a
 // tenth of the value (or by 1 around 0); when no data was seen, or the
@@ -137,6 +153,7 @@ void CpelkoDoc::ResetSettings() {
 
 bool CpelkoDoc::OnNewDocument() {
   modified = false;
+  damaged = false;
   pathName.clear();
   ResetSettings();
   fitlib->ClearFit();
@@ -301,14 +318,15 @@ void CpelkoDoc::Load(CArchive &ar, std::vector<std::string> &warnings) {
     if (!LoadFit(ar, g, warnings)) return;
   }
   LoadLegend(ar, warnings);
-  LoadTail(ar, warnings);
+  if (LoadTail(ar, warnings)) NoteRest(ar, warnings);
 }
 
-void CpelkoDoc::LoadTail(CArchive &ar, std::vector<std::string> &warnings) {
+bool CpelkoDoc::LoadTail(CArchive &ar, std::vector<std::string> &warnings) {
   GraphSwitches switches;
-  LoadFitSettings(ar, *fitlib, runRecords, switches, warnings);
+  const bool whole = LoadFitSettings(ar, *fitlib, runRecords, switches, warnings);
   showResiduals = switches.residuals;
   showBand = switches.band;
+  return whole;
 }
 
 int32_t CpelkoDoc::LoadHead(CArchive &ar, std::vector<std::string> &warnings) {
@@ -356,12 +374,19 @@ CpelkoDoc::FitHeader CpelkoDoc::LoadFitHeader(CArchive &ar, std::vector<std::str
 
 bool CpelkoDoc::LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings) {
   const FitHeader header = LoadFitHeader(ar, warnings);
-  Cfit *fit = fitlib->AddFit(header.name.c_str(), header.type.c_str());
+  // The engine knows the name as far as a NUL.
+  const std::string name = header.name.c_str();
+  if (const std::string problem = NewFitProblem(*fitlib, name); !problem.empty()) {
+    warnings.push_back(problem + " Fit \"" + name +
+                       "\" and what follows it in this file were not loaded.");
+    return false;
+  }
+  Cfit *fit = fitlib->AddFit(name.c_str(), header.type.c_str());
   if (!fit) {
     warnings.push_back("Can't find a function, " + header.type + ".");
     return false;
   }
-  LoadFitBody(ar, *fit, index);
+  LoadFitBody(ar, *fit, index, warnings);
   return true;
 }
 
@@ -372,19 +397,32 @@ bool CpelkoDoc::ReloadFit(CArchive &ar, int index) {
   if (!fit || header.name != fit->name || header.type != fit->GetType()) return false;
   fit->ClearParm();
   fit->ClearData();
-  LoadFitBody(ar, *fit, index);
+  LoadFitBody(ar, *fit, index, warnings);
   return true;
 }
 
-void CpelkoDoc::LoadFitBody(CArchive &ar, Cfit &fit, int index) {
+void CpelkoDoc::LoadFitBody(CArchive &ar, Cfit &fit, int index,
+                            std::vector<std::string> &warnings) {
   const int32_t nExp = ar.ReadInt(), nParm = ar.ReadInt();
   if (nExp < 0 || nParm < 0) throw CArchiveException(CArchiveException::badFormat, 0);
   const uint64_t nValues = static_cast<uint64_t>(nExp) * static_cast<uint64_t>(nParm);
   ar.Require(nValues, 8 + 4);
+  // The file's parameters per term only count the values; the type groups
+  // them. Values short of a whole term would join the next term added.
+  const uint64_t perTerm = static_cast<uint64_t>(fit.GetnParm());
+  const uint64_t kept = nValues - nValues % perTerm;
   for (uint64_t k = 0; k < nValues; ++k) {
     const double value = ar.ReadDouble();
     const int32_t fixed = ar.ReadInt();
-    if (!fit.AddParm(value, fixed)) throw std::bad_alloc();
+    if (k < kept && !fit.AddParm(value, fixed)) throw std::bad_alloc();
+  }
+  if (kept < nValues) {
+    const uint64_t dropped = nValues - kept;
+    warnings.push_back(
+        "Fit \"" + std::string(fit.name) + "\" in this file has " + std::to_string(nValues) +
+        " parameter values, not whole terms of " + std::to_string(perTerm) + "; the last " +
+        (dropped == 1 ? std::string("value was") : std::to_string(dropped) + " values were") +
+        " not loaded.");
   }
   const int32_t nData = ar.ReadInt();
   if (nData < 0) throw CArchiveException(CArchiveException::badFormat, 0);
@@ -454,6 +492,7 @@ LoadReport CpelkoDoc::Read(CArchive &ar) {
     return report;
   }
   modified = false;
+  damaged = !report.warnings.empty();
   report.ok = true;
   return report;
 }
@@ -500,6 +539,7 @@ std::string CpelkoDoc::OnSaveDocument(PendingWrite &to) {
   });
   if (!error.empty()) return error;
   modified = false;
+  damaged = false;
   SetPathName(to.Path());
   return {};
 }

@@ -115,6 +115,11 @@ class CpelkoDoc {
   void SetPathName(const std::string &path);
   std::string GetTitle() const;  // file name, or "Untitled"
 
+  // Read from a file with load warnings: the document is not what the file
+  // holds, and saving it over that file unasked would lose what was left
+  // out. Until it is saved or another is read.
+  bool IsDamaged() const { return damaged; }
+
   // Loads the whole document from a file or a stream (a pipe, standard
   // input). A file that is not a pelko document changes nothing; one that
   // cannot be read leaves a new document. The report's texts do not name
@@ -154,14 +159,16 @@ class CpelkoDoc {
   // false, with nothing changed, when the record names another fit or type.
   bool ReloadFit(CArchive &ar, int index);
   FitHeader LoadFitHeader(CArchive &ar, std::vector<std::string> &warnings);
-  void LoadFitBody(CArchive &ar, Cfit &fit, int index);
+  void LoadFitBody(CArchive &ar, Cfit &fit, int index, std::vector<std::string> &warnings);
   void StoreLegend(CArchive &ar);
   void LoadLegend(CArchive &ar, std::vector<std::string> &warnings);
   // What follows the legend: the fits' settings and run records, and the
-  // graph's switches (off unless the bytes say otherwise).
-  void LoadTail(CArchive &ar, std::vector<std::string> &warnings);
+  // graph's switches (off unless the bytes say otherwise). False when a
+  // damaged block was reported, which runs to the end of the file.
+  bool LoadTail(CArchive &ar, std::vector<std::string> &warnings);
 
   bool modified = false;
+  bool damaged = false;
   std::string pathName;
   std::function<void()> editListener;
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -12,8 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "document/openwithoutwaiting.h"
 
@@ -23,10 +26,11 @@ namespace fs = std::filesystem;
 struct PendingWrite::Target {
   enum class Kind { Replace, Through, Refused };
   Kind kind = Kind::Refused;
-  fs::path path;       // Replace: the file replaced; Through: the file opened
-  int fd = -1;         // Through: the descriptor written to
-  bool owned = false;  // Through: fd was opened here and is closed after writing
-  std::string reason;  // Refused: why
+  fs::path path;                   // Replace: the file replaced; Through: the file opened
+  int fd = -1;                     // Through: the descriptor written to
+  bool owned = false;              // Through: fd was opened here and is closed after writing
+  std::string reason;              // Refused: why
+  std::optional<struct stat> old;  // Replace: the file there now, if any
 };
 
 namespace {
@@ -34,7 +38,7 @@ namespace {
 using Target = PendingWrite::Target;
 
 Target Refused(std::string reason) {
-  return {Target::Kind::Refused, {}, -1, false, std::move(reason)};
+  return {Target::Kind::Refused, {}, -1, false, std::move(reason), std::nullopt};
 }
 
 // A place that is not a regular file, opened at once: a pipe that nothing
@@ -46,7 +50,27 @@ Target OpenThrough(const fs::path &real, mode_t mode) {
   const int fd = OpenWithoutWaiting(real.string(), O_WRONLY, st);
   if (fd == -ENXIO && S_ISFIFO(mode)) return Refused("no program reads from this pipe");
   if (fd < 0) return Refused(std::strerror(-fd));
-  return {Target::Kind::Through, real, fd, true, {}};
+  return {Target::Kind::Through, real, fd, true, {}, std::nullopt};
+}
+
+// Why the user may not write the file at path; empty when they may. Root
+// may write anything, but a file without a write bit is kept as the user
+// who made it so meant.
+std::string NotWritable(const fs::path &path, const struct stat &st) {
+  if (::geteuid() == 0) return (st.st_mode & 0222) != 0 ? "" : std::strerror(EACCES);
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return std::strerror(errno);
+  return {};
+}
+
+// Whether a new file of this process can be given the owner and group of st.
+bool CanKeepOwner(const struct stat &st) {
+  if (::geteuid() == 0) return true;
+  if (st.st_uid != ::geteuid()) return false;
+  if (st.st_gid == ::getegid()) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  groups.resize(static_cast<std::size_t>(std::max(n, 0)));
+  return std::ranges::find(groups, st.st_gid) != groups.end();
 }
 
 // The descriptor that a name of pelko's own open files stands for, or -1.
@@ -71,7 +95,7 @@ Target Resolve(const std::string &path) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0) return Refused(std::strerror(errno));
     if ((flags & O_ACCMODE) == O_RDONLY) return Refused("it is not open for writing");
-    return {Target::Kind::Through, {}, fd, false, {}};
+    return {Target::Kind::Through, {}, fd, false, {}, std::nullopt};
   }
   std::error_code ec;
   fs::path real;
@@ -91,11 +115,15 @@ Target Resolve(const std::string &path) {
     real /= given.filename();
   }
   struct stat st;
-  if (::stat(real.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return Refused(std::strerror(EISDIR));
-    return OpenThrough(real, st.st_mode);
-  }
-  return {Target::Kind::Replace, real, -1, false, {}};
+  if (::stat(real.c_str(), &st) != 0)
+    return {Target::Kind::Replace, real, -1, false, {}, std::nullopt};
+  if (S_ISDIR(st.st_mode)) return Refused(std::strerror(EISDIR));
+  if (std::string why = NotWritable(real, st); !why.empty()) return Refused(std::move(why));
+  if (!S_ISREG(st.st_mode)) return OpenThrough(real, st.st_mode);
+  // A file of other names is written in place, which keeps its owner.
+  if (st.st_nlink == 1 && !CanKeepOwner(st))
+    return Refused("it belongs to another user or group, which a new file could not keep");
+  return {Target::Kind::Replace, real, -1, false, {}, st};
 }
 
 std::string Failure(const std::string &path, const std::string &reason) {
@@ -132,21 +160,30 @@ void RemoveStale(const fs::path &dir, const std::string &prefix) {
   }
 }
 
-// A new, empty file beside target, with target's permissions when it
-// exists. Returns the open descriptor, or -errno.
+// A new, empty file beside target, open for reading and writing. Returns
+// the descriptor, or -errno.
 int CreateBeside(const fs::path &target, const std::string &prefix, fs::path &temp) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = target.parent_path() /
            (prefix + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp");
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return -errno;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    return fd;
+    return fd < 0 ? -errno : fd;
   }
   return -EEXIST;
+}
+
+// Gives the new file at fd the owner, group and permissions of the old one;
+// 0 or errno.
+int KeepOwnerAndMode(int fd, const struct stat &old) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  // Changing the owner clears the set-ID bits: the mode comes after.
+  if ((st.st_uid != old.st_uid || st.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return errno;
+  return ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
 }
 
 // What make produces, written to fd; 0, or the first failure.
@@ -175,6 +212,40 @@ int WriteThrough(const Target &target, const ContentMaker &make) {
   return WriteContent(target.fd, make);
 }
 
+// Copies the finished file at `from` over the target's own bytes, so every
+// name of it sees them. Room is taken first, so a full disk stops the copy
+// before it changes anything; 0 or errno.
+int CopyInPlace(int from, const fs::path &target) {
+  struct stat st;
+  if (::fstat(from, &st) != 0) return errno;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (st.st_size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, st.st_size) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    error = errno;
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (off_t at = 0; error == 0 && at < st.st_size;) {
+    const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : EIO;
+      break;
+    }
+    for (ssize_t put = 0; error == 0 && put < got;) {
+      const ssize_t n =
+          ::pwrite(fd, buffer.data() + put, static_cast<std::size_t>(got - put), at + put);
+      if (n < 0 && errno != EINTR) error = errno;
+      if (n > 0) put += n;
+    }
+    at += got;
+  }
+  if (error == 0 && ::ftruncate(fd, st.st_size) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 int Replace(const Target &target, const ContentMaker &make) {
   const fs::path dir = target.path.parent_path();
   const std::string prefix = TempPrefix(target.path);
@@ -182,9 +253,12 @@ int Replace(const Target &target, const ContentMaker &make) {
   fs::path temp;
   const int fd = CreateBeside(target.path, prefix, temp);
   if (fd < 0) return -fd;
-  int error = 0;
+  // A file of several names keeps its place: the content is copied into it
+  // once it is whole, not renamed over one of its names.
+  const bool inPlace = target.old && target.old->st_nlink > 1;
+  int error = target.old && !inPlace ? KeepOwnerAndMode(fd, *target.old) : 0;
   try {
-    error = WriteContent(fd, make);
+    if (error == 0) error = WriteContent(fd, make);
   } catch (...) {
     ::close(fd);
     ::unlink(temp.c_str());
@@ -192,12 +266,11 @@ int Replace(const Target &target, const ContentMaker &make) {
   }
   // The written bytes reach the disk before the rename makes them the file.
   if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error == 0 && inPlace) error = CopyInPlace(fd, target.path);
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), target.path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return error;
-  }
+  if (error == 0 && !inPlace && ::rename(temp.c_str(), target.path.c_str()) != 0) error = errno;
+  if (error != 0 || inPlace) ::unlink(temp.c_str());
+  if (error != 0) return error;
   SyncDirectory(dir);
   return 0;
 }

@@ -15,10 +15,16 @@ using ContentMaker = std::function<int(const ByteSink &put)>;
 // Writes what make produces into the file at path.
 // - A regular file, or none yet: the content goes into a new file beside
 //   it, which takes its place once written whole. An existing file keeps its
-//   permissions; a symbolic link keeps pointing at the file it names, which
-//   is replaced. The file beside it has a short name (".pelko-*.tmp"), so
-//   that any name the folder takes works; one left by a process that was
-//   killed is removed by the next write of the same target.
+//   owner, group and permissions (one whose owner or group a new file could
+//   not be given is refused); a symbolic link keeps pointing at the file it
+//   names, which is replaced. The file beside it has a short name
+//   (".pelko-*.tmp"), so that any name the folder takes works; one left by a
+//   process that was killed is removed by the next write of the same target.
+// - A file with other hard links is written through, so that every name
+//   keeps it: the content is made whole beside it first and then copied in,
+//   room taken first. Only a failure during that copy leaves it part written.
+// - An existing file the user may not write is refused; so is one without
+//   any write bit when pelko runs as root, who could write it anyway.
 // - Anything else that can be written (a pipe, a device, pelko's own
 //   standard output as /dev/stdout or /dev/fd/N) is written directly:
 //   renaming over it would put a plain file in its place.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -14,20 +15,26 @@
 
 namespace {
 
-// The layout is found from the first lines that are not blank or comments,
-// as many as these allow.
+// The layout is found from the first lines that are data, as many as these
+// allow, however far down the file they begin.
 constexpr std::size_t kSampleLines = 1000;
 constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
-// Of a line too long to read, the sample keeps this much for the text check.
+// Of a line too long to read, the text check sees this much.
 constexpr std::size_t kKeptLongBytes = 4096;
 constexpr std::size_t kPreviewRows = 20;
 // Points handed to a sink at a time.
 constexpr std::size_t kSinkBlock = std::size_t{1} << 16;
 
+// A reading that gave nothing, and why.
+DataRead Unread(DataStatus status) {
+  DataRead read;
+  read.status = status;
+  return read;
+}
+
 struct SampleLine {
   long long number;
   std::string text;
-  bool tooLong;
 };
 
 const char *ReasonText(SkipReason reason) {
@@ -44,6 +51,20 @@ const char *ReasonText(SkipReason reason) {
       return "too long";
   }
   return "";
+}
+
+// Counts a line passed over. Lines before the layout is known are noted
+// before the data lines among them are read, so the list keeps the first
+// lines by number, not by the order they were noted.
+void NoteSkip(DataRead &read, long long number, SkipReason reason) {
+  ++read.skipped;
+  if (reason != SkipReason::header && reason != SkipReason::comment) ++read.badLines;
+  std::vector<SkippedLine> &listed = read.firstSkipped;
+  const auto at = std::find_if(listed.begin(), listed.end(),
+                               [number](const SkippedLine &s) { return s.line > number; });
+  if (at == listed.end() && listed.size() >= kListedSkips) return;
+  listed.insert(at, {number, reason});
+  if (listed.size() > kListedSkips) listed.pop_back();
 }
 
 // Reads lines into points, or blocks of points for a sink, and counts
@@ -65,7 +86,7 @@ class PointReader {
   }
 
   void Add(std::string_view line, long long number, bool tooLong) {
-    if (tooLong) return Skip(number, SkipReason::tooLong);
+    if (tooLong) return NoteSkip(read, number, SkipReason::tooLong);
     DataPoint point;
     bool errorBar;
     switch (ReadDataLine(line, format, read.columns, point, errorBar)) {
@@ -77,24 +98,18 @@ class PointReader {
       case LineKind::blank:
         return;
       case LineKind::comment:
-        return Skip(number, SkipReason::comment);
+        return NoteSkip(read, number, SkipReason::comment);
       case LineKind::words:
         // Words before the first point are the file's header or notes.
-        return Skip(number, read.count == 0 ? SkipReason::header : SkipReason::notNumber);
+        return NoteSkip(read, number, read.count == 0 ? SkipReason::header : SkipReason::notNumber);
       case LineKind::notNumber:
-        return Skip(number, SkipReason::notNumber);
+        return NoteSkip(read, number, SkipReason::notNumber);
       case LineKind::tooFewColumns:
-        return Skip(number, SkipReason::tooFewColumns);
+        return NoteSkip(read, number, SkipReason::tooFewColumns);
     }
   }
 
  private:
-  void Skip(long long number, SkipReason reason) {
-    ++read.skipped;
-    if (reason != SkipReason::header && reason != SkipReason::comment) ++read.badLines;
-    if (read.firstSkipped.size() < kListedSkips) read.firstSkipped.push_back({number, reason});
-  }
-
   DataRead &read;
   CellFormat format;
   const PointSink &sink;
@@ -104,12 +119,8 @@ class PointReader {
 
 DataPreview Preview(const std::vector<SampleLine> &sample) {
   std::vector<std::string_view> lines;
-  std::vector<long long> numbers;
-  for (const SampleLine &line : sample) {
-    if (line.tooLong || IsBlankLine(line.text) || IsCommentLine(line.text)) continue;
-    lines.push_back(line.text);
-    numbers.push_back(line.number);
-  }
+  lines.reserve(sample.size());
+  for (const SampleLine &line : sample) lines.push_back(line.text);
   DataPreview preview;
   preview.layout = DetectLayout(lines);
   for (std::size_t i = 0; i < lines.size() && i < kPreviewRows; ++i) {
@@ -117,7 +128,7 @@ DataPreview Preview(const std::vector<SampleLine> &sample) {
     CellCursor cursor(lines[i], preview.layout.format.separator);
     std::string_view cell;
     while (cursor.Next(cell)) row.push_back(Utf8Text(CellText(cell)));
-    preview.rowLines.push_back(numbers[i]);
+    preview.rowLines.push_back(sample[i].number);
   }
   return preview;
 }
@@ -127,38 +138,47 @@ DataPreview Preview(const std::vector<SampleLine> &sample) {
 DataRead ReadLines(TextLines &lines, const ColumnChoice &choose, std::uintmax_t bytes,
                    const PointSink &sink) {
   DataRead read;
+  // Only data lines are kept for the layout; the others are counted as
+  // they pass, so no amount of them before the data hides it. Bytes that
+  // are no text within the first megabyte end the search.
   std::vector<SampleLine> sample;
   TextCheck check;
-  std::size_t sampleBytes = 0, sampleLines = 0;
+  std::size_t sampleBytes = 0, passedBytes = 0;
   std::string_view line;
-  while (sampleLines < kSampleLines && sampleBytes < kSampleBytes && lines.Next(line)) {
-    const bool tooLong = lines.TooLong();
-    SampleLine &kept = sample.emplace_back(SampleLine{
-        lines.Number(), std::string(tooLong ? line.substr(0, kKeptLongBytes) : line), tooLong});
-    check.Add(kept.text);
+  while (sample.size() < kSampleLines && sampleBytes < kSampleBytes &&
+         (passedBytes < kSampleBytes || check.IsText()) && lines.Next(line)) {
+    passedBytes += line.size() + 1;
+    if (lines.TooLong()) {
+      check.Add(line.substr(0, kKeptLongBytes));
+      NoteSkip(read, lines.Number(), SkipReason::tooLong);
+      continue;
+    }
+    check.Add(line);
+    if (IsBlankLine(line)) continue;
+    if (IsCommentLine(line)) {
+      NoteSkip(read, lines.Number(), SkipReason::comment);
+      continue;
+    }
+    sample.push_back({lines.Number(), std::string(line)});
     sampleBytes += line.size() + 1;
-    sampleLines += !tooLong && !IsBlankLine(line) && !IsCommentLine(line);
   }
-  if (!check.IsText()) {
-    read.status = DataStatus::notText;
-    return read;
-  }
+  if (!check.IsText()) return Unread(DataStatus::notText);
   const DataPreview preview = Preview(sample);
   const std::optional<DataColumns> columns = choose(preview);
-  if (!columns) {
-    read.status = DataStatus::cancelled;
-    return read;
-  }
+  if (!columns) return Unread(DataStatus::cancelled);
   read.columns = *columns;
   read.xName = preview.layout.Name(columns->x);
   read.yName = preview.layout.Name(columns->y);
-  // Lines as long on average as the sample's.
+  // The rest of the text in data lines as long on average as the sample's.
   const std::size_t expected =
-      sampleBytes > 0 && bytes > sampleBytes ? bytes * sample.size() / sampleBytes : 0;
+      bytes > 0 && sampleBytes > 0
+          ? sample.size() +
+                (bytes > passedBytes ? (bytes - passedBytes) * sample.size() / sampleBytes : 0)
+          : 0;
   read.points.reserve(sink ? kSinkBlock : expected);
 
   PointReader reader(read, preview.layout.format, sink, expected);
-  for (const SampleLine &kept : sample) reader.Add(kept.text, kept.number, kept.tooLong);
+  for (const SampleLine &kept : sample) reader.Add(kept.text, kept.number, false);
   sample.clear();
   while (!reader.Failed() && lines.Next(line)) reader.Add(line, lines.Number(), lines.TooLong());
   if (reader.Failed() || !reader.Flush()) read.status = DataStatus::noMemory;
@@ -176,16 +196,14 @@ std::optional<DataColumns> DefaultColumnChoice(const DataPreview &preview) {
 }
 
 DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose, const PointSink &sink) {
-  DataRead failed;
-  failed.status = DataStatus::cannotOpen;
   // A pipe that no program writes to reads as empty instead of holding pelko.
   struct stat st;
   const int fd = OpenWithoutWaiting(path, O_RDONLY, st);
-  if (fd < 0) return failed;
+  if (fd < 0) return Unread(DataStatus::cannotOpen);
   const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
   if (!file) {
     ::close(fd);
-    return failed;
+    return Unread(DataStatus::cannotOpen);
   }
   const std::uintmax_t size = S_ISREG(st.st_mode) ? static_cast<std::uintmax_t>(st.st_size) : 0;
   bool readError = false;
@@ -195,7 +213,7 @@ DataRead ReadDataFile(const std::string &path, const ColumnChoice &choose, const
     return got;
   });
   DataRead read = ReadLines(lines, choose, size, sink);
-  if (readError) return failed;
+  if (readError) return Unread(DataStatus::cannotOpen);
   read.fromFile = true;
   return read;
 }

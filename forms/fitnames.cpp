@@ -4,13 +4,6 @@
 #include "document/textcut.h"
 #include "pelko/pelkolib.h"
 
-Cfit *FitNamed(Cpelkolib &fitlib, const std::string &name) {
-  for (int i = 0; i < fitlib.GetnFit(); ++i) {
-    if (name == fitlib.GetFit(i)->name) return fitlib.GetFit(i);
-  }
-  return nullptr;
-}
-
 std::string ProposedFitName(Cpelkolib &fitlib) {
   for (int number = fitlib.GetnFit() + 1;; ++number) {
     std::string name = "Fit " + std::to_string(number);
@@ -26,13 +19,6 @@ std::string UniqueFitName(Cpelkolib &fitlib, std::string_view base) {
     name = std::string(CutUtf8(base, kMaxFitNameBytes - suffix.size())) + suffix;
   }
   return name;
-}
-
-std::string NewFitProblem(Cpelkolib &fitlib, const std::string &name) {
-  if (FitNamed(fitlib, name)) return "A fit named \"" + name + "\" exists already.";
-  if (fitlib.GetnFit() >= Cpelkolib::maxFit)
-    return "A document holds at most " + std::to_string(Cpelkolib::maxFit) + " fits.";
-  return {};
 }
 
 std::string AddFitFailure(const std::string &problem) {

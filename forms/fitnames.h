@@ -1,15 +1,13 @@
-// Fit names: finding a fit by its name, the name offered for a new one, and
-// why a new fit cannot be added.
+// Fit names: the name offered for a new one, and the message when a new fit
+// cannot be added (fitnamerules.h says why).
 #pragma once
 
 #include <string>
 #include <string_view>
 
-class Cfit;
-class Cpelkolib;
+#include "document/fitnamerules.h"
 
-// The fit with exactly this name, or null.
-Cfit *FitNamed(Cpelkolib &fitlib, const std::string &name);
+class Cpelkolib;
 
 // The name offered for a new fit: "Fit %d" with the number of fits plus one,
 // or the next number after it that no fit uses yet, so that the offer does
@@ -20,9 +18,6 @@ std::string ProposedFitName(Cpelkolib &fitlib);
 // holds), else "base 2", "base 3", ... whichever no fit uses yet; an empty
 // base gets ProposedFitName.
 std::string UniqueFitName(Cpelkolib &fitlib, std::string_view base);
-
-// Why a fit named name cannot be added, one sentence; empty when it can.
-std::string NewFitProblem(Cpelkolib &fitlib, const std::string &name);
 
 // The message when a fit could not be added: "Add new fit failed." and the
 // problem, if known, on its own line.

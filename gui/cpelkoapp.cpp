@@ -69,7 +69,9 @@ void CpelkoApp::OnFileOpen() {
 }
 
 bool CpelkoApp::OnFileSave() {
-  if (doc->GetPathName().empty()) return OnFileSaveAs();
+  // A document read from a damaged file goes over it only when the user
+  // picks it again (the file dialog asks before replacing a file).
+  if (doc->GetPathName().empty() || doc->IsDamaged()) return OnFileSaveAs();
   return DoSave(ShownPath(doc->GetPathName()));
 }
 

@@ -489,6 +489,7 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
     ASSERT_TRUE(peak.open(QIODevice::ReadOnly));
     QByteArray bytes = peak.readAll();
     ASSERT_TRUE(bytes.contains("Gauss"));
+    WriteText(QStringLiteral("trailing.pelko"), bytes + "xyz");
     WriteText(QStringLiteral("unknown.pelko"), bytes.replace("Gauss", "Gausz"));
   }
   const std::vector<BadRun> cases = {
@@ -500,6 +501,9 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
       {{"zeros.pelko", "--save", "new.pelko"}, "zeros.pelko: This is not a pelko document."},
       {{"unknown.pelko", "--export-csv", "out.csv"},
        "unknown.pelko: Can't find a function, Gausz."},
+      {{"trailing.pelko", "--export-csv", "out.csv"},
+       "trailing.pelko: This file is damaged. 3 bytes after the end of its document were not "
+       "loaded."},
       {{"peak.pelko", "--fit", "Nothing", "--method", "cg", "--save", "new.pelko"},
        "no fit 'Nothing' in the document (its fits: 'Peak')"},
       {{"peak.pelko", "--fit", "1", "--method", "cg", "--save", "new.pelko"}, "no fit '1'"},

@@ -410,6 +410,30 @@ TEST(DocumentFile, TruncatedAtEveryOffsetFailsAndResets) {
   }
 }
 
+// A term count read one wrong (a flipped bit) throws every later field out
+// of step: the file loads as something else, and must not pass for whole.
+TEST(DocumentFile, AWrongTermCountIsNoWholeDocument) {
+  CpelkoDoc sample;
+  Cfit *fit = sample.fitlib->AddFit("Spectrum", gauss);
+  for (int t = 0; t < 3; ++t)
+    for (double p : {10.0 + t, 2.0 * t, 0.5}) fit->AddParm(p, 0);
+  for (int k = 0; k < 251; ++k) fit->AddData(k * 0.1, fit->Func(k * 0.1));
+  sample.nLegendItem = 1;
+  sample.legendItem[0] = {0, kLegendFunction, "Sum"};
+  const std::string bytes = Saved(sample);
+  const std::size_t termCount = Header().data.size() + 4 + 9 + 6;
+  ASSERT_EQ(bytes.substr(termCount, 4), Bytes().I32(3).data);
+  for (const int32_t wrong : {0, 1, 2, 4, 7}) {
+    SCOPED_TRACE(wrong);
+    std::string damaged = bytes;
+    damaged.replace(termCount, 4, Bytes().I32(wrong).data);
+    CpelkoDoc doc;
+    const LoadReport report = doc.LoadFromBuffer(damaged.data(), damaged.size());
+    EXPECT_FALSE(report.Messages().empty());
+    EXPECT_EQ(doc.IsDamaged(), report.ok);
+  }
+}
+
 struct DamageCase {
   const char *label;
   Bytes file;
@@ -448,17 +472,23 @@ Bytes TwentyOneFits() {
 }
 
 const std::string legendDamaged = "The legend in this file is damaged; it was not loaded.";
+
+std::string RestNotLoaded(std::size_t bytes) {
+  return "This file is damaged. " + std::to_string(bytes) +
+         " bytes after the end of its document were not loaded.";
+}
 const std::string longName(300, 'n');
 const std::string longType(300, 't');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFile,
     testing::Values(
+        // Where a damaged legend ends is not known: the rest is not loaded.
         DamageCase{
             "legendCountAbove20",
             OneFit(FitRecord("A", "Gauss", 0, 1, 3, 2)).Append(Legend(std::vector<int32_t>(21, 0))),
             true,
-            {legendDamaged},
+            {legendDamaged, RestNotLoaded(Legend(std::vector<int32_t>(21, 0)).data.size() - 4)},
             1,
             0},
         DamageCase{"legendCountNegative",
@@ -526,8 +556,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {unexpected},
                    0,
                    0},
-        DamageCase{
-            "twentyFirstFit", TwentyOneFits(), true, {"Can't find a function, Gauss."}, 20, 0},
+        DamageCase{"twentyFirstFit",
+                   TwentyOneFits(),
+                   true,
+                   {"A document holds at most 20 fits. Fit \"F20\" and what follows it in this "
+                    "file were not loaded."},
+                   20,
+                   0},
         DamageCase{"duplicateFitName",
                    Header()
                        .I32(2)
@@ -535,7 +570,8 @@ INSTANTIATE_TEST_SUITE_P(
                        .Append(FitRecord("A", "Gauss", 1, 1, 3, 2))
                        .Append(Legend({0})),
                    true,
-                   {"Can't find a function, Gauss."},
+                   {"A fit named \"A\" exists already. Fit \"A\" and what follows it in this "
+                    "file were not loaded."},
                    1,
                    0},
         DamageCase{"negativeFitCount", Header().I32(-5).Append(Legend({})), true, {}, 0, 0},
@@ -544,6 +580,33 @@ INSTANTIATE_TEST_SUITE_P(
                    OneFit(FitRecord("A", "Gauss", 0, 3, 2, 0)).Append(Legend({0})),
                    true,
                    {},
+                   1,
+                   1,
+                   [](CpelkoDoc &doc) { EXPECT_EQ(doc.fitlib->GetFit(0)->GetnExp(), 2); }},
+        // Values short of a whole term are not loaded, the points are.
+        DamageCase{"partOfATerm",
+                   OneFit(FitRecord("A", "Gauss", 0, 1, 4, 3)).Append(Legend({0})),
+                   true,
+                   {"Fit \"A\" in this file has 4 parameter values, not whole terms of 3; the "
+                    "last value was not loaded."},
+                   1,
+                   1,
+                   [](CpelkoDoc &doc) {
+                     Cfit *fit = doc.fitlib->GetFit(0);
+                     EXPECT_EQ(fit->GetnExp(), 1);
+                     EXPECT_EQ(fit->GetnData(), 3);
+                     // A term added later starts a term of its own.
+                     for (double p : {7.0, 8.0, 9.0}) fit->AddParm(p, 0);
+                     double value, grad;
+                     int fixed;
+                     fit->GetParm(1, 0, &value, &grad, &fixed);
+                     EXPECT_EQ(value, 7.0);
+                   }},
+        DamageCase{"partsOfTerms",
+                   OneFit(FitRecord("A", "Gauss", 0, 4, 2, 3)).Append(Legend({0})),
+                   true,
+                   {"Fit \"A\" in this file has 8 parameter values, not whole terms of 3; the "
+                    "last 2 values were not loaded."},
                    1,
                    1,
                    [](CpelkoDoc &doc) { EXPECT_EQ(doc.fitlib->GetFit(0)->GetnExp(), 2); }}),
@@ -718,6 +781,61 @@ TEST_F(DocumentFiles, ADocumentIsReadFromAPipe) {
   EXPECT_TRUE(report.ok) << report.error;
   EXPECT_EQ(Saved(doc), bytes);
   EXPECT_EQ(doc.GetPathName(), "");
+}
+
+// What follows a document in a stream is counted as far as a megabyte.
+TEST_F(DocumentFiles, BytesAfterADocumentInAPipeAreCounted) {
+  CpelkoDoc sample;
+  FillSample(sample);
+  const std::string bytes = Saved(sample);
+  const struct {
+    std::size_t extra;
+    std::string message;
+  } cases[] = {
+      {10, "This file is damaged. 10 bytes after the end of its document were not loaded."},
+      {(std::size_t{1} << 20) + 1,
+       "This file is damaged. More than a megabyte after the end of its document were not "
+       "loaded."},
+  };
+  // The reader stops reading before the writer ends.
+  const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+  for (const auto &c : cases) {
+    const std::string file = bytes + std::string(c.extra, 'x');
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer = WriteIntoPipe(ends[1], file, 4096);
+    CpelkoDoc doc;
+    const LoadReport report = doc.OnOpenDocument("/dev/fd/" + std::to_string(ends[0]));
+    ::close(ends[0]);
+    writer.join();
+    EXPECT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Saved(doc), bytes);
+  }
+  std::signal(SIGPIPE, oldHandler);
+}
+
+// A document read with warnings is not what its file holds until it is
+// saved; a whole one, a new one and a saved one are.
+TEST_F(DocumentFiles, ADocumentReadWithWarningsIsMarkedDamagedUntilSaved) {
+  CpelkoDoc sample;
+  FillSample(sample);
+  const fs::path whole = dir / "whole.pelko", damaged = dir / "damaged.pelko";
+  std::ofstream(whole, std::ios::binary) << Saved(sample);
+  std::ofstream(damaged, std::ios::binary) << Saved(sample) + "x";
+  CpelkoDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(damaged.string()).ok);
+  EXPECT_TRUE(doc.IsDamaged());
+  EXPECT_EQ(doc.GetPathName(), damaged.string());
+  ASSERT_TRUE(doc.OnOpenDocument(whole.string()).ok);
+  EXPECT_FALSE(doc.IsDamaged());
+  ASSERT_TRUE(doc.OnOpenDocument(damaged.string()).ok);
+  doc.OnNewDocument();
+  EXPECT_FALSE(doc.IsDamaged());
+  ASSERT_TRUE(doc.OnOpenDocument(damaged.string()).ok);
+  ASSERT_EQ(doc.OnSaveDocument((dir / "saved.pelko").string()), "");
+  EXPECT_FALSE(doc.IsDamaged());
+  EXPECT_EQ(Contents(dir / "saved.pelko"), Saved(sample));
 }
 
 // A named pipe that no program writes into does not hold the caller.

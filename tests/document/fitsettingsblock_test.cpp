@@ -1,6 +1,6 @@
 // The per-fit settings block after the legend: written only when needed,
 // read when present, skipped by readers that do not know it or its later
-// fields, and ignored with a message when damaged.
+// fields, and ignored with a message when damaged or followed by more.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -248,19 +248,52 @@ TEST_F(FitSettingsBlock, AFirstVersionBlockLoadsWithTheSwitchesOff) {
 }
 
 // A reader that stops after the legend sees the file as it was; this one
-// reads an old file, and bytes after the legend that are not a block, with
-// every setting at its default.
-TEST_F(FitSettingsBlock, OldFilesAndUnknownTrailingBytesLoadWithDefaults) {
-  for (const std::string &bytes : {old, old + "\x05OTHER and more", old + "\x06PELKO",
-                                   old + "\x06PELKOY" + Block(1, {kChangedRecord}).data}) {
+// reads an old file with every setting at its default.
+TEST_F(FitSettingsBlock, OldFilesLoadWithDefaults) {
+  CpelkoDoc doc;
+  const LoadReport report = doc.LoadFromBuffer(old.data(), old.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  EXPECT_FALSE(doc.IsDamaged());
+  for (int i = 0; i < 2; ++i) ExpectDefaults(doc.fitlib->GetFit(i));
+  EXPECT_EQ(Saved(doc), old);
+}
+
+// A document ends at the legend or at the block's stated end: bytes after
+// either are left of a damaged file, which loads what it can and says how
+// much it left out.
+TEST_F(FitSettingsBlock, BytesAfterTheLastPartAreADamagedFile) {
+  const std::string block = Block(1, {kDefaultRecord, kChangedRecord}).data;
+  const struct {
+    const char *name;
+    std::string bytes;
+    std::string message;
+    bool changed;
+  } cases[] = {
+      {"otherBytesAfterTheLegend", old + "\x05OTHER and more",
+       "This file is damaged. 15 bytes after the end of its document were not loaded.", false},
+      {"anotherTag", old + "\x06PELKOY" + block,
+       "This file is damaged. " + std::to_string(7 + block.size()) +
+           " bytes after the end of its document were not loaded.",
+       false},
+      {"oneByteAfterTheBlock", old + block + "x",
+       "This file is damaged. 1 byte after the end of its document was not loaded.", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
     CpelkoDoc doc;
-    const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
+    const LoadReport report = doc.LoadFromBuffer(c.bytes.data(), c.bytes.size());
     ASSERT_TRUE(report.ok);
-    EXPECT_TRUE(report.Messages().empty());
+    EXPECT_EQ(report.Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(doc.IsDamaged());
     ASSERT_EQ(doc.fitlib->GetnFit(), 2);
+    EXPECT_EQ(doc.fitlib->GetFit(1)->GetnData(), 5);
     EXPECT_EQ(doc.nLegendItem, 1);
-    for (int i = 0; i < 2; ++i) ExpectDefaults(doc.fitlib->GetFit(i));
-    EXPECT_EQ(Saved(doc), old);
+    ExpectDefaults(doc.fitlib->GetFit(0));
+    if (c.changed)
+      ExpectChanged(doc.fitlib->GetFit(1));
+    else
+      ExpectDefaults(doc.fitlib->GetFit(1));
   }
 }
 
@@ -345,6 +378,7 @@ TEST_P(DamagedBlock, IsIgnoredWithAMessageAndTheRestLoads) {
   const LoadReport report = doc.LoadFromBuffer(bytes.data(), bytes.size());
   ASSERT_TRUE(report.ok);
   EXPECT_EQ(report.Messages(), std::vector<std::string>{damaged});
+  EXPECT_TRUE(doc.IsDamaged());
   ASSERT_EQ(doc.fitlib->GetnFit(), 2);
   EXPECT_EQ(doc.fitlib->GetFit(1)->GetnData(), 5);
   EXPECT_EQ(doc.nLegendItem, 1);
@@ -356,6 +390,8 @@ const std::string kGood = Block(1, {kChangedRecord, kChangedRecord}).data;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedBlock,
     ::testing::Values(
+        DamagedBlockCase{"cutInTheTag", kGood.substr(0, 4)},
+        DamagedBlockCase{"cutAfterTheTag", kGood.substr(0, 7)},
         DamagedBlockCase{"cutShort", kGood.substr(0, kGood.size() - 3)},
         DamagedBlockCase{"noLength", kGood.substr(0, 9)},
         DamagedBlockCase{"negativeLength", Bytes().Str("PELKOX").I32(-4).I32(1).data},

@@ -1,6 +1,7 @@
 #include "document/replacefile.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -108,6 +109,111 @@ TEST_F(ReplaceFileTest, APieceThatCannotBeWrittenLeavesTheOldFile) {
   EXPECT_EQ(error, "Could not write \"" + target.string() + "\": " + std::strerror(EFBIG) + ".");
   EXPECT_EQ(Read(target), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.csv"});
+}
+
+// A file without write permission is kept, even by root, who could
+// replace it; the check before long work says the same.
+TEST_F(ReplaceFileTest, AReadOnlyFileIsRefused) {
+  const fs::path target = dir / "kept.pelko";
+  Write(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  fs::create_symlink("kept.pelko", dir / "link.pelko");
+  for (const fs::path &path : {target, dir / "link.pelko"}) {
+    const std::string refused =
+        "Could not write \"" + path.string() + "\": " + std::strerror(EACCES) + ".";
+    EXPECT_EQ(PendingWrite(path.string()).Problem(), refused);
+    EXPECT_EQ(ReplaceFile(path, Writing("new")), refused);
+    EXPECT_EQ(Read(target), "old");
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.pelko", "link.pelko"}));
+}
+
+// The replacement is the old file's own: owner, group and mode, set-ID bits
+// too. Root may give a file away; these are then kept, not made root's.
+TEST_F(ReplaceFileTest, ReplacingKeepsTheOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path target = dir / "theirs.pelko";
+  for (const mode_t mode : {0600u, 02750u}) {
+    Write(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 12345, 12346), 0);
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    EXPECT_EQ(ReplaceFile(target, Writing("new")), "");
+    EXPECT_EQ(Read(target), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 12346u);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"theirs.pelko"});
+  }
+}
+
+// A file of several names stays one file: each name sees the new content.
+TEST_F(ReplaceFileTest, AHardLinkedFileIsWrittenThroughEveryName) {
+  const fs::path target = dir / "doc.pelko", other = dir / "other name.pelko";
+  Write(target, "old content, longer than the new one");
+  fs::create_hard_link(target, other);
+  struct stat before;
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+  EXPECT_EQ(ReplaceFile(target, Pieces({"n", "ew"})), "");
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Read(other), "new");
+  struct stat after;
+  ASSERT_EQ(::stat(other.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.pelko", "other name.pelko"}));
+
+  // Content that cannot be made whole leaves both names as they were.
+  EXPECT_NE(ReplaceFile(other, Writing("half", ENOSPC)), "");
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"doc.pelko", "other name.pelko"}));
+}
+
+// What another user meets (run as that user in a child process): a file
+// they may not write, and one whose owner a new file of theirs could not
+// have, are refused; their own file is replaced.
+TEST_F(ReplaceFileTest, AnotherUserIsRefusedWhatTheyCouldNotKeep) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const fs::path readOnly = dir / "read only", roots = dir / "root's", own = dir / "own";
+  for (const fs::path &path : {readOnly, roots, own}) Write(path, "old");
+  ASSERT_EQ(::chown(readOnly.c_str(), 12345, 12345), 0);
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(roots.c_str(), 0666), 0);
+  ASSERT_EQ(::chown(own.c_str(), 12345, 12345), 0);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ends[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(12345) != 0 || ::setuid(12345) != 0) ::_exit(1);
+    std::string said;
+    for (const fs::path &path : {readOnly, roots, own})
+      said += ReplaceFile(path, Writing("new")) + "\n";
+    const bool written =
+        ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string said;
+  char piece[256];
+  for (ssize_t n; (n = ::read(ends[0], piece, sizeof piece)) > 0;) said.append(piece, n);
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(said, "Could not write \"" + readOnly.string() + "\": " + std::strerror(EACCES) +
+                      ".\nCould not write \"" + roots.string() +
+                      "\": it belongs to another user or group, which a new file could not "
+                      "keep.\n\n");
+  EXPECT_EQ(Read(readOnly), "old");
+  EXPECT_EQ(Read(roots), "old");
+  EXPECT_EQ(Read(own), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 12345u);
 }
 
 TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile) {

@@ -266,6 +266,45 @@ TEST(DataFileSink, TakesALargeFileInBlocksAndStopsWhenRefused) {
   EXPECT_LT(offered, static_cast<std::size_t>(kLines));
 }
 
+// Whatever comes before the first data line, however long, the layout is
+// found from the data lines: their points and columns are those of the same
+// lines alone, and the lines before them are said to be passed over.
+TEST(DataLayoutSample, ComesFromTheFirstDataLinesHoweverFarDown) {
+  std::string rows;
+  for (int i = 0; i < 50; ++i) rows += std::to_string(i) + " " + std::to_string(2 * i) + " 0.5\n";
+  std::string manyComments;
+  for (int i = 0; i < 300000; ++i) manyComments += "# note\n";
+  const struct {
+    const char *label;
+    std::string before;
+    long long skipped;
+    long long badLines;
+    std::string summary;
+  } cases[] = {
+      {"one comment line longer than a line is read",
+       "#" + std::string(kMaxLineBytes + kMaxLineBytes / 10, 'c') + "\n", 1, 1,
+       "Read 50 points; skipped 1 line (line 1: too long)."},
+      {"comment lines over a megabyte", manyComments, 300000, 0,
+       "Read 50 points; skipped 300,000 lines (line 1: comment, line 2: comment, line 3: "
+       "comment, line 4: comment, line 5: comment, \u2026)."},
+      {"a header after the comments", manyComments + "x y sigma\n", 300001, 0,
+       "Read 50 points; skipped 300,001 lines (line 1: comment, line 2: comment, line 3: "
+       "comment, line 4: comment, line 5: comment, \u2026)."},
+  };
+  const DataRead alone = ReadDataText(rows);
+  ASSERT_EQ(alone.count, 50);
+  ASSERT_EQ(alone.columns.errors, ErrorBars::sigma);
+  for (const auto &c : cases) {
+    const DataRead read = ReadDataText(c.before + rows);
+    EXPECT_EQ(read.status, DataStatus::read) << c.label;
+    EXPECT_EQ(read.columns, alone.columns) << c.label;
+    EXPECT_EQ(read.points, alone.points) << c.label;
+    EXPECT_EQ(read.skipped, c.skipped) << c.label;
+    EXPECT_EQ(read.badLines, c.badLines) << c.label;
+    EXPECT_EQ(ReadSummary(read), c.summary) << c.label;
+  }
+}
+
 struct LayoutCase {
   std::vector<std::string_view> lines;
   Separator separator;

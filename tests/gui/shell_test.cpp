@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -231,6 +232,40 @@ TEST_F(ShellTest, SaveAsNamesTheDocument) {
   EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("named"))));
   EXPECT_EQ(ShownTitle(), QStringLiteral("named - pelko"));
   EXPECT_EQ(app->RecentFiles().Entries(), QStringList({Path(QStringLiteral("named"))}));
+}
+
+// Save does not put a document read from a damaged file over that file
+// unasked: it asks for a name, starting at the file.
+TEST_F(ShellTest, ADamagedDocumentIsSavedThroughSaveAs) {
+  const QString path = WriteDocument(QStringLiteral("damaged.pelko"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("xy");
+  }
+  const auto contents = [](const QString &name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray before = contents(path);
+  ASSERT_TRUE(Start(path));
+  EXPECT_EQ(messages, std::vector<std::string>{"This file is damaged. 2 bytes after the end of "
+                                               "its document were not loaded."});
+  QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].caption, QStringLiteral("Save As"));
+  EXPECT_EQ(requests[0].initialPath, QFileInfo(path).absoluteFilePath());
+  EXPECT_EQ(contents(path), before);
+
+  // Saved elsewhere, the document is whole again: Save writes it there.
+  const QString other = Path(QStringLiteral("mended.pelko"));
+  choices = {other};
+  QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(requests.size(), 2u);
+  QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(requests.size(), 2u);
+  EXPECT_EQ(contents(other).size() + 2, before.size());
+  EXPECT_EQ(contents(path), before);
 }
 
 TEST_F(ShellTest, RecentFilesKeepFourAcrossRestarts) {
