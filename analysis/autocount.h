@@ -2,6 +2,7 @@
 // fit for each count, the count with the lowest BIC kept.
 #pragma once
 
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,8 @@ inline constexpr int kMaxAutoPeaks = 8;
 // The result holds the best fit's parameters, every count's BIC and the
 // count kept; a count whose guess or fit fails has a BIC that is not a
 // number. When no count can be fitted, the first count's message.
+// A request on `stop` ends the counts: the best of those fitted is kept,
+// with a note saying so.
 GuessResult GuessPeakCount(std::string_view type, const double *x, const double *y, int n,
-                           const Series &s, std::vector<RequestItem> items);
+                           const Series &s, std::vector<RequestItem> items,
+                           std::stop_token stop = {});

@@ -21,11 +21,11 @@ GuessResult Failed(std::string message) {
 }
 
 GuessResult GuessRequested(std::string_view type, const double *x, const double *y, int n,
-                           const GuessRequest &request) {
+                           const GuessRequest &request, std::stop_token stop) {
   const Series s = SortedSeries(x, y, n);
   const std::vector<RequestItem> &items = request.items;
   for (const RequestItem &item : items)
-    if (item.autoCount) return GuessPeakCount(type, x, y, n, s, items);
+    if (item.autoCount) return GuessPeakCount(type, x, y, n, s, items, stop);
   if (type == "Polynomial") return GuessPolynomial(s, items[0].count);
   if (type == "Exponential" || type == "Power") return GuessDecays(type, s, items[0].count);
   if (type == "Sin") return GuessSines(s, items[0].count);
@@ -35,17 +35,17 @@ GuessResult GuessRequested(std::string_view type, const double *x, const double 
 }  // namespace
 
 GuessResult Guess(std::string_view type, const double *x, const double *y, int n,
-                  std::string_view text) {
+                  std::string_view text, std::stop_token stop) {
   const GuessRequest request = ParseGuessRequest(type, text);
   if (!request.error.empty()) return Failed(request.error);
   try {
-    return GuessRequested(type, x, y, n, request);
+    return GuessRequested(type, x, y, n, request, stop);
   } catch (const std::bad_alloc &) {
     return Failed("Allocation failure.");
   }
 }
 
-GuessResult GuessFit(Cfit &fit, std::string_view text) {
+GuessResult GuessFit(Cfit &fit, std::string_view text, std::stop_token stop) {
   // The points outside the fit's range take part neither in the guess nor
   // in the fits and BIC of "auto".
   std::vector<double> x, y;
@@ -58,7 +58,8 @@ GuessResult GuessFit(Cfit &fit, std::string_view text) {
   } catch (const std::bad_alloc &) {
     return Failed("Allocation failure.");
   }
-  GuessResult result = Guess(fit.GetType(), x.data(), y.data(), static_cast<int>(x.size()), text);
+  GuessResult result =
+      Guess(fit.GetType(), x.data(), y.data(), static_cast<int>(x.size()), text, stop);
   if (!result.Ok()) return result;
   std::lock_guard<std::recursive_mutex> guard(fit.lock);
   fit.ClearParm();

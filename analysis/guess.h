@@ -24,6 +24,7 @@
 
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,12 +48,13 @@ struct GuessResult {
 
 // A guess for a fit of model type `type` (its GetType text) to the n points
 // (x[i], y[i]); `text` is a Peaks shape list, or for the other types the
-// number of terms. Any thread; it touches no fit but fits of its own.
+// number of terms. Any thread; it touches no fit but fits of its own. A
+// request on `stop` ends the fits of "auto" (GuessPeakCount).
 GuessResult Guess(std::string_view type, const double *x, const double *y, int n,
-                  std::string_view text);
+                  std::string_view text, std::stop_token stop = {});
 
 // Guess for `fit` from its own type and the points it has in use (those in
 // its fit range); on success its parameters are replaced (ClearParm, then
 // AddParm, under its lock). Its data and everything else stay. Not while a
 // run is active on it.
-GuessResult GuessFit(Cfit &fit, std::string_view text);
+GuessResult GuessFit(Cfit &fit, std::string_view text, std::stop_token stop = {});

@@ -51,7 +51,7 @@ GuessRequest ParseShapeList(std::string_view text) {
     item.shape = ShapeFromName(name);
     if (item.shape < 0)
       return ListProblem("Unknown shape \"" + std::string(name) + "\"; the shapes are " +
-                     ShapeNameList() + ".");
+                         ShapeNameList() + ".");
     if (star != std::string_view::npos) {
       const std::string_view count = Trimmed(entry.substr(star + 1));
       item.autoCount = IsAuto(count);
@@ -90,15 +90,15 @@ GuessRequest ParseGuessRequest(std::string_view type, std::string_view text) {
   RequestItem item;
   if (IsAuto(count)) {
     if (!IsPeakType(type))
-      return ListProblem("A count of \"auto\" is for peaks; give the number of " + std::string(type) +
-                     " terms.");
+      return ListProblem("A count of \"auto\" is for peaks; give the number of " +
+                         std::string(type) + " terms.");
     item.autoCount = true;
     item.count = 0;
   } else {
     item.count = Count(count);
     if (item.count == 0)
       return ListProblem("\"" + std::string(count) + "\": give the number of terms; " + countRule +
-                     (IsPeakType(type) ? ", or auto." : "."));
+                         (IsPeakType(type) ? ", or auto." : "."));
   }
   return {{item}, ""};
 }

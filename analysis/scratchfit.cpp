@@ -27,7 +27,13 @@ std::vector<int> ScratchFit::Fixed() const {
 
 double ScratchFit::Value(double x) { return fit_->Func(x); }
 
-bool ScratchFit::Fit() { return fit_->LMFit() != kFitFailed && std::isfinite(Error()); }
+bool ScratchFit::Fit(std::stop_token stop) {
+  if (stop.stop_requested()) return false;
+  const std::stop_callback relay(stop, [this] { fit_->SetStop(); });
+  const int result = fit_->LMFit();
+  return result != kFitFailed && result != kFitStopped && !stop.stop_requested() &&
+         std::isfinite(Error());
+}
 
 double ScratchFit::Error() { return fit_->Error(); }
 

@@ -1,6 +1,7 @@
 // A fit of its own, outside any document, for the trial runs of a guess.
 #pragma once
 
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +20,9 @@ class ScratchFit {
   std::vector<int> Fixed() const;
   // The model's value at x.
   double Value(double x);
-  // Runs Levenberg-Marquardt; true when it ended on a finite error.
-  bool Fit();
+  // Runs Levenberg-Marquardt; true when it ended on a finite error, not
+  // stopped by `stop`.
+  bool Fit(std::stop_token stop = {});
   // The sum of squared residuals and the Bayesian information criterion
   // n·ln(χ²/n) + k·ln(n), k the free parameters.
   double Error();

@@ -4,13 +4,19 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/guess.h"
@@ -179,7 +185,22 @@ bool GuessParameters(CpelkoDoc &doc, const BatchOptions &o) {
   if (!o.guess) return true;
   Cfit *fit = FindFit(*doc.fitlib, o.fit);
   if (!fit) return false;
-  const GuessResult guess = GuessFit(*fit, *o.guess);
+  // --seconds bounds the fits of "auto" as it bounds the run.
+  std::stop_source stop;
+  std::jthread timer;
+  if (o.seconds) {
+    timer = std::jthread([&stop, seconds = std::min(*o.seconds, 1e9)](std::stop_token ended) {
+      std::mutex mutex;
+      std::condition_variable_any wake;
+      std::unique_lock<std::mutex> lock(mutex);
+      if (!wake.wait_for(lock, ended, std::chrono::duration<double>(seconds),
+                         [] { return false; }) &&
+          !ended.stop_requested())
+        stop.request_stop();
+    });
+  }
+  const GuessResult guess = GuessFit(*fit, *o.guess, stop.get_token());
+  timer = {};
   if (!guess.Ok()) {
     Complain(guess.error);
     return false;

@@ -231,7 +231,7 @@ std::string CheckCombination(const BatchOptions &o,
     if (!AppliesTo(setting, o.method))
       return std::string(setting.name) + " applies to --method " + MethodsOf(setting);
   }
-  if (o.seconds && !run) return "--seconds needs --method";
+  if (o.seconds && !run && !o.guess) return "--seconds needs --method or --guess";
   if (!o.fit.empty() && !run && o.data.empty() && !o.weights && !o.range && !o.errors)
     return "--fit needs --method (to run it), --data (to make it) or --weights, --range or "
            "--errors";
@@ -325,7 +325,9 @@ std::string BatchHelpText() {
          "  --fit NAME            the fit to run: its name, or its index counted from 0\n"
          "  --method cg|sa|lm     run conjugate gradients, simulated annealing or\n"
          "                        Levenberg-Marquardt on the fit\n"
-         "  --seconds N           stop the run after N seconds, as Stop does\n"
+         "  --seconds N           stop the run after N seconds, as Stop does; also\n"
+         "                        the fits of a --guess count 'auto', which keeps\n"
+         "                        the best count fitted by then\n"
          "  --increment X         cg: the first step of the line search\n"
          "  --tolerance X         cg, lm: the tolerance that ends the run\n"
          "  --variation X         sa: the largest change of a parameter in one move\n"

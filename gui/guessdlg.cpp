@@ -2,13 +2,19 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 #include "analysis/guess.h"
@@ -16,6 +22,36 @@
 #include "document/pelkodoc.h"
 #include "forms/guesstext.h"
 #include "gui/fitcombo.h"
+
+namespace {
+
+// GuessFit on a thread of its own while the window stays live: "auto" fits
+// a model per count, which on large data takes long, and Stop ends them.
+GuessResult GuessWithStop(Cfit &fit, const std::string &text, QWidget *parent) {
+  std::stop_source stop;
+  std::atomic<bool> done{false};
+  GuessResult result;
+  std::jthread worker([&] {
+    result = GuessFit(fit, text, stop.get_token());
+    done = true;
+  });
+  QProgressDialog progress(QStringLiteral("Guessing..."), QStringLiteral("Stop"), 0, 0, parent);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  progress.setValue(0);
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (progress.wasCanceled()) stop.request_stop();
+    if (done) loop.quit();
+  });
+  poll.start(20);
+  if (!done) loop.exec();
+  worker.join();
+  return result;
+}
+
+}  // namespace
 
 CpelkoGuessDlg::CpelkoGuessDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent,
                                int fitIndex)
@@ -82,7 +118,7 @@ bool CpelkoGuessDlg::Save() {
   if (!fit) return true;
   const std::string text = guessEdit->text().toStdString();
   if (index == appliedFit && text == appliedText) return true;
-  const GuessResult result = GuessFit(*fit, text);
+  const GuessResult result = GuessWithStop(*fit, text, this);
   if (!result.Ok()) {
     outcomeEdit->setPlainText(QString::fromStdString(result.error));
     return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,25 @@ TEST(GuessPeaks, WidthWithALoneFirstPoint) {
   ASSERT_TRUE(g.Ok()) << g.error;
   EXPECT_NEAR(g.parm[2], 25, 0.1);
   EXPECT_NEAR(g.parm[3], 2, 0.4);
+}
+
+// A stop request ends the fits of "auto"; with none fitted the guess fails
+// and the fit keeps its parameters. A guess without "auto" fits nothing
+// and is not stopped.
+TEST(GuessPeaks, AutoCountEndsOnAStopRequest) {
+  Cpelkolib lib;
+  Cfit *fit = lib.AddFit("spectrum", "Peaks");
+  const Data d = Sample("Peaks", {0, 30, 4, 1.0, 0, 5, 2, 0.1, 0, 0}, 0, 10, 150, 0.02);
+  for (int j = 0; j < d.n(); ++j) fit->AddData(d.x[j], d.y[j]);
+  for (double p : {1.0, 2.0, 3.0, 4.0, 5.0}) fit->AddParm(p, 0);
+  const std::vector<double> before(fit->parm, fit->parm + 5);
+  std::stop_source stop;
+  stop.request_stop();
+  const GuessResult stopped = GuessFit(*fit, "Gauss*auto, Linear", stop.get_token());
+  EXPECT_EQ(stopped.error, "The guess was stopped before a count of peaks was fitted.");
+  EXPECT_TRUE(stopped.counts.empty());
+  EXPECT_EQ(std::vector<double>(fit->parm, fit->parm + 5), before);
+  EXPECT_TRUE(GuessFit(*fit, "Gauss, Linear", stop.get_token()).Ok());
 }
 
 TEST(GuessFit, ReplacesTheParametersOnlyOnSuccess) {

@@ -230,6 +230,13 @@ TEST_F(BatchTest, GuessMakesTheFirstParameters) {
     EXPECT_NEAR(p[t * kPeaksParms + 1], kSpectrumPeaks[t].area, 0.05 * kSpectrumPeaks[t].area);
   }
   EXPECT_EQ(p[2 * kPeaksParms], kShapeLinear);
+
+  // --seconds bounds the fits of "auto"; a bound not reached changes nothing.
+  const Outcome bounded =
+      Pelko({"--data", "spectrum.csv", "--fit", "S", "--type", "Peaks", "--guess",
+             "Gauss*auto, Linear", "--seconds", "1000", "--report", "b.txt"});
+  ASSERT_EQ(bounded.status, 0) << bounded.err;
+  EXPECT_NE(bounded.err.find("Chosen: 2 peaks (lowest BIC)."), std::string::npos) << bounded.err;
 }
 
 // With --range the guess, its BIC and the fit take only the points in the
