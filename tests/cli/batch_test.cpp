@@ -630,6 +630,9 @@ TEST_F(BatchTest, PipesWithNobodyAtTheOtherEndAreNotWaitedOn) {
 // less address space): one line says so, nothing is left beside it, and
 // the outputs before and after it are written.
 TEST_F(BatchTest, NoMemoryForAPictureIsOneLineAndTheOtherOutputsAreWritten) {
+#ifdef PELKO_SANITIZED
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under the limit";
+#endif
   WritePeakDocument(QStringLiteral("peak.pelko"));
   const Outcome run = Pelko({"peak.pelko", "--export-csv", "fits.csv", "--export-graph", "huge.png",
                              "--size", "16384x16384", "--report", "fit.json"},
