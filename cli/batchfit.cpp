@@ -97,7 +97,7 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
   }
 }
 
-int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
+int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
   const RunMethod method = RunMethodOf(options.method);
   CFitWorker worker(fit, MinimiserOf(method));
   CFitWatch watch(fit);
@@ -117,11 +117,11 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
       stopping = true;
     }
     if (now >= nextTick) {
-      std::string line = "Running...     Count : " + std::to_string(fit.GetCount());
+      std::string line = RunningText(fit.GetCount());
       if (const std::optional<FitLook> look = watch.Look(lookWait))
         line += "   " + LookText(*look, options.method);
-      std::fprintf(report, "%s\n", line.c_str());
-      std::fflush(report);
+      std::fprintf(progress, "%s\n", line.c_str());
+      std::fflush(progress);
       nextTick += tick;
       if (nextTick <= now) nextTick = now + tick;  // after a long wait, no burst of lines
     }
@@ -135,7 +135,7 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report) {
   const std::string outcome = worker.Failure().empty()
                                   ? OutcomeText(method, *result, look.error, iterationLimit)
                                   : worker.Failure();
-  std::fprintf(report, "%s\n%s\n", outcome.c_str(), LookText(look, options.method).c_str());
-  std::fflush(report);
+  std::fprintf(progress, "%s\n%s\n", outcome.c_str(), LookText(look, options.method).c_str());
+  std::fflush(progress);
   return *result;
 }

@@ -18,6 +18,6 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options);
 RunMethod RunMethodOf(BatchMethod method);
 
 // Runs options.method on the fit with the settings it holds, stopping it
-// after options.seconds, and writes progress and outcome to report. Returns
+// after options.seconds, and writes its progress lines and outcome to progress. Returns
 // the minimiser's result (kFitFinished, ...).
-int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *report);
+int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress);

@@ -42,7 +42,7 @@
 namespace {
 
 constexpr int statusDone = 0;
-constexpr int statusNotFinite = 1;
+constexpr int statusFailed = 1;
 constexpr int statusBad = 2;
 constexpr int statusIterationLimit = 3;
 
@@ -294,7 +294,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
   if (result == kFitIterationLimit) return statusIterationLimit;
-  return result == kFitFailed || result == kFitTooLarge ? statusNotFinite : statusDone;
+  return result == kFitFailed || result == kFitTooLarge ? statusFailed : statusDone;
 }
 
 // The files asked for, each looked at (a pipe opened) before the run.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/commandline.h"
-#include "document/limits.h"
+#include "document/textlengths.h"
 #include "forms/fitrangetext.h"
 #include "forms/numbertext.h"
 #include "pelko/pelkolib.h"

@@ -17,7 +17,7 @@
 #include "document/archive.h"
 #include "document/fitnamerules.h"
 #include "document/fitsettingsblock.h"
-#include "document/limits.h"
+#include "document/textlengths.h"
 #include "document/openwithoutwaiting.h"
 #include "document/pluginscan.h"
 #include "document/replacefile.h"

@@ -90,7 +90,7 @@ double LineError(Cfit &fit, double t, CLineBest *best) {
   return e;
 }
 
-void Section(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *first) {
+void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *first) {
   const double gold = 1 + (std::sqrt(5.0) - 1) / 2;
   CLineBest own;
   CLineBest &seen = best ? *best : own;
@@ -246,7 +246,7 @@ double LineMinimize(Cfit &fit, double step, double tol, bool *mended, CFirstStep
   double f[3];
   CFirstStep own;
   CFirstStep &taken = first ? *first : own;
-  Section(fit, a, f, &best, &taken);
+  Bracket(fit, a, f, &best, &taken);
   if (taken.pulledBack && mended) *mended = true;
   const double e = LineError(fit, Golden(fit, a[0], a[2], tol, &best), &best);
   // The search can end above the line's origin (Golden restarts from the

@@ -1,5 +1,5 @@
 // The line search of CGFit along p(t) = lineStart + t·dparm over the free
-// slots: the bracketing step (Section), the golden-section search (Golden)
+// slots: the bracketing step (Bracket), the golden-section search (Golden)
 // and the whole line minimisation. Internal to the engine.
 #pragma once
 
@@ -19,7 +19,7 @@ struct PELKO_INTERNAL CLineBest {
   void See(double at, double e);
 };
 
-// The first step of a line as Section took it: where, its error, and
+// The first step of a line as Bracket took it: where, its error, and
 // whether it was taken back into the model's domain.
 struct PELKO_INTERNAL CFirstStep {
   double t = 0;
@@ -38,7 +38,7 @@ PELKO_INTERNAL double LineError(Cfit &fit, double t, CLineBest *best = nullptr);
 // error is not a number at finite parameters has left the model's domain;
 // it is taken back toward a[0] until it is inside. first, when given,
 // receives the first step taken.
-PELKO_INTERNAL void Section(Cfit &fit, double a[3], double f[3], CLineBest *best = nullptr,
+PELKO_INTERNAL void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best = nullptr,
                             CFirstStep *first = nullptr);
 // The abscissa found by golden-section search between lo and hi; ends when
 // the two inner errors differ by less than tol.

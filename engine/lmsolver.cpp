@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "engine/parallel.h"
@@ -274,189 +275,205 @@ struct ActiveFactor {
   }
 };
 
+// What Step says when the run goes on: from a new Jacobian, or with
+// another step from the same one.
+constexpr int kNextJacobian = -1;
+constexpr int kStepAgain = -2;
+
+// One run of LMMinimize: the point, its residuals, the Jacobian's factor and
+// the trust region, from step to step.
+class CLMRun {
+ public:
+  CLMRun(CLMProblem &problem, VectorXd &x, int points, int maxIter, double tol)
+      : problem_(problem),
+        x_(x),
+        points_(points),
+        n_(static_cast<int>(x.size())),
+        maxIter_(maxIter),
+        small_(tol > kEps ? tol : kEps),  // also for a tolerance that is not a number
+        // With fewer points than parameters, zero rows keep R square.
+        f_(VectorXd::Zero(std::max(points, n_))),
+        trialF_(VectorXd::Zero(std::max(points, n_))),
+        diag_(n_) {}
+
+  CLMOutcome Run(MatrixXd &rFactor) {
+    problem_.Move(x_);
+    if (!EvaluateResiduals(problem_, f_, points_)) {
+      out_.result = kFitStopped;
+      return out_;
+    }
+    ++out_.nFunc;
+    fnorm_ = f_.norm();
+    out_.error = fnorm_ * fnorm_;
+    if (n_ == 0 || !std::isfinite(fnorm_)) return out_;
+    reducer_.emplace(problem_, points_, n_);
+    int result = kNextJacobian;
+    while (result < 0) result = Iteration();
+    out_.result = result;
+    out_.error = fnorm_ * fnorm_;
+    FinalFactor(result, rFactor);
+    return out_;
+  }
+
+ private:
+  // A new Jacobian and the steps from it until one is taken: the result
+  // when the run ends there, else kNextJacobian.
+  int Iteration() {
+    if (problem_.Stopped()) return kFitStopped;
+    if (fnorm_ == 0) return kFitFinished;
+    if (out_.iterations >= maxIter_) return kFitIterationLimit;
+    ++out_.nJac;
+    const Reduced reduced = reducer_->Reduce(f_, r1_, q1f_);
+    if (reduced == Reduced::kStopped) return kFitStopped;
+    jacCurrent_ = reduced == Reduced::kDone;
+    if (!jacCurrent_) return kFitFailed;
+    colNorm_ = r1_.colwise().norm();
+    if (colNorm_.maxCoeff() == 0) return kFitFailed;  // the model does not depend on the parameters
+    if (out_.nJac == 1) {
+      diag_ = colNorm_.unaryExpr([](double c) { return c == 0 ? 1.0 : c; });
+      xnorm_ = diag_.cwiseProduct(x_).norm();
+      delta_ = xnorm_ == 0 ? kFactor : kFactor * xnorm_;
+    }
+    // More's scaling: each parameter by the largest norm its column has had.
+    diag_ = diag_.cwiseMax(colNorm_);
+    // Every parameter may move until a step pushes one that sits at a limit
+    // further out; from then on, for this Jacobian, it is held there.
+    active_.resize(n_);
+    std::iota(active_.begin(), active_.end(), 0);
+    factor_.Compute(r1_, q1f_, active_, diag_);
+    if (factor_.Converged(colNorm_, fnorm_)) return kFitFinished;
+    for (int rejected = 0;;) {
+      const int step = Step(rejected);
+      if (step != kStepAgain) return step;
+    }
+  }
+
+  // One trial step from the current Jacobian: taken (kNextJacobian),
+  // rejected or cut by a limit (kStepAgain), or the run's result.
+  int Step(int &rejected) {
+    const VectorXd z =
+        factor_.perm * DampedStep(factor_.r, factor_.qtf, factor_.dp, delta_, par_, problem_);
+    if (problem_.Stopped()) return kFitStopped;
+    VectorXd trial = x_;
+    for (size_t a = 0; a < active_.size(); ++a) trial[active_[a]] -= z[a];
+    const VectorXd requested = trial;
+    problem_.Move(trial);
+    if (HoldPushedOut(trial, requested)) {
+      problem_.Move(x_);
+      if (active_.empty()) return kFitFinished;  // every parameter that could move is held
+      factor_.Compute(r1_, q1f_, active_, diag_);
+      // Stationary with the held parameters at their limits.
+      return factor_.Converged(colNorm_, fnorm_) ? kFitFinished : kStepAgain;
+    }
+    const VectorXd step = trial - x_;
+    const double pnorm = diag_.cwiseProduct(step).norm();
+    if (out_.nJac == 1) delta_ = std::min(delta_, pnorm);
+    if (pnorm == 0) {
+      problem_.Move(x_);
+      return kFitFinished;  // the domain clamps the whole step away
+    }
+    double dirder = 0, prered = 0;
+    Predict(step, dirder, prered);
+    if (!EvaluateResiduals(problem_, trialF_, points_)) {
+      problem_.Move(x_);
+      return kFitStopped;
+    }
+    ++out_.nFunc;
+    const double trialNorm = trialF_.norm();
+    const bool decreased = std::isfinite(trialNorm) && 0.1 * trialNorm < fnorm_;
+    const double actred = decreased ? 1 - (trialNorm / fnorm_) * (trialNorm / fnorm_) : -1;
+    const double ratio = prered > 0 ? actred / prered : 0;
+    UpdateTrustRegion(ratio, actred, dirder, decreased, pnorm);
+    const bool accepted = ratio >= kAccept;
+    if (accepted) {
+      Accept(trial, trialNorm);
+    } else {
+      problem_.Move(x_);
+    }
+    if ((std::abs(actred) <= small_ && prered <= small_ && 0.5 * ratio <= 1) ||
+        delta_ <= small_ * xnorm_ || (!accepted && ++rejected == kMaxRejections))
+      return kFitFinished;
+    if (problem_.Stopped()) return kFitStopped;
+    return accepted ? kNextJacobian : kStepAgain;
+  }
+
+  // Holds the active parameters at a limit that the step pushed further
+  // out (Move left them where they were); true when it held any.
+  bool HoldPushedOut(const VectorXd &trial, const VectorXd &requested) {
+    const size_t before = active_.size();
+    std::erase_if(active_, [&](int k) { return trial[k] != requested[k] && trial[k] == x_[k]; });
+    return active_.size() != before;
+  }
+
+  // Reductions of |f|^2 relative to its value as the linear model f + J step
+  // predicts them, and the directional derivative along the step.
+  void Predict(const VectorXd &step, double &dirder, double &prered) const {
+    VectorXd activeStep(active_.size());
+    for (size_t a = 0; a < active_.size(); ++a) activeStep[a] = step[active_[a]];
+    const VectorXd rs = factor_.r * (factor_.perm.transpose() * activeStep);
+    const double fnorm2 = fnorm_ * fnorm_;
+    dirder = factor_.qtf.dot(rs) / fnorm2;
+    prered = -(2 * factor_.qtf + rs).dot(rs) / fnorm2;
+  }
+
+  void UpdateTrustRegion(double ratio, double actred, double dirder, bool decreased, double pnorm) {
+    if (ratio <= 0.25) {
+      // More's factor lies in (0, 0.5) for a step downhill. A step cut
+      // short by Limit may point uphill, where the factor can reach 1 or
+      // more and the same step would be tried for ever.
+      double shrink = actred >= 0 ? 0.5 : 0.5 * dirder / (dirder + 0.5 * actred);
+      if (!decreased || !(shrink >= 0.1) || !(dirder < 0)) shrink = 0.1;
+      shrink = std::min(shrink, 0.5);
+      delta_ = shrink * std::min(delta_, pnorm / 0.1);
+      par_ /= shrink;
+    } else if (par_ == 0 || ratio >= 0.75) {
+      delta_ = pnorm / 0.5;
+      par_ *= 0.5;
+    }
+  }
+
+  void Accept(const VectorXd &trial, double trialNorm) {
+    x_ = trial;
+    f_.swap(trialF_);
+    fnorm_ = trialNorm;
+    xnorm_ = diag_.cwiseProduct(x_).norm();
+    jacCurrent_ = false;
+    problem_.Progress(++out_.iterations);
+  }
+
+  // The factor of the final point, for the standard errors. A stopped run
+  // must end at once: it evaluates a new Jacobian only in one small block.
+  void FinalFactor(int result, MatrixXd &rFactor) {
+    if (result != kFitFailed && !jacCurrent_ && (result != kFitStopped || reducer_->OneBlock())) {
+      ++out_.nJac;
+      jacCurrent_ = reducer_->Reduce(f_, r1_, q1f_) == Reduced::kDone;
+    }
+    out_.haveFactor = result != kFitFailed && jacCurrent_;
+    if (out_.haveFactor) rFactor = r1_;
+  }
+
+  CLMProblem &problem_;
+  VectorXd &x_;
+  const int points_, n_, maxIter_;
+  const double small_;
+  CLMOutcome out_;
+  VectorXd f_, trialF_;  // the residuals at x_ and at the trial point
+  double fnorm_ = 0;
+  std::optional<CJacobianReducer> reducer_;
+  MatrixXd r1_;
+  VectorXd q1f_;
+  bool jacCurrent_ = false;  // r1_ is of the Jacobian at x_
+  VectorXd colNorm_, diag_;
+  double delta_ = 0, xnorm_ = 0, par_ = 0;
+  std::vector<int> active_;
+  ActiveFactor factor_;
+};
+
 }  // namespace
 
 CLMOutcome LMMinimize(CLMProblem &problem, Eigen::VectorXd &x, Eigen::MatrixXd &rFactor, int points,
                       int maxIter, double tol) {
-  const int n = static_cast<int>(x.size());
-  // With fewer points than parameters, zero rows keep R square.
-  const int rows = std::max(points, n);
-  CLMOutcome out;
-  VectorXd f = VectorXd::Zero(rows);
-  VectorXd trialF = VectorXd::Zero(rows);
-
-  problem.Move(x);
-  if (!EvaluateResiduals(problem, f, points)) {
-    out.result = kFitStopped;
-    return out;
-  }
-  ++out.nFunc;
-  double fnorm = f.norm();
-  out.error = fnorm * fnorm;
-  if (n == 0 || !std::isfinite(fnorm)) return out;
-
-  CJacobianReducer reducer(problem, points, n);
-  MatrixXd r1;
-  VectorXd q1f;
-  VectorXd diag(n);
-  double delta = 0;
-  double xnorm = 0;
-  double par = 0;
-  bool jacCurrent = false;
-  int result = -1;
-  while (result < 0) {
-    if (problem.Stopped()) {
-      result = kFitStopped;
-      break;
-    }
-    if (fnorm == 0) {
-      result = kFitFinished;
-      break;
-    }
-    if (out.iterations >= maxIter) {
-      result = kFitIterationLimit;
-      break;
-    }
-    ++out.nJac;
-    const Reduced reduced = reducer.Reduce(f, r1, q1f);
-    if (reduced == Reduced::kStopped) {
-      result = kFitStopped;
-      break;
-    }
-    jacCurrent = reduced == Reduced::kDone;
-    if (!jacCurrent) {
-      result = kFitFailed;
-      break;
-    }
-    VectorXd colNorm = r1.colwise().norm();
-    if (colNorm.maxCoeff() == 0) {
-      result = kFitFailed;  // the model does not depend on the parameters
-      break;
-    }
-    if (out.nJac == 1) {
-      diag = colNorm.unaryExpr([](double c) { return c == 0 ? 1.0 : c; });
-      xnorm = diag.cwiseProduct(x).norm();
-      delta = xnorm == 0 ? kFactor : kFactor * xnorm;
-    }
-
-    // More's scaling: each parameter by the largest norm its column has had.
-    diag = diag.cwiseMax(colNorm);
-    // Every parameter may move until a step pushes one that sits at a limit
-    // further out; from then on, for this Jacobian, it is held there.
-    std::vector<int> active(n);
-    std::iota(active.begin(), active.end(), 0);
-    ActiveFactor factor;
-    factor.Compute(r1, q1f, active, diag);
-    if (factor.Converged(colNorm, fnorm)) {
-      result = kFitFinished;
-      break;
-    }
-
-    for (int rejected = 0;;) {
-      const VectorXd z =
-          factor.perm * DampedStep(factor.r, factor.qtf, factor.dp, delta, par, problem);
-      if (problem.Stopped()) {
-        result = kFitStopped;
-        break;
-      }
-      VectorXd trial = x;
-      for (size_t a = 0; a < active.size(); ++a) trial[active[a]] -= z[a];
-      const VectorXd requested = trial;
-      problem.Move(trial);
-      const size_t before = active.size();
-      std::erase_if(active, [&](int k) { return trial[k] != requested[k] && trial[k] == x[k]; });
-      if (active.size() != before) {
-        problem.Move(x);
-        if (active.empty()) {
-          result = kFitFinished;  // every parameter that could move is held
-          break;
-        }
-        factor.Compute(r1, q1f, active, diag);
-        if (factor.Converged(colNorm, fnorm)) {
-          result = kFitFinished;  // stationary with the held parameters at their limits
-          break;
-        }
-        continue;
-      }
-      VectorXd step = trial - x;
-      double pnorm = diag.cwiseProduct(step).norm();
-      if (out.nJac == 1) delta = std::min(delta, pnorm);
-      if (pnorm == 0) {
-        result = kFitFinished;  // the domain clamps the whole step away
-        problem.Move(x);
-        break;
-      }
-
-      // Reductions of |f|^2 relative to its value, actual and predicted by
-      // the linear model f + J step, and the directional derivative.
-      VectorXd activeStep(active.size());
-      for (size_t a = 0; a < active.size(); ++a) activeStep[a] = step[active[a]];
-      VectorXd rs = factor.r * (factor.perm.transpose() * activeStep);
-      double fnorm2 = fnorm * fnorm;
-      double dirder = factor.qtf.dot(rs) / fnorm2;
-      double prered = -(2 * factor.qtf + rs).dot(rs) / fnorm2;
-      if (!EvaluateResiduals(problem, trialF, points)) {
-        problem.Move(x);
-        result = kFitStopped;
-        break;
-      }
-      ++out.nFunc;
-      double trialNorm = trialF.norm();
-      bool decreased = std::isfinite(trialNorm) && 0.1 * trialNorm < fnorm;
-      double actred = decreased ? 1 - (trialNorm / fnorm) * (trialNorm / fnorm) : -1;
-      double ratio = prered > 0 ? actred / prered : 0;
-
-      if (ratio <= 0.25) {
-        // More's factor lies in (0, 0.5) for a step downhill. A step cut
-        // short by Limit may point uphill, where the factor can reach 1 or
-        // more and the same step would be tried for ever.
-        double shrink = actred >= 0 ? 0.5 : 0.5 * dirder / (dirder + 0.5 * actred);
-        if (!decreased || !(shrink >= 0.1) || !(dirder < 0)) shrink = 0.1;
-        shrink = std::min(shrink, 0.5);
-        delta = shrink * std::min(delta, pnorm / 0.1);
-        par /= shrink;
-      } else if (par == 0 || ratio >= 0.75) {
-        delta = pnorm / 0.5;
-        par *= 0.5;
-      }
-
-      bool accepted = ratio >= kAccept;
-      if (accepted) {
-        x = trial;
-        f.swap(trialF);
-        fnorm = trialNorm;
-        xnorm = diag.cwiseProduct(x).norm();
-        jacCurrent = false;
-        problem.Progress(++out.iterations);
-      } else {
-        problem.Move(x);
-      }
-
-      const double small = tol > kEps ? tol : kEps;  // also for a tolerance that is not a number
-      if ((std::abs(actred) <= small && prered <= small && 0.5 * ratio <= 1) ||
-          delta <= small * xnorm || (!accepted && ++rejected == kMaxRejections)) {
-        result = kFitFinished;
-        break;
-      }
-      if (problem.Stopped()) {
-        result = kFitStopped;
-        break;
-      }
-      if (accepted) break;
-    }
-  }
-
-  out.result = result;
-  out.error = fnorm * fnorm;
-  // The factor of the final point, for the standard errors. A stopped run
-  // must end at once: it evaluates a new Jacobian only in one small block.
-  if (result != kFitFailed && !jacCurrent && (result != kFitStopped || reducer.OneBlock())) {
-    ++out.nJac;
-    jacCurrent = reducer.Reduce(f, r1, q1f) == Reduced::kDone;
-  }
-  out.haveFactor = result != kFitFailed && jacCurrent;
-  if (out.haveFactor) rFactor = r1;
-  return out;
+  return CLMRun(problem, x, points, maxIter, tol).Run(rFactor);
 }
 
 bool LMFactorAt(CLMProblem &problem, int points, int n, Eigen::MatrixXd &rFactor, double &error) {

@@ -1,6 +1,6 @@
 #include "forms/fitnames.h"
 
-#include "document/limits.h"
+#include "document/textlengths.h"
 #include "document/textcut.h"
 #include "pelko/pelkolib.h"
 

@@ -131,6 +131,8 @@ std::string NoErrorBarText(int count) {
          " no error bar; a weighted fit needs one on every point.";
 }
 
+std::string RunningText(int count) { return "Running...     Count : " + std::to_string(count); }
+
 std::string RunProgressText(RunMethod method, int count, double error) {
   // SA counts its sweeps, the others their iterations.
   std::string text;

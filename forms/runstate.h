@@ -41,6 +41,10 @@ std::string OutcomeName(int result);
 // Why a weighted run is refused: `count` points in use have no error bar.
 std::string NoErrorBarText(int count);
 
+// A run going on, in the run dialog's state box and the batch's progress
+// lines: "Running...     Count : 12".
+std::string RunningText(int count);
+
 // A run going on, for the status bar: "LM Fit: iteration 12, error
 // 0.00032"; without the error while none has been seen (error NaN).
 std::string RunProgressText(RunMethod method, int count, double error);

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "document/limits.h"
+#include "document/textlengths.h"
 #include "document/pelkodoc.h"
 #include "document/textcut.h"
 #include "forms/fitnames.h"

@@ -21,7 +21,7 @@
 
 #include "analysis/peakplacement.h"
 #include "document/csvexport.h"
-#include "document/limits.h"
+#include "document/textlengths.h"
 #include "document/pelkodoc.h"
 #include "document/replacefile.h"
 #include "document/textcut.h"

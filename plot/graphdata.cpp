@@ -34,7 +34,7 @@ int MarkerExtent(const MarkerFigure &m) {
 
 }  // namespace
 
-void GraphDrawer::DrawData() {
+void GraphDrawer::DrawFits() {
   surface.SetClip(layout.plotRect);
   surface.SetSmooth(true);
   Cpelkolib &lib = *doc.fitlib;

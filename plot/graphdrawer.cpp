@@ -43,7 +43,7 @@ void GraphDrawer::Paint(const TwipRect *area) {
   if (area) ComputeLayout(*area);
   DrawAxes();
   DrawResidualPanel();
-  DrawData();
+  DrawFits();
   DrawLegend();
 }
 

@@ -38,7 +38,8 @@ class GraphDrawer {
   int MapX(double v) const { return map.X().Map(v); }
   int MapY(double v) const { return map.Y().Map(v); }
   void DrawAxes();
-  void DrawData();
+  // Each fit's points, its confidence band when shown, and its curves.
+  void DrawFits();
   void DrawLegend();
   // The residuals of each fit in its own style under the plot, when the
   // document shows them.

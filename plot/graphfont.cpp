@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "document/limits.h"
+#include "document/textlengths.h"
 #include "document/pelkodoc.h"
 #include "document/textcut.h"
 #include "plot/drawlimits.h"

@@ -10,7 +10,7 @@ CpelkoCGFitDlg::CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QW
                       QStringLiteral("CG Fit"), parent) {
   incrementEdit = AddSetting(QStringLiteral("Increment :"), QStringLiteral("incrementEdit"));
   toleranceEdit = AddSetting(QStringLiteral("Tolerance :"), QStringLiteral("toleranceEdit"));
-  Open();
+  BuildLayout();
 }
 
 void CpelkoCGFitDlg::ShowSettings(Cfit &fit) {

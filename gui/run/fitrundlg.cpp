@@ -96,7 +96,7 @@ QComboBox *CpelkoFitRunDlg::AddChoice(const QString &label, const QString &objec
   return combo;
 }
 
-void CpelkoFitRunDlg::Open() {
+void CpelkoFitRunDlg::BuildLayout() {
   auto *grid = new QGridLayout(this);
   int row = 0;
   grid->addWidget(new QLabel(QStringLiteral("Name :"), this), row, 0);
@@ -154,11 +154,11 @@ void CpelkoFitRunDlg::ShowState() {
   if (!fit) return;
   ShowSettings(*fit);
   weightRange->Show(*fit);
-  ShowError(*fit);
+  ShowObjective(*fit);
   ShowResult(*fit);
 }
 
-void CpelkoFitRunDlg::ShowError(Cfit &fit) {
+void CpelkoFitRunDlg::ShowObjective(Cfit &fit) {
   if (fit.GetnExp() > 0 && fit.GetnData() > 0) {
     stateEdit->clear();
     ShowValues(LookAt(fit));
@@ -238,7 +238,7 @@ void CpelkoFitRunDlg::OnTimer() {
 
 void CpelkoFitRunDlg::ShowRunning(Cfit &fit) {
   const int count = fit.GetCount();
-  stateEdit->setText(QString::asprintf("Running...     Count : %d", count));
+  stateEdit->setText(QString::fromStdString(RunningText(count)));
   if (const std::optional<FitLook> look = watch->Look(lookWait)) {
     ShowProgress(*look);
     ShowValues(*look);

@@ -61,9 +61,9 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   QLineEdit *AddSetting(const QString &label, const QString &objectName);
   QComboBox *AddChoice(const QString &label, const QString &objectName,
                        const std::vector<std::pair<QString, int>> &items);
-  // The opening: lists the fits, saves every fit's parameters, selects the
-  // last fit. Subclasses call it once their setting boxes exist.
-  void Open();
+  // Lays out the boxes, lists the fits, saves every fit's parameters and
+  // selects the last fit. Subclasses call it once their setting boxes exist.
+  void BuildLayout();
 
   // Fill the setting boxes from the fit.
   virtual void ShowSettings(Cfit &fit) = 0;
@@ -72,7 +72,7 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   // What the run changes in the settings, shown on every tick and at the end.
   virtual void ShowProgress(const FitLook &) {}
   // A subclass's own widget, laid out under the error and correlation boxes;
-  // set before Open.
+  // set before BuildLayout.
   void AddResultWidget(QWidget *widget) { resultWidget = widget; }
   // Shows what belongs to the selected fit while no run is active: on
   // opening, on a new selection, after Initialize and at the end of a run.
@@ -86,7 +86,8 @@ class CpelkoFitRunDlg : public CpelkoDlg {
  private:
   Cfit *SelectedFit() const;
   void ShowState();
-  void ShowError(Cfit &fit);
+  // The error (the sum the run minimises) and the correlation of the fit.
+  void ShowObjective(Cfit &fit);
   void ShowValues(const FitLook &look);
   void OnRun();
   void OnStop();

@@ -35,7 +35,7 @@ CpelkoLMFitDlg::CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QW
   layout->addWidget(resultTable);
   layout->addWidget(noteLabel);
   AddResultWidget(result);
-  Open();
+  BuildLayout();
 }
 
 void CpelkoLMFitDlg::ShowSettings(Cfit &fit) {

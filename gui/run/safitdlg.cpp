@@ -12,7 +12,7 @@ CpelkoSAFitDlg::CpelkoSAFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QW
   totalStepEdit = AddSetting(QStringLiteral("Total Step :"), QStringLiteral("totalStepEdit"));
   coolingStepEdit = AddSetting(QStringLiteral("Cooling Step :"), QStringLiteral("coolingStepEdit"));
   temperatureEdit = AddSetting(QStringLiteral("Temperature :"), QStringLiteral("temperatureEdit"));
-  Open();
+  BuildLayout();
 }
 
 void CpelkoSAFitDlg::ShowSettings(Cfit &fit) {

@@ -19,11 +19,11 @@
 
 namespace {
 
-TEST(Section, BracketsByParabolicStepAndGoldenExtension) {
+TEST(Bracket, BracketsByParabolicStepAndGoldenExtension) {
   ConstModel line;
   line.MakeLine(3);
   double a[3] = {0, 0.1, 0}, f[3];
-  Section(line, a, f);
+  Bracket(line, a, f);
   EXPECT_EQ(line.evaluations, 5);
   EXPECT_NEAR(a[0], 0.2618034, 1e-7);
   EXPECT_NEAR(a[1], 3.0, 1e-12);
@@ -33,11 +33,11 @@ TEST(Section, BracketsByParabolicStepAndGoldenExtension) {
   EXPECT_NEAR(f[2], 19.6293, 1e-4);
 }
 
-TEST(Section, StepsOnceFromAFirstTripleThatAlreadyBrackets) {
+TEST(Bracket, StepsOnceFromAFirstTripleThatAlreadyBrackets) {
   ConstModel line;
   line.MakeLine(0.03);  // the first step overshoots the minimum
   double a[3] = {0, 0.1, 0}, f[3];
-  Section(line, a, f);
+  Bracket(line, a, f);
   // One parabolic step (case A) lands on the minimum of the quadratic.
   EXPECT_EQ(line.evaluations, 4);
   EXPECT_EQ(a[0], 0.0);
@@ -48,12 +48,12 @@ TEST(Section, StepsOnceFromAFirstTripleThatAlreadyBrackets) {
 
 // A stop request ends the search without a further evaluation: on large
 // data one evaluation takes long.
-TEST(Section, StopEndsItWithoutAnotherEvaluation) {
+TEST(Bracket, StopEndsItWithoutAnotherEvaluation) {
   ConstModel line;
   line.MakeLine(3);
   line.stop = 1;
   double a[3] = {0, 0.1, 0}, f[3];
-  Section(line, a, f);
+  Bracket(line, a, f);
   EXPECT_EQ(line.evaluations, 0);
   EXPECT_LE(a[0], a[2]);
   EXPECT_EQ(line.parm[0], 0);
@@ -108,7 +108,7 @@ class PlateauLine : public Cfit {
 TEST(LineMinimize, NeverEndsAboveTheLineOrigin) {
   PlateauLine plain;
   double a[3] = {0, 0.1, 0}, f[3];
-  Section(plain, a, f);
+  Bracket(plain, a, f);
   EXPECT_GT(LineError(plain, Golden(plain, a[0], a[2], 1e-12)), 1.5);
 
   PlateauLine line;
@@ -338,7 +338,7 @@ class TwoGaussians : public ::testing::TestWithParam<double> {
       const double origin = LineError(fit, 0);
       double a[3] = {0, fit.cgInc, 0}, f[3];
       CFirstStep first;
-      Section(fit, a, f, nullptr, &first);
+      Bracket(fit, a, f, nullptr, &first);
       const double fnew = LineError(fit, Golden(fit, a[0], a[2], fit.cgTol));
       uphill = uphill || fnew > origin;
       if (!std::isfinite(fnew)) return {2, uphill, false};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/limits.h"
+#include "document/textlengths.h"
 #include "forms/fitnames.h"
 #include "pelko/pelkolib.h"
 

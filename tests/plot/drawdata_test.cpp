@@ -61,8 +61,8 @@ class HeldLock {
 
 class DataTest : public GraphTest {
  protected:
-  void DrawData() {
-    Record([](GraphDrawer &d) { d.DrawData(); });
+  void DrawFits() {
+    Record([](GraphDrawer &d) { d.DrawFits(); });
   }
   int MapX(double v) { return GraphDrawer(doc, surface, layout).MapX(v); }
   int MapY(double v) { return GraphDrawer(doc, surface, layout).MapY(v); }
@@ -81,7 +81,7 @@ class DataTest : public GraphTest {
 
 TEST_F(DataTest, DefaultStyleDrawsOpenCirclesTermCurvesThenTheSum) {
   Cfit &fit = GaussFit(2);
-  DrawData();
+  DrawFits();
   const auto &p = surface.primitives;
   ASSERT_EQ(p.size(), 4u);
   for (const RecordedPrimitive &r : p) {
@@ -119,7 +119,7 @@ TEST_F(DataTest, MarkersSievedBesideTheDrawingAreThoseOfOnePass) {
   surface.pixel = {15.0, 15.0};
   const auto boxes = [&](int bars) {
     doc.plotStyle[0].errorBars = bars;
-    DrawData();
+    DrawFits();
     std::vector<TwipRect> out;
     for (const RecordedPrimitive &p : Of(Kind::Ellipse)) out.push_back(p.box);
     return out;
@@ -135,7 +135,7 @@ TEST_F(DataTest, DivisionsSetTheCurvePoints) {
   GaussFit(1);
   for (int divisions : {10, 1000}) {
     doc.nDivision = divisions;
-    DrawData();
+    DrawFits();
     EXPECT_EQ(Of(Kind::Polyline).back().points.size(), size_t(divisions) + 1);
   }
 }
@@ -146,7 +146,7 @@ TEST_F(DataTest, MarkerBrushFollowsTheKind) {
   doc.plotStyle[0].dataColor = 0x00FF00;
   for (int kind = 1; kind <= 14; ++kind) {
     doc.plotStyle[0].marker = kind;
-    DrawData();
+    DrawFits();
     const auto figures = kind <= 2 ? Of(Kind::Ellipse) : Of(Kind::Polygon);
     ASSERT_EQ(figures.size(), 2u) << kind;
     EXPECT_EQ(figures[0].pen, SurfacePen::Simple(20, 0x00FF00));
@@ -176,7 +176,7 @@ TEST_F(DataTest, ErrorBarsRunBetweenTheTwoEnds) {
     doc.plotStyle[0].errorBars = 1;
     doc.plotStyle[0].marker = c.marker;
     AddFit().AddData(0.5, 0.5, c.e1, c.e2);
-    DrawData();
+    DrawFits();
     const auto lines = Of(Kind::Line);
     if (!c.bar) {
       EXPECT_TRUE(lines.empty());
@@ -201,7 +201,7 @@ TEST_F(DataTest, CurveLeavingTheRangeIsClippedAtTheFrame) {
   fit.AddParm(-1.0, 0);
   fit.AddParm(3.0, 0);
   doc.plotStyle[0].eachLine = 0;
-  DrawData();
+  DrawFits();
   const auto curves = Of(Kind::Polyline);
   ASSERT_EQ(curves.size(), 1u);
   EXPECT_LT(curves[0].points.front().y, Plot().bottom);
@@ -209,7 +209,7 @@ TEST_F(DataTest, CurveLeavingTheRangeIsClippedAtTheFrame) {
   EXPECT_EQ(curves[0].clip, Plot());
   // The clip ends with the data, so the legend may reach beyond the frame.
   Record([](GraphDrawer &d) {
-    d.DrawData();
+    d.DrawFits();
     d.DrawAxes();
   });
   EXPECT_FALSE(surface.primitives.back().clip.has_value());
@@ -226,7 +226,7 @@ TEST_F(DataTest, DataLineOnLogAxisRunsToTheTopEdgeThroughNonPositiveValues) {
   fit.AddData(0.8, 1);
   fit.AddData(0.5, 0);
   fit.AddData(0.2, 1);
-  DrawData();
+  DrawFits();
   const auto lines = Of(Kind::Polyline);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].pen, SurfacePen::Geometric(2, 40, 0));
@@ -238,7 +238,7 @@ TEST_F(DataTest, StyleOutsideOneToFiveDrawsWithTheCurrentPen) {
   GaussFit(1);
   doc.plotStyle[0].funcLine = -1;
   doc.plotStyle[0].eachLine = 9;
-  DrawData();
+  DrawFits();
   const auto curves = Of(Kind::Polyline);
   ASSERT_EQ(curves.size(), 2u);
   for (const RecordedPrimitive &c : curves) EXPECT_EQ(c.pen, SurfacePen());
@@ -247,7 +247,7 @@ TEST_F(DataTest, StyleOutsideOneToFiveDrawsWithTheCurrentPen) {
 TEST_F(DataTest, FitWithoutTermsOrDataDrawsNothing) {
   AddFit();
   doc.plotStyle[0].dataLine = 1;
-  DrawData();
+  DrawFits();
   EXPECT_TRUE(surface.primitives.empty());
 }
 
@@ -263,7 +263,7 @@ TEST_F(DataTest, CurvesAreEvaluatedUnderTheFitsLockOnlyWhenTheirTermsAreNotThrea
     Cfit *fit = doc.fitlib->AddFit("Probe", threadSafe ? "SafeProbe" : "LockProbe");
     ASSERT_NE(fit, nullptr);
     fit->AddParm(0.5, 0);
-    DrawData();
+    DrawFits();
     const int evaluations = threadSafe ? static_cast<LockProbe<true> &>(*fit).evaluations
                                        : static_cast<LockProbe<false> &>(*fit).evaluations;
     const int unlocked = threadSafe ? static_cast<LockProbe<true> &>(*fit).unlocked
@@ -284,7 +284,7 @@ TEST_F(DataTest, RepaintWhileTheLockIsHeldDrawsTheLastCopyWithoutWaiting) {
     GraphDrawer drawer(doc, surface, layout, &cache);
     drawer.ComputeLayout(kArea);
     surface.primitives.clear();
-    drawer.DrawData();
+    drawer.DrawFits();
     EXPECT_EQ(Of(Kind::Ellipse).size(), 1u);  // the data point is always drawn
     return Of(Kind::Polyline);
   };
