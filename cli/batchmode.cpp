@@ -24,6 +24,7 @@
 #include "cli/batchoptions.h"
 #include "document/csvexport.h"
 #include "document/pelkodoc.h"
+#include "document/pluginscan.h"
 #include "document/replacefile.h"
 #include "forms/datareader.h"
 #include "forms/datatext.h"
@@ -353,7 +354,8 @@ int Run(const BatchOptions &o, char *programName) {
     return statusBad;
   }
 
-  CpelkoDoc doc;  // finds the plug-in modules beside the program
+  CpelkoDoc doc;
+  LoadPlugins(*doc.fitlib, ExecutableDir());  // the model types of the modules beside the program
   if (o.document.empty()) {
     doc.OnNewDocument();
   } else if (!OpenDocument(doc, o.document)) {

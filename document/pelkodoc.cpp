@@ -17,11 +17,10 @@
 #include "document/archive.h"
 #include "document/fitnamerules.h"
 #include "document/fitsettingsblock.h"
-#include "document/textlengths.h"
 #include "document/openwithoutwaiting.h"
-#include "document/pluginscan.h"
 #include "document/replacefile.h"
 #include "document/textcut.h"
+#include "document/textlengths.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +107,6 @@ double RoundOneDigit(double a, double h) {
 CpelkoDoc::CpelkoDoc() {
   ResetSettings();
   fitlib = std::make_unique<Cpelkolib>();
-  LoadPlugins(*fitlib, ExecutableDir());
 }
 
 CpelkoDoc::~CpelkoDoc() = default;

@@ -91,6 +91,8 @@ class CpelkoDoc {
   // legend. Removing a fit forgets its record.
   RunRecords runRecords;
 
+  // A document with the built-in model types; the program adds the
+  // plug-in modules' (LoadPlugins).
   CpelkoDoc();
   ~CpelkoDoc();
   CpelkoDoc(const CpelkoDoc &) = delete;

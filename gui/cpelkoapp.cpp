@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/pelkodoc.h"
+#include "document/pluginscan.h"
 #include "forms/numericlocale.h"
 #include "gui/aboutdlg.h"
 #include "gui/filechooser.h"
@@ -34,6 +35,8 @@ int CpelkoApp::Run(const QString &file) {
 }
 
 CpelkoApp::CpelkoApp() : doc(std::make_unique<CpelkoDoc>()) {
+  // The plug-in modules beside the program add their model types.
+  LoadPlugins(*doc->fitlib, ExecutableDir());
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pelko.svg")));
   frame = std::make_unique<CMainFrame>(*this);
 }
