@@ -28,43 +28,19 @@ void Override(const std::optional<T> &given, T &value) {
   if (given) value = *given;
 }
 
-CFitWorker::Minimiser MinimiserOf(RunMethod method) {
-  switch (method) {
-    case RunMethod::SA:
-      return &Cfit::SAFit;
-    case RunMethod::LM:
-      return &Cfit::LMFit;
-    case RunMethod::CG:
-      break;
-  }
-  return &Cfit::CGFit;
-}
-
-std::string LookText(const FitLook &look, BatchMethod method) {
+std::string LookText(const FitLook &look, RunMethod method) {
   std::string text =
       "Error : " + FormatG(look.error) + "   Correlation : " + FormatG(look.correlation);
-  if (method == BatchMethod::SA) text += "   Temperature : " + FormatG(look.temperature);
+  if (method == RunMethod::SA) text += "   Temperature : " + FormatG(look.temperature);
   return text;
 }
 
 }  // namespace
 
-RunMethod RunMethodOf(BatchMethod method) {
-  switch (method) {
-    case BatchMethod::SA:
-      return RunMethod::SA;
-    case BatchMethod::LM:
-      return RunMethod::LM;
-    case BatchMethod::CG:
-    case BatchMethod::None:
-      break;
-  }
-  return RunMethod::CG;
-}
-
 void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
-  switch (options.method) {
-    case BatchMethod::CG: {
+  if (!options.method) return;
+  switch (*options.method) {
+    case RunMethod::CG: {
       double increment = 0, tolerance = 0;
       fit.GetCGParm(&increment, &tolerance);
       Override(options.increment, increment);
@@ -72,7 +48,7 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       fit.SetCGParm(increment, tolerance);
       break;
     }
-    case BatchMethod::SA: {
+    case RunMethod::SA: {
       double variation = 0, temperature = 0;
       int total = 0, cooling = 0;
       fit.GetSAParm(&variation, &temperature, &total, &cooling);
@@ -83,7 +59,7 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       fit.SetSAParm(variation, temperature, total, cooling);
       break;
     }
-    case BatchMethod::LM: {
+    case RunMethod::LM: {
       int maxIterations = 0;
       double tolerance = 0;
       fit.GetLMParm(&maxIterations, &tolerance);
@@ -92,14 +68,12 @@ void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
       fit.SetLMParm(maxIterations, tolerance);
       break;
     }
-    case BatchMethod::None:
-      break;
   }
 }
 
 int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
-  const RunMethod method = RunMethodOf(options.method);
-  CFitWorker worker(fit, MinimiserOf(method));
+  const RunMethod method = options.method.value_or(RunMethod::CG);
+  CFitWorker worker(fit, method);
   CFitWatch watch(fit);
   worker.Start();
   const Clock::time_point start = Clock::now();
@@ -119,7 +93,7 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
     if (now >= nextTick) {
       std::string line = RunningText(fit.GetCount());
       if (const std::optional<FitLook> look = watch.Look(lookWait))
-        line += "   " + LookText(*look, options.method);
+        line += "   " + LookText(*look, method);
       std::fprintf(progress, "%s\n", line.c_str());
       std::fflush(progress);
       nextTick += tick;
@@ -135,7 +109,7 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
   const std::string outcome = worker.Failure().empty()
                                   ? OutcomeText(method, *result, look.error, iterationLimit)
                                   : worker.Failure();
-  std::fprintf(progress, "%s\n%s\n", outcome.c_str(), LookText(look, options.method).c_str());
+  std::fprintf(progress, "%s\n%s\n", outcome.c_str(), LookText(look, method).c_str());
   std::fflush(progress);
   return *result;
 }

@@ -14,10 +14,7 @@ class Cfit;
 // fit's values.
 void StoreRunSettings(Cfit &fit, const BatchOptions &options);
 
-// The run method of a method option other than None.
-RunMethod RunMethodOf(BatchMethod method);
-
-// Runs options.method on the fit with the settings it holds, stopping it
-// after options.seconds, and writes its progress lines and outcome to progress. Returns
-// the minimiser's result (kFitFinished, ...).
+// Runs options.method (given) on the fit with the settings it holds,
+// stopping it after options.seconds, and writes its progress lines and
+// outcome to progress. Returns the minimiser's result (kFitFinished, ...).
 int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress);

@@ -213,8 +213,8 @@ bool GuessParameters(CpelkoDoc &doc, const BatchOptions &o) {
 // The fitted parameters on standard output: the parameter text of the
 // Function dialog, which --parameters takes back; after an LM run a table
 // with the standard errors.
-void PrintParameters(Cfit &fit, BatchMethod method) {
-  if (method != BatchMethod::LM) {
+void PrintParameters(Cfit &fit, std::optional<RunMethod> method) {
+  if (method != RunMethod::LM) {
     std::string text = FormatParmText(fit);
     std::erase(text, '\r');
     std::fputs(text.c_str(), stdout);
@@ -281,8 +281,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   }
   StoreRunSettings(*fit, o);
   // Only --seconds ends a run of SA total steps 0.
-  if (const std::string problem =
-          RunSettingsProblem(*fit, RunMethodOf(o.method), o.seconds.has_value());
+  if (const std::string problem = RunSettingsProblem(*fit, *o.method, o.seconds.has_value());
       !problem.empty()) {
     Complain(problem);
     return statusBad;
@@ -290,7 +289,7 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
   // As a run dialog opening: every fit's parameters are saved.
   for (int i = 0; i < fitlib.GetnFit(); ++i) fitlib.GetFit(i)->SaveParm();
   const int result = RunBatchFit(*fit, o, stderr);
-  if (RunChangedFit(result)) doc.runRecords.Set(*fit, {MethodName(RunMethodOf(o.method)), result});
+  if (RunChangedFit(result)) doc.runRecords.Set(*fit, {MethodName(*o.method), result});
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
@@ -365,7 +364,7 @@ int Run(const BatchOptions &o, char *programName) {
   if (!StoreFitOptions(doc, o)) return statusBad;
   if (!GuessParameters(doc, o)) return statusBad;
   int status = statusDone;
-  if (o.method != BatchMethod::None) {
+  if (o.method) {
     status = RunFit(doc, o);
     if (status == statusBad) return status;
   }

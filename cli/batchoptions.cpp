@@ -69,18 +69,17 @@ std::string_view OptionName(std::string_view arg) { return arg.substr(0, arg.fin
 
 bool IsLongOption(std::string_view arg) { return arg.size() > 2 && arg.substr(0, 2) == "--"; }
 
-bool AppliesTo(const Setting &setting, BatchMethod method) {
-  switch (method) {
-    case BatchMethod::CG:
+bool AppliesTo(const Setting &setting, std::optional<RunMethod> method) {
+  if (!method) return false;
+  switch (*method) {
+    case RunMethod::CG:
       return setting.cg;
-    case BatchMethod::SA:
+    case RunMethod::SA:
       return setting.sa;
-    case BatchMethod::LM:
-      return setting.lm;
-    case BatchMethod::None:
+    case RunMethod::LM:
       break;
   }
-  return false;
+  return setting.lm;
 }
 
 std::string MethodsOf(const Setting &setting) {
@@ -168,14 +167,8 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
   if (auto it = values.find("--guess"); it != values.end()) options.guess = it->second;
   if (auto it = values.find("--method"); it != values.end()) {
     const std::string &method = it->second;
-    if (method == "cg")
-      options.method = BatchMethod::CG;
-    else if (method == "sa")
-      options.method = BatchMethod::SA;
-    else if (method == "lm")
-      options.method = BatchMethod::LM;
-    else
-      return "unknown method '" + method + "' (use cg, sa or lm)";
+    options.method = MethodNamed(method);
+    if (!options.method) return "unknown method '" + method + "' (use cg, sa or lm)";
   }
   if (auto it = values.find("--columns"); it != values.end()) {
     options.columns = ReadColumns(it->second);
@@ -224,7 +217,7 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
 
 std::string CheckCombination(const BatchOptions &o,
                              const std::map<std::string, std::string> &values) {
-  const bool run = o.method != BatchMethod::None;
+  const bool run = o.method.has_value();
   if (run && o.fit.empty()) return "--method needs --fit, the fit to run";
   for (const Setting &setting : settings) {
     if (!setting.GivenIn(o)) continue;

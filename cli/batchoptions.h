@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "forms/datacolumns.h"
-
-enum class BatchMethod { None, CG, SA, LM };
+#include "run/runmethod.h"
 
 struct BatchOptions {
   std::string document;  // the document to start from; empty for a new one
   std::string fit;       // --fit: name or index of the fit to run, or name of the new fit
-  BatchMethod method = BatchMethod::None;
-  std::optional<double> seconds;  // stop the run after this long
+  std::optional<RunMethod> method;  // none: no run
+  std::optional<double> seconds;    // stop the run after this long
 
   // The run settings given; each is one whole number, finite, and an
   // integer where the setting counts.

@@ -21,24 +21,6 @@ constexpr const char *stoppedErrors =
 
 }  // namespace
 
-const char *MethodName(RunMethod method) {
-  switch (method) {
-    case RunMethod::CG:
-      return "cg";
-    case RunMethod::SA:
-      return "sa";
-    case RunMethod::LM:
-      break;
-  }
-  return "lm";
-}
-
-std::optional<RunMethod> MethodNamed(std::string_view name) {
-  for (RunMethod method : {RunMethod::CG, RunMethod::SA, RunMethod::LM})
-    if (name == MethodName(method)) return method;
-  return std::nullopt;
-}
-
 bool RunChangedFit(int result) { return result != kFitTooLarge && result != kFitNoErrorBars; }
 
 std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop) {

@@ -5,14 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "run/runmethod.h"
+
 class Cfit;
-
-enum class RunMethod { CG, SA, LM };
-
-// "cg", "sa" or "lm", as the report names a method.
-const char *MethodName(RunMethod method);
-// The method MethodName calls name; none for another text.
-std::optional<RunMethod> MethodNamed(std::string_view name);
 
 // Whether a run of the fit's results is kept as its last method's: not
 // when the run refused the fit and changed nothing.

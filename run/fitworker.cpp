@@ -21,7 +21,7 @@ std::string ModelFailure(Cfit &fit, const char *what) {
 
 }  // namespace
 
-CFitWorker::CFitWorker(Cfit &fit, Minimiser minimiser) : fit(fit), minimiser(minimiser) {}
+CFitWorker::CFitWorker(Cfit &fit, RunMethod method) : fit(fit), minimiser(MinimiserOf(method)) {}
 
 CFitWorker::~CFitWorker() {
   if (!thread.joinable()) return;

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "run/runmethod.h"
+
 class Cfit;
 
 class CFitWorker {
  public:
-  using Minimiser = int (Cfit::*)();
-
-  CFitWorker(Cfit &fit, Minimiser minimiser);
+  CFitWorker(Cfit &fit, RunMethod method);
   // Stops a run still going and waits for it, so no thread outlives the
   // worker and touches a fit that may be gone.
   ~CFitWorker();

@@ -6,8 +6,7 @@
 #include "pelko/pelkolib.h"
 
 CpelkoCGFitDlg::CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::CG, &Cfit::CGFit,
-                      QStringLiteral("CG Fit"), parent) {
+    : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::CG, QStringLiteral("CG Fit"), parent) {
   incrementEdit = AddSetting(QStringLiteral("Increment :"), QStringLiteral("incrementEdit"));
   toleranceEdit = AddSetting(QStringLiteral("Tolerance :"), QStringLiteral("toleranceEdit"));
   BuildLayout();

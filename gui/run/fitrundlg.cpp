@@ -48,13 +48,8 @@ QPushButton *Button(const QString &text, const QString &objectName, QWidget *par
 }  // namespace
 
 CpelkoFitRunDlg::CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, RunMethod method,
-                                 CFitWorker::Minimiser minimiser, const QString &title,
-                                 QWidget *parent)
-    : CpelkoDlg(title, parent),
-      doc(doc),
-      repaint(std::move(repaint)),
-      method(method),
-      minimiser(minimiser) {
+                                 const QString &title, QWidget *parent)
+    : CpelkoDlg(title, parent), doc(doc), repaint(std::move(repaint)), method(method) {
   setModal(true);
   fitCombo = new QComboBox(this);
   fitCombo->setObjectName(QStringLiteral("fitCombo"));
@@ -198,7 +193,7 @@ void CpelkoFitRunDlg::OnRun() {
   }
   // A step of its own, before the worker shares the fit.
   if (scopeChanged) doc.SetModifiedFlag();
-  fitThread = std::make_unique<CFitWorker>(*fit, minimiser);
+  fitThread = std::make_unique<CFitWorker>(*fit, method);
   watch = std::make_unique<CFitWatch>(*fit);
   runError = std::numeric_limits<double>::quiet_NaN();
   fitThread->Start();

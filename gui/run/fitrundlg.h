@@ -54,7 +54,7 @@ class CpelkoFitRunDlg : public CpelkoDlg {
 
  protected:
   CpelkoFitRunDlg(CpelkoDoc &doc, std::function<void()> repaint, RunMethod method,
-                  CFitWorker::Minimiser minimiser, const QString &title, QWidget *parent);
+                  const QString &title, QWidget *parent);
 
   // A setting box or a choice of (text, value) items, laid out in the order
   // of the calls.
@@ -99,7 +99,6 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   CpelkoDoc &doc;
   std::function<void()> repaint;
   RunMethod method;
-  CFitWorker::Minimiser minimiser;
   std::unique_ptr<CFitWorker> fitThread;
   std::unique_ptr<CFitWatch> watch;
   QTimer timer;

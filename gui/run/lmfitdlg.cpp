@@ -13,8 +13,7 @@
 #include "pelko/pelkolib.h"
 
 CpelkoLMFitDlg::CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::LM, &Cfit::LMFit,
-                      QStringLiteral("LM Fit"), parent) {
+    : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::LM, QStringLiteral("LM Fit"), parent) {
   maxIterEdit = AddSetting(QStringLiteral("Max. Iteration :"), QStringLiteral("maxIterEdit"));
   toleranceEdit = AddSetting(QStringLiteral("Tolerance :"), QStringLiteral("toleranceEdit"));
   errorsCombo = AddChoice(QStringLiteral("Std. errors :"), QStringLiteral("errorsCombo"),

@@ -6,8 +6,7 @@
 #include "pelko/pelkolib.h"
 
 CpelkoSAFitDlg::CpelkoSAFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
-    : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::SA, &Cfit::SAFit,
-                      QStringLiteral("SA Fit"), parent) {
+    : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::SA, QStringLiteral("SA Fit"), parent) {
   variationEdit = AddSetting(QStringLiteral("Max. Variation :"), QStringLiteral("variationEdit"));
   totalStepEdit = AddSetting(QStringLiteral("Total Step :"), QStringLiteral("totalStepEdit"));
   coolingStepEdit = AddSetting(QStringLiteral("Cooling Step :"), QStringLiteral("coolingStepEdit"));

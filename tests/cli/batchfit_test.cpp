@@ -11,7 +11,7 @@ namespace {
 TEST(RunSettings, GivenOnesReplaceTheFits) {
   Cgauss fit;
   BatchOptions o;
-  o.method = BatchMethod::CG;
+  o.method = RunMethod::CG;
   o.tolerance = 1e-7;
   StoreRunSettings(fit, o);
   double increment = 0, tolerance = 0;
@@ -19,7 +19,7 @@ TEST(RunSettings, GivenOnesReplaceTheFits) {
   EXPECT_EQ(increment, 0.1);
   EXPECT_EQ(tolerance, 1e-7);
 
-  o.method = BatchMethod::SA;
+  o.method = RunMethod::SA;
   o.variation = 0;
   o.totalSteps = 250;
   StoreRunSettings(fit, o);
@@ -31,7 +31,7 @@ TEST(RunSettings, GivenOnesReplaceTheFits) {
   EXPECT_EQ(total, 250);
   EXPECT_EQ(cooling, 10000);
 
-  o.method = BatchMethod::LM;
+  o.method = RunMethod::LM;
   o.maxIterations = 12;
   StoreRunSettings(fit, o);
   int maxIterations = 0;

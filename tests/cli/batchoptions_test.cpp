@@ -36,7 +36,7 @@ TEST(BatchOptions, ReadsEveryOption) {
   const BatchOptions &o = parse.options;
   EXPECT_EQ(o.document, "doc.pelko");
   EXPECT_EQ(o.fit, "Peak");
-  EXPECT_EQ(o.method, BatchMethod::SA);
+  EXPECT_EQ(o.method, RunMethod::SA);
   EXPECT_EQ(o.seconds, 2.5);
   EXPECT_EQ(o.variation, 0.2);
   EXPECT_EQ(o.temperature, -3);  // a value may begin with a minus
@@ -55,7 +55,7 @@ TEST(BatchOptions, BuildsAFitFromDataWithoutADocument) {
   ASSERT_EQ(parse.error, "");
   EXPECT_EQ(parse.options.document, "");
   EXPECT_EQ(parse.options.parameters, "1 2 3#");
-  EXPECT_EQ(parse.options.method, BatchMethod::None);
+  EXPECT_EQ(parse.options.method, std::nullopt);
   EXPECT_EQ(parse.options.width, 700);  // the main window's size
   EXPECT_EQ(parse.options.height, 600);
   EXPECT_EQ(parse.options.columns, std::nullopt);

@@ -19,7 +19,7 @@ class FitWorkerTest : public ::testing::Test {
 
 TEST_F(FitWorkerTest, PublishesTheResultOnlyWhenTheRunIsOver) {
   fit.SetSAParm(0.01, 1, 3, 10);
-  CFitWorker worker(fit, &Cfit::SAFit);
+  CFitWorker worker(fit, RunMethod::SA);
   EXPECT_FALSE(worker.Poll());
   worker.Start();
   ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
@@ -30,9 +30,9 @@ TEST_F(FitWorkerTest, PublishesTheResultOnlyWhenTheRunIsOver) {
 // The minimiser clears the stop flag as it begins; a stop asked for before
 // that must still end the run.
 TEST_F(FitWorkerTest, AStopRequestedAtOnceIsNotLost) {
-  for (CFitWorker::Minimiser minimiser : {&Cfit::SAFit, &Cfit::CGFit}) {
+  for (RunMethod method : {RunMethod::SA, RunMethod::CG}) {
     fit.SetCGParm(0.1, -1);  // never converges
-    CFitWorker worker(fit, minimiser);
+    CFitWorker worker(fit, method);
     worker.Start();
     worker.Stop();
     ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
@@ -42,7 +42,7 @@ TEST_F(FitWorkerTest, AStopRequestedAtOnceIsNotLost) {
 
 TEST_F(FitWorkerTest, DestroyingTheWorkerStopsItsRun) {
   {
-    CFitWorker worker(fit, &Cfit::SAFit);
+    CFitWorker worker(fit, RunMethod::SA);
     worker.Start();
   }
   EXPECT_EQ(fit.stop, 1);
@@ -74,7 +74,7 @@ class ThrowingModel : public Cfit {
 // The run fails with a message that names the model, the program goes on,
 // and the fit keeps the parameters it had: on one thread and on the pool.
 TEST(FitWorkerFailure, AModelThatThrowsFailsTheRunAndKeepsTheFit) {
-  for (CFitWorker::Minimiser minimiser : {&Cfit::SAFit, &Cfit::CGFit, &Cfit::LMFit}) {
+  for (RunMethod method : {RunMethod::SA, RunMethod::CG, RunMethod::LM}) {
     for (bool threadSafe : {false, true}) {
       SCOPED_TRACE(threadSafe);
       const int points = 40000;  // several chunks: the pool's threads evaluate
@@ -83,7 +83,7 @@ TEST(FitWorkerFailure, AModelThatThrowsFailsTheRunAndKeepsTheFit) {
       fit.AddParm(0.5, 0);
       fit.SetSAParm(0.1, 1, 0, 10);
       fit.SetCGParm(0.1, -1);
-      CFitWorker worker(fit, minimiser);
+      CFitWorker worker(fit, method);
       worker.Start();
       ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
       EXPECT_EQ(worker.Poll(), kFitFailed);
@@ -97,7 +97,7 @@ TEST(FitWorkerFailure, AModelThatThrowsFailsTheRunAndKeepsTheFit) {
 
 // A run that ends by itself has no failure to tell.
 TEST_F(FitWorkerTest, ARunThatEndsHasNoFailure) {
-  CFitWorker worker(fit, &Cfit::LMFit);
+  CFitWorker worker(fit, RunMethod::LM);
   worker.Start();
   ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
   EXPECT_EQ(worker.Poll(), kFitFinished);
