@@ -374,15 +374,22 @@ TEST(GuessPeaks, WidthWithALoneFirstPoint) {
   EXPECT_NEAR(g.parm[3], 2, 0.4);
 }
 
+// A Peaks fit of one Gaussian on a line, its parameters made up.
+Cfit *SpectrumFit(Cpelkolib &lib, Data &d) {
+  Cfit *fit = lib.AddFit("spectrum", "Peaks");
+  d = Sample("Peaks", {0, 30, 4, 1.0, 0, 5, 2, 0.1, 0, 0}, 0, 10, 150, 0.02);
+  for (int j = 0; j < d.n(); ++j) fit->AddData(d.x[j], d.y[j]);
+  for (double p : {1.0, 2.0, 3.0, 4.0, 5.0}) fit->AddParm(p, 0);
+  return fit;
+}
+
 // A stop request ends the fits of "auto"; with none fitted the guess fails
 // and the fit keeps its parameters. A guess without "auto" fits nothing
 // and is not stopped.
 TEST(GuessPeaks, AutoCountEndsOnAStopRequest) {
   Cpelkolib lib;
-  Cfit *fit = lib.AddFit("spectrum", "Peaks");
-  const Data d = Sample("Peaks", {0, 30, 4, 1.0, 0, 5, 2, 0.1, 0, 0}, 0, 10, 150, 0.02);
-  for (int j = 0; j < d.n(); ++j) fit->AddData(d.x[j], d.y[j]);
-  for (double p : {1.0, 2.0, 3.0, 4.0, 5.0}) fit->AddParm(p, 0);
+  Data d;
+  Cfit *fit = SpectrumFit(lib, d);
   const std::vector<double> before(fit->parm, fit->parm + 5);
   std::stop_source stop;
   stop.request_stop();
@@ -395,10 +402,8 @@ TEST(GuessPeaks, AutoCountEndsOnAStopRequest) {
 
 TEST(GuessFit, ReplacesTheParametersOnlyOnSuccess) {
   Cpelkolib lib;
-  Cfit *fit = lib.AddFit("spectrum", "Peaks");
-  const Data d = Sample("Peaks", {0, 30, 4, 1.0, 0, 5, 2, 0.1, 0, 0}, 0, 10, 150, 0.02);
-  for (int j = 0; j < d.n(); ++j) fit->AddData(d.x[j], d.y[j]);
-  for (double p : {1.0, 2.0, 3.0, 4.0, 5.0}) fit->AddParm(p, 0);
+  Data d;
+  Cfit *fit = SpectrumFit(lib, d);
   const std::vector<double> before(fit->parm, fit->parm + 5);
 
   const GuessResult bad = GuessFit(*fit, "Gauss*x");

@@ -44,17 +44,23 @@ void FillDocument(CpelkoDoc &doc, int points) {
   doc.plotStyle[3].markerWidth = 2;
 }
 
+// The graph of doc drawn by painter over size pixels; every figure drawn,
+// or those the sieve keeps.
+void PaintOn(QPainter &painter, CpelkoDoc &doc, bool everyFigure, QSize size) {
+  QPainterSurface surface(painter);
+  if (everyFigure) surface.DrawEveryFigure();
+  GraphLayout layout;
+  const TwipRect area = surface.AreaOf(size.width(), size.height());
+  GraphDrawer(doc, surface, layout).Paint(&area);
+}
+
 QImage Paint(CpelkoDoc &doc, bool everyFigure, QSize size = kSize) {
   QImage image(size, QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);
   image.setDotsPerMeterY(3780);
   image.fill(Qt::white);
   QPainter painter(&image);
-  QPainterSurface surface(painter);
-  if (everyFigure) surface.DrawEveryFigure();
-  GraphLayout layout;
-  const TwipRect area = surface.AreaOf(size.width(), size.height());
-  GraphDrawer(doc, surface, layout).Paint(&area);
+  PaintOn(painter, doc, everyFigure, size);
   return image;
 }
 
@@ -168,13 +174,7 @@ QByteArray Svg(CpelkoDoc &doc, bool everyFigure, QSize size) {
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setResolution(96);
   QPainter painter(&svg);
-  {
-    QPainterSurface surface(painter);
-    if (everyFigure) surface.DrawEveryFigure();
-    GraphLayout layout;
-    const TwipRect area = surface.AreaOf(size.width(), size.height());
-    GraphDrawer(doc, surface, layout).Paint(&area);
-  }
+  PaintOn(painter, doc, everyFigure, size);
   painter.end();
   return out.data();
 }
