@@ -37,41 +37,28 @@ std::string LookText(const FitLook &look, RunMethod method) {
 
 }  // namespace
 
-void StoreRunSettings(Cfit &fit, const BatchOptions &options) {
-  if (!options.method) return;
+RunSettings WithOptions(RunSettings settings, const BatchOptions &options) {
+  if (!options.method) return settings;
   switch (*options.method) {
-    case RunMethod::CG: {
-      double increment = 0, tolerance = 0;
-      fit.GetCGParm(&increment, &tolerance);
-      Override(options.increment, increment);
-      Override(options.tolerance, tolerance);
-      fit.SetCGParm(increment, tolerance);
+    case RunMethod::CG:
+      Override(options.increment, settings.cgIncrement);
+      Override(options.tolerance, settings.cgTolerance);
       break;
-    }
-    case RunMethod::SA: {
-      double variation = 0, temperature = 0;
-      int total = 0, cooling = 0;
-      fit.GetSAParm(&variation, &temperature, &total, &cooling);
-      Override(options.variation, variation);
-      Override(options.temperature, temperature);
-      Override(options.totalSteps, total);
-      Override(options.coolingSteps, cooling);
-      fit.SetSAParm(variation, temperature, total, cooling);
+    case RunMethod::SA:
+      Override(options.variation, settings.saVariation);
+      Override(options.temperature, settings.saTemperature);
+      Override(options.totalSteps, settings.saTotalSteps);
+      Override(options.coolingSteps, settings.saCoolingSteps);
       break;
-    }
-    case RunMethod::LM: {
-      int maxIterations = 0;
-      double tolerance = 0;
-      fit.GetLMParm(&maxIterations, &tolerance);
-      Override(options.maxIterations, maxIterations);
-      Override(options.tolerance, tolerance);
-      fit.SetLMParm(maxIterations, tolerance);
+    case RunMethod::LM:
+      Override(options.maxIterations, settings.lmMaxIterations);
+      Override(options.tolerance, settings.lmTolerance);
       break;
-    }
   }
+  return settings;
 }
 
-int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
+RunSummary RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
   const RunMethod method = options.method.value_or(RunMethod::CG);
   CFitWorker worker(fit, method);
   CFitWatch watch(fit);
@@ -83,8 +70,8 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
                       : Clock::time_point::max();
   Clock::time_point nextTick = start + tick;
   bool stopping = false;
-  std::optional<int> result;
-  while (!(result = worker.Poll())) {
+  std::optional<RunSummary> run;
+  while (!(run = worker.Poll())) {
     const Clock::time_point now = Clock::now();
     if (!stopping && now >= stopAt) {
       worker.Stop();
@@ -101,15 +88,8 @@ int RunBatchFit(Cfit &fit, const BatchOptions &options, std::FILE *progress) {
     }
     std::this_thread::sleep_for(poll);
   }
-  // The run is over: the fit is read without its lock.
-  const FitLook look = LookAt(fit);
-  int iterationLimit = 0;
-  double tolerance = 0;
-  fit.GetLMParm(&iterationLimit, &tolerance);
-  const std::string outcome = worker.Failure().empty()
-                                  ? OutcomeText(method, *result, look.error, iterationLimit)
-                                  : worker.Failure();
-  std::fprintf(progress, "%s\n%s\n", outcome.c_str(), LookText(look, method).c_str());
+  const FitLook look{run->error, run->correlation, run->temperature};
+  std::fprintf(progress, "%s\n%s\n", OutcomeText(*run).c_str(), LookText(look, method).c_str());
   std::fflush(progress);
-  return *result;
+  return *run;
 }

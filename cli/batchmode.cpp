@@ -279,22 +279,26 @@ int RunFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("the fit " + Quoted(fit->name) + " cannot run: " + problem);
     return statusBad;
   }
-  StoreRunSettings(*fit, o);
+  const RunSettings settings = WithOptions(RunSettings::Of(*fit), o);
   // Only --seconds ends a run of SA total steps 0.
-  if (const std::string problem = RunSettingsProblem(*fit, *o.method, o.seconds.has_value());
+  if (const std::string problem = settings.Problem(*o.method, o.seconds.has_value());
       !problem.empty()) {
     Complain(problem);
     return statusBad;
   }
+  if (!settings.WriteTo(*fit)) {
+    Complain("Allocation failure.");
+    return statusBad;
+  }
   // As a run dialog opening: every fit's parameters are saved.
   for (int i = 0; i < fitlib.GetnFit(); ++i) fitlib.GetFit(i)->SaveParm();
-  const int result = RunBatchFit(*fit, o, stderr);
-  if (RunChangedFit(result)) doc.runRecords.Set(*fit, {MethodName(*o.method), result});
+  const RunSummary run = RunBatchFit(*fit, o, stderr);
+  if (run.ChangedFit()) doc.runRecords.Set(*fit, {MethodName(*o.method), run.outcome});
   doc.SetModifiedFlag(true);
   PrintParameters(*fit, o.method);
   std::fflush(stdout);
-  if (result == kFitIterationLimit) return statusIterationLimit;
-  return result == kFitFailed || result == kFitTooLarge ? statusFailed : statusDone;
+  if (run.HitIterationLimit()) return statusIterationLimit;
+  return run.outcome == kFitFailed || run.outcome == kFitTooLarge ? statusFailed : statusDone;
 }
 
 // The files asked for, each looked at (a pipe opened) before the run.

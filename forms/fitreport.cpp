@@ -25,11 +25,8 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
     r.method = run->method;
     r.status = OutcomeName(run->result);
     // A method a later program named has no texts of its own: CG's serve.
-    int iterationLimit = 0;
-    double tolerance = 0;
-    fit.GetLMParm(&iterationLimit, &tolerance);
-    r.outcome = OutcomeText(MethodNamed(run->method).value_or(RunMethod::CG), run->result,
-                            fit.Error(), iterationLimit);
+    r.outcome = OutcomeText(
+        RunSummary::Of(fit, MethodNamed(run->method).value_or(RunMethod::CG), run->result));
     r.converged = run->result == kFitFinished;
   }
   r.weights = fit.GetWeights();

@@ -6,28 +6,19 @@
 #include <string_view>
 
 #include "run/runmethod.h"
+#include "run/runsummary.h"
 
 class Cfit;
 
-// Whether a run of the fit's results is kept as its last method's: not
-// when the run refused the fit and changed nothing.
-bool RunChangedFit(int result);
+// The state a run dialog shows when a run has ended. A stopped run leaves
+// the state empty, but for LM, whose standard errors then belong to the
+// point where it stopped.
+std::string RunStateText(const RunSummary &run);
 
-// Why the fit's settings for method cannot start a run, one sentence; empty
-// when they can. The minimisers' own rules stay: SA total steps 0 runs until
-// it is stopped (allowed when canStop), cooling steps 0 never cools, a CG
-// increment of 0 collapses the bracket.
-std::string RunSettingsProblem(Cfit &fit, RunMethod method, bool canStop);
-
-// The state a run dialog shows when a run has ended with result, at the
-// fit's error; iterationLimit is the LM setting the run had. A stopped run
-// leaves the state empty, but for LM, whose standard errors then belong to
-// the point where it stopped.
-std::string RunStateText(RunMethod method, int result, double error, int iterationLimit);
-
-// The outcome line of scripted use and of the Results window: the state
-// texts, one for a stopped run, and one for a result it does not know.
-std::string OutcomeText(RunMethod method, int result, double error, int iterationLimit);
+// The outcome line of scripted use, the run dialogs and the Results window:
+// why the model failed the run, or the state texts, one for a stopped run
+// and one for a result it does not know.
+std::string OutcomeText(const RunSummary &run);
 
 // A run's result in a word or two, as the report's status gives it:
 // "finished", "stopped", "failed", ...; "result N" for one it does not know.

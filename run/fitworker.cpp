@@ -21,18 +21,18 @@ std::string ModelFailure(Cfit &fit, const char *what) {
 
 }  // namespace
 
-CFitWorker::CFitWorker(Cfit &fit, RunMethod method) : fit(fit), minimiser(MinimiserOf(method)) {}
+CFitWorker::CFitWorker(Cfit &fit, RunMethod method) : fit(fit), method(method) {}
 
 CFitWorker::~CFitWorker() {
   if (!thread.joinable()) return;
   Stop();
-  while (!Poll()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   thread.join();
 }
 
 void CFitWorker::Start() {
   startParms.assign(fit.parm, fit.parm + fit.nExp * fit.nParm);
-  thread = std::thread([this] {
+  thread = std::thread([this, minimiser = MinimiserOf(method)] {
     try {
       result = (fit.*minimiser)();
     } catch (const std::bad_alloc &) {
@@ -60,8 +60,13 @@ void CFitWorker::Stop() {
   fit.SetStop();
 }
 
-std::optional<int> CFitWorker::Poll() {
-  if (finished.load(std::memory_order_acquire)) return result;
+bool CFitWorker::Finished() {
+  if (finished.load(std::memory_order_acquire)) return true;
   if (stopping) fit.SetStop();
-  return std::nullopt;
+  return false;
+}
+
+std::optional<RunSummary> CFitWorker::Poll() {
+  if (!summary && Finished()) summary = RunSummary::Of(fit, method, result, failure);
+  return summary;
 }

@@ -1,6 +1,7 @@
 // One minimiser run on a thread of its own. The thread starts only when
 // Start is called, so the owner has recorded the worker before the run can
-// begin; the minimiser's result is published when it returns. A model that
+// begin; the minimiser's result is published when it returns, with a
+// summary of the fit as the run left it. A model that
 // throws (a plug-in's) fails the run: its parameters are put back as they
 // were at Start, and Failure says what happened.
 #pragma once
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "run/runmethod.h"
+#include "run/runsummary.h"
 
 class Cfit;
 
@@ -29,20 +31,20 @@ class CFitWorker {
   // Asks the run to stop. The minimiser clears the fit's stop flag when it
   // begins, so a request made before that would be lost: Poll repeats it.
   void Stop();
-  // The minimiser's result, or nothing while the run is not over.
-  std::optional<int> Poll();
-  // Once Poll has a result: why the model failed the run, or empty.
-  const std::string &Failure() const { return failure; }
+  // How the run ended, or nothing while it is not over.
+  std::optional<RunSummary> Poll();
 
  private:
   void Fail(std::string why);
+  bool Finished();
 
   Cfit &fit;
-  Minimiser minimiser;
+  RunMethod method;
   bool stopping = false;
   int result = 0;
   std::string failure;
   std::vector<double> startParms;
   std::atomic<bool> finished{false};
+  std::optional<RunSummary> summary;
   std::thread thread;
 };

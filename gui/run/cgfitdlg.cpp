@@ -3,8 +3,6 @@
 #include <QLineEdit>
 #include <utility>
 
-#include "pelko/pelkolib.h"
-
 CpelkoCGFitDlg::CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
     : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::CG, QStringLiteral("CG Fit"), parent) {
   incrementEdit = AddSetting(QStringLiteral("Increment :"), QStringLiteral("incrementEdit"));
@@ -12,17 +10,13 @@ CpelkoCGFitDlg::CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QW
   BuildLayout();
 }
 
-void CpelkoCGFitDlg::ShowSettings(Cfit &fit) {
-  double increment = 0, tolerance = 0;
-  fit.GetCGParm(&increment, &tolerance);
-  ShowDouble(*incrementEdit, increment);
-  ShowDouble(*toleranceEdit, tolerance);
+void CpelkoCGFitDlg::ShowSettings(const RunSettings &settings) {
+  ShowDouble(*incrementEdit, settings.cgIncrement);
+  ShowDouble(*toleranceEdit, settings.cgTolerance);
 }
 
-void CpelkoCGFitDlg::StoreSettings(Cfit &fit) {
-  const double increment = ReadDouble(*incrementEdit);
-  const double tolerance = ReadDouble(*toleranceEdit);
-  fit.SetCGParm(increment, tolerance);
-  ShowDouble(*incrementEdit, increment);
-  ShowDouble(*toleranceEdit, tolerance);
+void CpelkoCGFitDlg::ReadSettings(RunSettings &settings) {
+  settings.cgIncrement = ReadDouble(*incrementEdit);
+  settings.cgTolerance = ReadDouble(*toleranceEdit);
+  ShowSettings(settings);
 }

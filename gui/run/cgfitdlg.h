@@ -10,8 +10,8 @@ class CpelkoCGFitDlg : public CpelkoFitRunDlg {
   explicit CpelkoCGFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent = nullptr);
 
  protected:
-  void ShowSettings(Cfit &fit) override;
-  void StoreSettings(Cfit &fit) override;
+  void ShowSettings(const RunSettings &settings) override;
+  void ReadSettings(RunSettings &settings) override;
 
  private:
   QLineEdit *incrementEdit;

@@ -147,8 +147,9 @@ Cfit *CpelkoFitRunDlg::SelectedFit() const {
 void CpelkoFitRunDlg::ShowState() {
   Cfit *fit = SelectedFit();
   if (!fit) return;
-  ShowSettings(*fit);
-  weightRange->Show(*fit);
+  const RunSettings settings = RunSettings::Of(*fit);
+  ShowSettings(settings);
+  weightRange->Show(settings);
   ShowObjective(*fit);
   ShowResult(*fit);
 }
@@ -173,17 +174,20 @@ void CpelkoFitRunDlg::OnRun() {
   if (fitThread) return;
   Cfit *fit = SelectedFit();
   if (!fit || fit->GetnExp() < 1 || fit->GetnData() < 1) return;
-  // The boxes are checked in the fit and taken back unless the run starts:
-  // a refused run changes neither the fit nor the document.
+  // The boxes are read into settings of their own, checked, and written
+  // into the fit to check its points; they are taken back unless the run
+  // starts: a refused run changes neither the fit nor the document.
   const RunSettings kept = RunSettings::Of(*fit);
-  bool scopeChanged = false;
-  std::string problem = weightRange->Store(*fit, scopeChanged);
+  RunSettings wanted = kept;
+  std::string problem = weightRange->Read(wanted);
   if (problem.empty()) {
-    StoreSettings(*fit);
+    weightRange->Show(wanted);
+    ReadSettings(wanted);
     // Stop ends a run of SA total steps 0.
-    problem = RunSettingsProblem(*fit, method, true);
+    problem = wanted.Problem(method, true);
   }
-  if (problem.empty()) problem = RunPointsProblem(*fit);
+  if (problem.empty())
+    problem = wanted.WriteTo(*fit) ? RunPointsProblem(*fit) : "Allocation failure.";
   if (!problem.empty()) {
     // Out of memory the fit may keep what was written: the undo history
     // then takes it as an edit, so that it still describes the document.
@@ -191,8 +195,9 @@ void CpelkoFitRunDlg::OnRun() {
     ShowMessage(this, problem);
     return;
   }
-  // A step of its own, before the worker shares the fit.
-  if (scopeChanged) doc.SetModifiedFlag();
+  // New weights or a new range are a step of their own, before the worker
+  // shares the fit.
+  if (wanted.ScopeDiffers(kept)) doc.SetModifiedFlag();
   fitThread = std::make_unique<CFitWorker>(*fit, method);
   watch = std::make_unique<CFitWatch>(*fit);
   runError = std::numeric_limits<double>::quiet_NaN();
@@ -225,8 +230,8 @@ void CpelkoFitRunDlg::OnTimer() {
   if (!fitThread) return;
   Cfit *fit = SelectedFit();
   if (!fit) return;
-  if (const std::optional<int> result = fitThread->Poll())
-    EndRun(*fit, *result);
+  if (const std::optional<RunSummary> run = fitThread->Poll())
+    EndRun(*fit, *run);
   else
     ShowRunning(*fit);
 }
@@ -243,25 +248,20 @@ void CpelkoFitRunDlg::ShowRunning(Cfit &fit) {
   if (updateGraphCheck->isChecked()) repaint();
 }
 
-void CpelkoFitRunDlg::EndRun(Cfit &fit, int result) {
-  const std::string failure = fitThread->Failure();
+void CpelkoFitRunDlg::EndRun(Cfit &fit, const RunSummary &run) {
   watch.reset();
   fitThread.reset();
   timer.stop();
-  if (RunChangedFit(result)) {
-    doc.runRecords.Set(fit, {MethodName(method), result});
+  if (run.ChangedFit()) {
+    doc.runRecords.Set(fit, {MethodName(method), run.outcome});
     lastRunFit = fitCombo->currentIndex();
   }
   doc.SetModifiedFlag();
-  const FitLook look = LookAt(fit);  // the run is over: no lock needed
+  const FitLook look{run.error, run.correlation, run.temperature};
   ShowProgress(look);
-  int iterationLimit = 0;
-  double tolerance = 0;
-  fit.GetLMParm(&iterationLimit, &tolerance);
-  stateEdit->setText(QString::fromStdString(
-      failure.empty() ? OutcomeText(method, result, look.error, iterationLimit) : failure));
-  if (!failure.empty()) ShowMessage(this, failure);
-  if (result != kFitStopped) QApplication::beep();
+  stateEdit->setText(QString::fromStdString(OutcomeText(run)));
+  if (!run.failure.empty()) ShowMessage(this, run.failure);
+  if (run.outcome != kFitStopped) QApplication::beep();
   ShowValues(look);
   ShowResult(fit);
   SetRunning(false);

@@ -17,6 +17,7 @@
 #include "gui/pelkodlg.h"
 #include "run/fitwatch.h"
 #include "run/fitworker.h"
+#include "run/runsettings.h"
 
 class CpelkoDoc;
 class Cfit;
@@ -65,10 +66,10 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   // selects the last fit. Subclasses call it once their setting boxes exist.
   void BuildLayout();
 
-  // Fill the setting boxes from the fit.
-  virtual void ShowSettings(Cfit &fit) = 0;
-  // Read the setting boxes into the fit and show the doubles back.
-  virtual void StoreSettings(Cfit &fit) = 0;
+  // Fill the setting boxes from a fit's settings.
+  virtual void ShowSettings(const RunSettings &settings) = 0;
+  // Read the setting boxes into settings and show the doubles read back.
+  virtual void ReadSettings(RunSettings &settings) = 0;
   // What the run changes in the settings, shown on every tick and at the end.
   virtual void ShowProgress(const FitLook &) {}
   // A subclass's own widget, laid out under the error and correlation boxes;
@@ -93,7 +94,7 @@ class CpelkoFitRunDlg : public CpelkoDlg {
   void OnStop();
   void OnInitialize();
   void ShowRunning(Cfit &fit);
-  void EndRun(Cfit &fit, int result);
+  void EndRun(Cfit &fit, const RunSummary &run);
   void SetRunning(bool running);
 
   CpelkoDoc &doc;

@@ -37,22 +37,18 @@ CpelkoLMFitDlg::CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QW
   BuildLayout();
 }
 
-void CpelkoLMFitDlg::ShowSettings(Cfit &fit) {
-  int maxIter = 0;
-  double tolerance = 0;
-  fit.GetLMParm(&maxIter, &tolerance);
-  ShowInt(*maxIterEdit, maxIter);
-  ShowDouble(*toleranceEdit, tolerance);
-  errorsCombo->setCurrentIndex(std::max(0, errorsCombo->findData(fit.GetErrorScaling())));
+void CpelkoLMFitDlg::ShowSettings(const RunSettings &settings) {
+  ShowInt(*maxIterEdit, settings.lmMaxIterations);
+  ShowDouble(*toleranceEdit, settings.lmTolerance);
+  errorsCombo->setCurrentIndex(std::max(0, errorsCombo->findData(settings.errorScaling)));
 }
 
-void CpelkoLMFitDlg::StoreSettings(Cfit &fit) {
-  const int maxIter = ReadInt(*maxIterEdit);
-  const double tolerance = ReadDouble(*toleranceEdit);
-  fit.SetLMParm(maxIter, tolerance);
-  fit.SetErrorScaling(errorsCombo->currentData().toInt());
-  ShowInt(*maxIterEdit, maxIter);
-  ShowDouble(*toleranceEdit, tolerance);
+void CpelkoLMFitDlg::ReadSettings(RunSettings &settings) {
+  settings.lmMaxIterations = ReadInt(*maxIterEdit);
+  settings.lmTolerance = ReadDouble(*toleranceEdit);
+  settings.errorScaling = errorsCombo->currentData().toInt();
+  ShowInt(*maxIterEdit, settings.lmMaxIterations);
+  ShowDouble(*toleranceEdit, settings.lmTolerance);
 }
 
 void CpelkoLMFitDlg::ShowResult(Cfit &fit) {

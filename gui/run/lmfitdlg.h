@@ -15,8 +15,8 @@ class CpelkoLMFitDlg : public CpelkoFitRunDlg {
   explicit CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent = nullptr);
 
  protected:
-  void ShowSettings(Cfit &fit) override;
-  void StoreSettings(Cfit &fit) override;
+  void ShowSettings(const RunSettings &settings) override;
+  void ReadSettings(RunSettings &settings) override;
   void ShowResult(Cfit &fit) override;
 
  private:

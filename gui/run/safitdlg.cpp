@@ -3,8 +3,6 @@
 #include <QLineEdit>
 #include <utility>
 
-#include "pelko/pelkolib.h"
-
 CpelkoSAFitDlg::CpelkoSAFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
     : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::SA, QStringLiteral("SA Fit"), parent) {
   variationEdit = AddSetting(QStringLiteral("Max. Variation :"), QStringLiteral("variationEdit"));
@@ -14,22 +12,20 @@ CpelkoSAFitDlg::CpelkoSAFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QW
   BuildLayout();
 }
 
-void CpelkoSAFitDlg::ShowSettings(Cfit &fit) {
-  double variation = 0, temperature = 0;
-  int total = 0, cooling = 0;
-  fit.GetSAParm(&variation, &temperature, &total, &cooling);
-  ShowDouble(*variationEdit, variation);
-  ShowInt(*totalStepEdit, total);
-  ShowInt(*coolingStepEdit, cooling);
-  ShowDouble(*temperatureEdit, temperature);
+void CpelkoSAFitDlg::ShowSettings(const RunSettings &settings) {
+  ShowDouble(*variationEdit, settings.saVariation);
+  ShowInt(*totalStepEdit, settings.saTotalSteps);
+  ShowInt(*coolingStepEdit, settings.saCoolingSteps);
+  ShowDouble(*temperatureEdit, settings.saTemperature);
 }
 
-void CpelkoSAFitDlg::StoreSettings(Cfit &fit) {
-  const double variation = ReadDouble(*variationEdit);
-  const double temperature = ReadDouble(*temperatureEdit);
-  fit.SetSAParm(variation, temperature, ReadInt(*totalStepEdit), ReadInt(*coolingStepEdit));
-  ShowDouble(*variationEdit, variation);
-  ShowDouble(*temperatureEdit, temperature);
+void CpelkoSAFitDlg::ReadSettings(RunSettings &settings) {
+  settings.saVariation = ReadDouble(*variationEdit);
+  settings.saTotalSteps = ReadInt(*totalStepEdit);
+  settings.saCoolingSteps = ReadInt(*coolingStepEdit);
+  settings.saTemperature = ReadDouble(*temperatureEdit);
+  ShowDouble(*variationEdit, settings.saVariation);
+  ShowDouble(*temperatureEdit, settings.saTemperature);
 }
 
 void CpelkoSAFitDlg::ShowProgress(const FitLook &look) {

@@ -11,8 +11,8 @@ class CpelkoSAFitDlg : public CpelkoFitRunDlg {
   explicit CpelkoSAFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent = nullptr);
 
  protected:
-  void ShowSettings(Cfit &fit) override;
-  void StoreSettings(Cfit &fit) override;
+  void ShowSettings(const RunSettings &settings) override;
+  void ReadSettings(RunSettings &settings) override;
   void ShowProgress(const FitLook &look) override;
 
  private:

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
-#include <cmath>
 
 #include "forms/fitrangetext.h"
 #include "pelko/pelkolib.h"
+#include "run/runsettings.h"
 
 namespace {
 
@@ -18,9 +18,6 @@ QLineEdit *EndEdit(const QString &objectName, QWidget *parent) {
   edit->setPlaceholderText(QStringLiteral("open"));
   return edit;
 }
-
-// The engine takes any end that is not finite as open.
-bool SameEnd(double a, double b) { return a == b || (!std::isfinite(a) && !std::isfinite(b)); }
 
 }  // namespace
 
@@ -44,32 +41,19 @@ CWeightRangeBox::CWeightRangeBox(QWidget *parent) : QWidget(parent) {
   layout->addWidget(hiEdit);
 }
 
-void CWeightRangeBox::Show(Cfit &fit) {
-  double lo = 0, hi = 0;
-  fit.GetRange(&lo, &hi);
-  weightCombo->setCurrentIndex(std::max(0, weightCombo->findData(fit.GetWeights())));
-  loEdit->setText(QString::fromStdString(FitRangeEndText(lo)));
-  hiEdit->setText(QString::fromStdString(FitRangeEndText(hi)));
+void CWeightRangeBox::Show(const RunSettings &settings) {
+  weightCombo->setCurrentIndex(std::max(0, weightCombo->findData(settings.weights)));
+  loEdit->setText(QString::fromStdString(FitRangeEndText(settings.rangeLo)));
+  hiEdit->setText(QString::fromStdString(FitRangeEndText(settings.rangeHi)));
 }
 
-std::string CWeightRangeBox::Store(Cfit &fit, bool &changed) {
-  changed = false;
+std::string CWeightRangeBox::Read(RunSettings &settings) const {
   const FitRangeRead range =
       ReadFitRange(loEdit->text().toStdString(), hiEdit->text().toStdString());
   if (!range.problem.empty()) return range.problem;
-  const int weights = weightCombo->currentData().toInt();
-  const int oldWeights = fit.GetWeights();
-  double lo = 0, hi = 0;
-  fit.GetRange(&lo, &hi);
-  if (weights != oldWeights || !SameEnd(lo, range.lo) || !SameEnd(hi, range.hi)) {
-    if (!fit.SetWeights(weights)) return "Allocation failure.";
-    if (!fit.SetRange(range.lo, range.hi)) {
-      fit.SetWeights(oldWeights);
-      return "Allocation failure.";
-    }
-    changed = true;
-  }
-  Show(fit);
+  settings.weights = weightCombo->currentData().toInt();
+  settings.rangeLo = range.lo;
+  settings.rangeHi = range.hi;
   return {};
 }
 

@@ -1,12 +1,12 @@
 // The weights (none, error bars, Poisson) and the fit range (Lo, Hi; an
-// empty box is an open end) of the run dialogs: shows a fit's settings and writes the boxes into
-// the fit when a run starts.
+// empty box is an open end) of the run dialogs: shows a fit's run settings
+// and reads the boxes into them when a run starts.
 #pragma once
 
 #include <QWidget>
 #include <string>
 
-class Cfit;
+struct RunSettings;
 class QComboBox;
 class QLineEdit;
 
@@ -16,11 +16,10 @@ class CWeightRangeBox : public QWidget {
  public:
   explicit CWeightRangeBox(QWidget *parent = nullptr);
 
-  void Show(Cfit &fit);
-  // Writes the boxes into the fit. Returns why they cannot be written (a
-  // range that is not one, no memory), with the fit unchanged; else empty,
-  // and changed tells whether the fit's settings are new.
-  std::string Store(Cfit &fit, bool &changed);
+  void Show(const RunSettings &settings);
+  // Reads the boxes into settings. Returns why they cannot be read (a range
+  // that is not one), with settings unchanged; else empty.
+  std::string Read(RunSettings &settings) const;
   // Read-only while a run is active.
   void SetRunning(bool running);
 

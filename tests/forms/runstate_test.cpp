@@ -1,4 +1,4 @@
-// Which run settings may start a run, and the texts of its outcome.
+// The texts of a run: its outcome, its progress, and why its points cannot start it.
 #include "forms/runstate.h"
 
 #include <gtest/gtest.h>
@@ -14,74 +14,6 @@
 #include "tests/support/nonfinite.h"
 
 namespace {
-
-struct SettingsCase {
-  const char *name;
-  RunMethod method;
-  std::function<void(Cfit &)> set;
-  bool canStop;
-  std::string problem;  // empty: the run may start
-};
-
-class RunSettings : public ::testing::TestWithParam<SettingsCase> {};
-
-TEST_P(RunSettings, RefusesWhatNoRunCanUse) {
-  Cpelkolib lib;
-  Cfit *fit = lib.AddFit("A", 0);
-  ASSERT_NE(fit, nullptr);
-  GetParam().set(*fit);
-  EXPECT_EQ(RunSettingsProblem(*fit, GetParam().method, GetParam().canStop), GetParam().problem);
-}
-
-auto SA(double variation, double temperature, int total, int cooling) {
-  return [=](Cfit &fit) { fit.SetSAParm(variation, temperature, total, cooling); };
-}
-auto CG(double increment, double tolerance) {
-  return [=](Cfit &fit) { fit.SetCGParm(increment, tolerance); };
-}
-auto LM(int iterations, double tolerance) {
-  return [=](Cfit &fit) { fit.SetLMParm(iterations, tolerance); };
-}
-
-const std::string negative = " must be a number of 0 or more.";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunSettings,
-    ::testing::Values(SettingsCase{"SAUsual", RunMethod::SA, SA(0.1, 1, 1000, 10), false, ""},
-                      SettingsCase{"SAZeros", RunMethod::SA, SA(0, 0, 1, 0), false, ""},
-                      SettingsCase{"SAEndlessInADialog", RunMethod::SA, SA(0.1, 1, 0, 10), true,
-                                   ""},
-                      SettingsCase{"SAEndlessWithoutStop", RunMethod::SA, SA(0.1, 1, 0, 10), false,
-                                   "Total steps 0 runs until it is stopped: give a time limit."},
-                      SettingsCase{"SANegativeTemperature", RunMethod::SA, SA(0.1, -1, 10, 1), true,
-                                   "The temperature" + negative},
-                      SettingsCase{"SAInfiniteTemperature", RunMethod::SA, SA(0.1, inf, 10, 1),
-                                   true, "The temperature" + negative},
-                      SettingsCase{"SANanVariation", RunMethod::SA, SA(kNaN, 1, 10, 1), true,
-                                   "The variation" + negative},
-                      SettingsCase{"SANegativeVariation", RunMethod::SA, SA(-0.5, 1, 10, 1), true,
-                                   "The variation" + negative},
-                      SettingsCase{"SANegativeTotal", RunMethod::SA, SA(0.1, 1, -1, 1), true,
-                                   "The total steps" + negative},
-                      SettingsCase{"SANegativeCooling", RunMethod::SA, SA(0.1, 1, 10, -3), true,
-                                   "The cooling steps" + negative},
-                      SettingsCase{"CGUsual", RunMethod::CG, CG(0.1, 1e-6), false, ""},
-                      SettingsCase{"CGZeroIncrement", RunMethod::CG, CG(0, 0), false, ""},
-                      SettingsCase{"CGNegativeTolerance", RunMethod::CG, CG(0.1, -1e-6), true,
-                                   "The tolerance" + negative},
-                      SettingsCase{"CGNanTolerance", RunMethod::CG, CG(0.1, kNaN), true,
-                                   "The tolerance" + negative},
-                      SettingsCase{"LMUsual", RunMethod::LM, LM(100, 1e-8), false, ""},
-                      SettingsCase{"LMOneIteration", RunMethod::LM, LM(1, 0), false, ""},
-                      SettingsCase{"LMNoIterations", RunMethod::LM, LM(0, 1e-8), true,
-                                   "The iterations must be 1 or more."},
-                      SettingsCase{"LMNegativeIterations", RunMethod::LM, LM(-5, 1e-8), true,
-                                   "The iterations must be 1 or more."},
-                      SettingsCase{"LMInfiniteTolerance", RunMethod::LM, LM(100, inf), true,
-                                   "The tolerance" + negative},
-                      SettingsCase{"LMNegativeTolerance", RunMethod::LM, LM(100, -1), true,
-                                   "The tolerance" + negative}),
-    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RunOutcome, TellsEachEndApart) {
   const struct {
@@ -112,10 +44,16 @@ TEST(RunOutcome, TellsEachEndApart) {
       {RunMethod::CG, 42, 2.0, "", "The run ended with result 42."},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(RunStateText(c.method, c.result, c.error, 250), c.state)
-        << c.result << " " << c.error;
-    EXPECT_EQ(OutcomeText(c.method, c.result, c.error, 250), c.outcome)
-        << c.result << " " << c.error;
+    RunSummary run;
+    run.method = c.method;
+    run.outcome = c.result;
+    run.error = c.error;
+    run.iterationLimit = 250;
+    EXPECT_EQ(RunStateText(run), c.state) << c.result << " " << c.error;
+    EXPECT_EQ(OutcomeText(run), c.outcome) << c.result << " " << c.error;
+    // A model that failed the run says so, whatever the minimiser gave.
+    run.failure = "The model X failed during the run.";
+    EXPECT_EQ(OutcomeText(run), run.failure);
   }
 }
 
@@ -177,9 +115,16 @@ TEST(RunMethodNames, AreTheReportsAndOnlyRefusalsLeaveTheFitAlone) {
   EXPECT_STREQ(MethodName(RunMethod::CG), "cg");
   EXPECT_STREQ(MethodName(RunMethod::SA), "sa");
   EXPECT_STREQ(MethodName(RunMethod::LM), "lm");
-  for (int result : {kFitFinished, kFitStopped, kFitFailed, kFitIterationLimit})
-    EXPECT_TRUE(RunChangedFit(result));
-  for (int result : {kFitTooLarge, kFitNoErrorBars}) EXPECT_FALSE(RunChangedFit(result));
+  RunSummary run;
+  for (int result : {kFitFinished, kFitStopped, kFitFailed, kFitIterationLimit}) {
+    run.outcome = result;
+    EXPECT_TRUE(run.ChangedFit());
+    EXPECT_EQ(run.HitIterationLimit(), result == kFitIterationLimit);
+  }
+  for (int result : {kFitTooLarge, kFitNoErrorBars}) {
+    run.outcome = result;
+    EXPECT_FALSE(run.ChangedFit());
+  }
 }
 
 }  // namespace

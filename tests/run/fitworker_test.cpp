@@ -23,8 +23,13 @@ TEST_F(FitWorkerTest, PublishesTheResultOnlyWhenTheRunIsOver) {
   EXPECT_FALSE(worker.Poll());
   worker.Start();
   ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
-  EXPECT_EQ(worker.Poll(), kFitFinished);
-  EXPECT_EQ(fit.GetCount(), 3);
+  const RunSummary run = *worker.Poll();
+  EXPECT_EQ(run.outcome, kFitFinished);
+  EXPECT_EQ(run.method, RunMethod::SA);
+  EXPECT_EQ(run.count, 3);
+  EXPECT_EQ(run.error, fit.Error());
+  EXPECT_EQ(run.correlation, fit.Correlation());
+  EXPECT_FALSE(run.HitIterationLimit());
 }
 
 // The minimiser clears the stop flag as it begins; a stop asked for before
@@ -36,7 +41,7 @@ TEST_F(FitWorkerTest, AStopRequestedAtOnceIsNotLost) {
     worker.Start();
     worker.Stop();
     ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
-    EXPECT_EQ(worker.Poll(), kFitStopped);
+    EXPECT_EQ(worker.Poll()->outcome, kFitStopped);
   }
 }
 
@@ -86,8 +91,8 @@ TEST(FitWorkerFailure, AModelThatThrowsFailsTheRunAndKeepsTheFit) {
       CFitWorker worker(fit, method);
       worker.Start();
       ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
-      EXPECT_EQ(worker.Poll(), kFitFailed);
-      EXPECT_EQ(worker.Failure(),
+      EXPECT_EQ(worker.Poll()->outcome, kFitFailed);
+      EXPECT_EQ(worker.Poll()->failure,
                 "The model Thrower failed during the run: no value here. Its parameters are as "
                 "they were before the run.");
       EXPECT_EQ(fit.parm[0], 0.5);
@@ -100,8 +105,8 @@ TEST_F(FitWorkerTest, ARunThatEndsHasNoFailure) {
   CFitWorker worker(fit, RunMethod::LM);
   worker.Start();
   ASSERT_TRUE(WaitUntil([&worker] { return worker.Poll().has_value(); }));
-  EXPECT_EQ(worker.Poll(), kFitFinished);
-  EXPECT_EQ(worker.Failure(), "");
+  EXPECT_EQ(worker.Poll()->outcome, kFitFinished);
+  EXPECT_EQ(worker.Poll()->failure, "");
 }
 
 }  // namespace
