@@ -10,8 +10,8 @@
 #include <string>
 
 #include "document/pelkodoc.h"
-#include "forms/datatext.h"
 #include "gui/datadlg.h"
+#include "texts/datatext.h"
 
 namespace {
 

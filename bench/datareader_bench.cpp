@@ -15,9 +15,9 @@
 #include <string>
 
 #include "document/pelkodoc.h"
-#include "forms/datareader.h"
-#include "forms/datatext.h"
 #include "pelko/pelkolib.h"
+#include "texts/datareader.h"
+#include "texts/datatext.h"
 
 namespace fs = std::filesystem;
 

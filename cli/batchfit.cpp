@@ -6,11 +6,11 @@
 #include <string_view>
 #include <thread>
 
-#include "forms/numbertext.h"
-#include "forms/runstate.h"
 #include "pelko/pelkolib.h"
 #include "run/fitwatch.h"
 #include "run/fitworker.h"
+#include "texts/numbertext.h"
+#include "texts/runstate.h"
 
 namespace {
 

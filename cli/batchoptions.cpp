@@ -7,10 +7,10 @@
 
 #include "cli/commandline.h"
 #include "document/textlengths.h"
-#include "forms/fitrangetext.h"
-#include "forms/numbertext.h"
 #include "pelko/pelkolib.h"
 #include "plot/graphfile.h"
+#include "texts/fitrangetext.h"
+#include "texts/numbertext.h"
 
 namespace {
 

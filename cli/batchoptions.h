@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "forms/datacolumns.h"
 #include "run/runmethod.h"
+#include "texts/datacolumns.h"
 
 struct BatchOptions {
   std::string document;  // the document to start from; empty for a new one

@@ -8,12 +8,12 @@
 
 #include "document/pelkodoc.h"
 #include "document/pluginscan.h"
-#include "forms/numericlocale.h"
 #include "gui/aboutdlg.h"
 #include "gui/filechooser.h"
 #include "gui/mainframe.h"
 #include "gui/messagebox.h"
 #include "gui/saveprompt.h"
+#include "texts/numericlocale.h"
 
 namespace {
 

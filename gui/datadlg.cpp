@@ -15,12 +15,12 @@
 #include <utility>
 
 #include "document/pelkodoc.h"
-#include "forms/datatext.h"
 #include "gui/datafileread.h"
 #include "gui/filechooser.h"
 #include "gui/fitcombo.h"
 #include "gui/messagebox.h"
 #include "gui/waitcursor.h"
+#include "texts/datatext.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "forms/datareader.h"
+#include "texts/datareader.h"
 
 #include "gui/editdlg.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "forms/datareader.h"
+#include "texts/datareader.h"
 
 class QWidget;
 

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "document/pelkodoc.h"
-#include "forms/datatext.h"
-#include "forms/fitnames.h"
 #include "gui/datafileread.h"
 #include "gui/messagebox.h"
 #include "pelko/pelkolib.h"
+#include "texts/datatext.h"
+#include "texts/fitnames.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 
 #include "analysis/shapecatalogue.h"
 #include "document/pelkodoc.h"
-#include "forms/numbertext.h"
-#include "forms/parmtext.h"
-#include "forms/peakterms.h"
 #include "gui/fitcombo.h"
 #include "gui/guessdlg.h"
+#include "texts/numbertext.h"
+#include "texts/parmtext.h"
+#include "texts/peakterms.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "document/axisrepair.h"
 #include "document/pelkodoc.h"
-#include "forms/axisbox.h"
 #include "gui/messagebox.h"
 #include "plot/drawlimits.h"
+#include "texts/axisbox.h"
 
 namespace {
 

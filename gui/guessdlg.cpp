@@ -20,8 +20,8 @@
 #include "analysis/guess.h"
 #include "analysis/guessrequest.h"
 #include "document/pelkodoc.h"
-#include "forms/guesstext.h"
 #include "gui/fitcombo.h"
+#include "texts/guesstext.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "forms/datareader.h"
 #include "gui/pelkodlg.h"
+#include "texts/datareader.h"
 
 class QComboBox;
 

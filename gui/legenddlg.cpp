@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "forms/legendtext.h"
-#include "forms/numbertext.h"
 #include "gui/listselection.h"
+#include "texts/legendtext.h"
+#include "texts/numbertext.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "document/pelkodoc.h"
-#include "forms/parmtext.h"
 #include "gui/fitcombo.h"
 #include "gui/listselection.h"
+#include "texts/parmtext.h"
 
 namespace {
 

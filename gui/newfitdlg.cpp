@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "document/textlengths.h"
 #include "document/pelkodoc.h"
 #include "document/textcut.h"
-#include "forms/fitnames.h"
+#include "document/textlengths.h"
 #include "gui/messagebox.h"
+#include "texts/fitnames.h"
 
 CpelkoNewFitDlg::CpelkoNewFitDlg(CpelkoDoc &doc, QWidget *parent)
     : CpelkoEditDlg(QStringLiteral("New Fit"), parent, "New", "newButton"), doc(doc) {

@@ -15,9 +15,9 @@
 #include <string>
 #include <utility>
 
-#include "forms/colorvalue.h"
-#include "forms/numbertext.h"
 #include "gui/fitcombo.h"
+#include "texts/colorvalue.h"
+#include "texts/numbertext.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "document/pelkodoc.h"
-#include "forms/reporttext.h"
 #include "gui/fitcombo.h"
+#include "texts/reporttext.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <string>
 
-#include "forms/fitreport.h"
+#include "texts/fitreport.h"
 
 class CpelkoDoc;
 class QComboBox;

@@ -14,14 +14,14 @@
 #include <utility>
 
 #include "document/pelkodoc.h"
-#include "forms/numbertext.h"
-#include "forms/runstate.h"
 #include "gui/fitcombo.h"
 #include "gui/messagebox.h"
 #include "gui/run/weightrangebox.h"
 #include "gui/settings.h"
 #include "pelko/pelkolib.h"
 #include "run/runsettings.h"
+#include "texts/numbertext.h"
+#include "texts/runstate.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "forms/runstate.h"
 #include "gui/pelkodlg.h"
 #include "run/fitwatch.h"
 #include "run/fitworker.h"
 #include "run/runsettings.h"
+#include "texts/runstate.h"
 
 class CpelkoDoc;
 class Cfit;

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "forms/lmresult.h"
 #include "pelko/pelkolib.h"
+#include "texts/lmresult.h"
 
 CpelkoLMFitDlg::CpelkoLMFitDlg(CpelkoDoc &doc, std::function<void()> repaint, QWidget *parent)
     : CpelkoFitRunDlg(doc, std::move(repaint), RunMethod::LM, QStringLiteral("LM Fit"), parent) {

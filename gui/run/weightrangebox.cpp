@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "forms/fitrangetext.h"
 #include "pelko/pelkolib.h"
 #include "run/runsettings.h"
+#include "texts/fitrangetext.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "document/pelkodoc.h"
-#include "forms/parmtext.h"
 #include "pelko/pelkolib.h"
 #include "tests/support/twopeakdata.h"
+#include "texts/parmtext.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <vector>
 
-#include "forms/datatext.h"
 #include "gui/datadlg.h"
 #include "gui/filechooser.h"
 #include "gui/importdlg.h"
 #include "tests/gui/dialogtest.h"
 #include "tests/gui/messagecapture.h"
+#include "texts/datatext.h"
 
 namespace {
 

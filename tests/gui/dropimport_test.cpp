@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "forms/datareader.h"
 #include "gui/importdlg.h"
 #include "tests/gui/shelltest.h"
+#include "texts/datareader.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include "forms/numbertext.h"
-#include "forms/parmtext.h"
 #include "gui/funcdlg.h"
 #include "tests/gui/dialogtest.h"
+#include "texts/numbertext.h"
+#include "texts/parmtext.h"
 
 namespace {
 

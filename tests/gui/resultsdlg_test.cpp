@@ -6,9 +6,9 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "forms/reporttext.h"
 #include "gui/resultsdlg.h"
 #include "tests/gui/dialogtest.h"
+#include "texts/reporttext.h"
 
 namespace {
 

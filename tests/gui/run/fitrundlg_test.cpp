@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "forms/numbertext.h"
 #include "gui/messagebox.h"
 #include "gui/run/cgfitdlg.h"
 #include "gui/run/safitdlg.h"
 #include "tests/gui/run/fitrundlgtest.h"
 #include "tests/support/lockholder.h"
+#include "texts/numbertext.h"
 
 namespace {
 

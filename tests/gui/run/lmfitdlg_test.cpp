@@ -10,10 +10,10 @@
 #include <QTest>
 #include <cmath>
 
-#include "forms/parameternames.h"
-#include "forms/reporttext.h"
 #include "gui/run/lmfitdlg.h"
 #include "tests/gui/run/fitrundlgtest.h"
+#include "texts/parameternames.h"
+#include "texts/reporttext.h"
 
 namespace {
 

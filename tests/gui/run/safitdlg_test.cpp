@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "forms/numbertext.h"
 #include "tests/gui/run/fitrundlgtest.h"
+#include "texts/numbertext.h"
 
 namespace {
 

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/numbertext.h"
-#include "forms/runstate.h"
 #include "gui/messagebox.h"
 #include "gui/resultsdlg.h"
 #include "gui/run/cgfitdlg.h"
@@ -25,6 +23,8 @@
 #include "gui/undohistory.h"
 #include "tests/gui/run/fitrundlgtest.h"
 #include "tests/support/nonfinite.h"
+#include "texts/numbertext.h"
+#include "texts/runstate.h"
 
 namespace {
 
