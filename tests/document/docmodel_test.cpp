@@ -32,45 +32,17 @@ void ExpectStyle(const PlotStyle &a, const PlotStyle &b) {
   for (auto field : PlotStyle::fields) EXPECT_EQ(a.*field, b.*field);
 }
 
-TEST(DocumentDefaults, SettingsOfANewDocument) {
+// Its settings are checked field by field in the bytes of its file
+// (DocumentFile.NewDocumentIs187BytesFieldByField); here what the file
+// does not hold.
+TEST(DocumentDefaults, ANewDocumentIsUntitledUnmodifiedAndHasTheBuiltInTypes) {
   CpelkoDoc doc;
-  EXPECT_EQ(doc.xMin, 0.0);
-  EXPECT_EQ(doc.xMax, 1.0);
-  EXPECT_EQ(doc.yMin, 0.0);
-  EXPECT_EQ(doc.yMax, 1.0);
-  EXPECT_EQ(doc.xInc, 0.2);
-  EXPECT_EQ(doc.yInc, 0.2);
-  EXPECT_EQ(doc.xMinorTicks, 1);
-  EXPECT_EQ(doc.yMinorTicks, 1);
-  EXPECT_EQ(doc.xLog, 0);
-  EXPECT_EQ(doc.yLog, 0);
-  EXPECT_EQ(doc.xBase, 10.0);
-  EXPECT_EQ(doc.yBase, 10.0);
-  EXPECT_EQ(doc.fixedWidth, 550);
-  EXPECT_EQ(doc.hwRatio, 1.41);
-  EXPECT_EQ(doc.autoSize, 1);
-  EXPECT_EQ(doc.xTitle, "X Axis Title");
-  EXPECT_EQ(doc.yTitle, "Y Axis Title");
-  EXPECT_EQ(doc.xFormat, "%g");
-  EXPECT_EQ(doc.yFormat, "%g");
-  EXPECT_EQ(doc.lineWidth, 1);
-  EXPECT_EQ(doc.nDivision, 200);
-  EXPECT_EQ(doc.nLegendItem, 0);
-  EXPECT_EQ(doc.legendPos, 1);
-  EXPECT_EQ(doc.legendFrame, 1);
-  EXPECT_EQ(doc.legendMarkerWidth, 50);
-  EXPECT_EQ(doc.legendHMargin, 20);
-  EXPECT_EQ(doc.legendVMargin, 20);
-  EXPECT_EQ(doc.fontFace, "Arial");
-  EXPECT_EQ(doc.fontCharSet, 0);
-  EXPECT_EQ(doc.fontHeight, -19);
-  EXPECT_EQ(doc.fontWeight, 400);
-  EXPECT_EQ(doc.fontItalic, 0);
   ASSERT_TRUE(doc.fitlib);
-  EXPECT_GE(doc.fitlib->GetnCreate(), 7);
+  EXPECT_EQ(doc.fitlib->GetnCreate(), 8);
   EXPECT_EQ(doc.fitlib->GetnFit(), 0);
   EXPECT_EQ(doc.GetTitle(), "Untitled");
   EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(doc.IsDamaged());
 }
 
 TEST(DocumentDefaults, PlotStyleSlots) {

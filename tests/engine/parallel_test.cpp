@@ -16,22 +16,9 @@
 #include "engine/parallel.h"
 #include "pelko/pelkolib.h"
 #include "tests/engine/virtualgauss.h"
+#include "tests/support/threegaussians.h"
 
 namespace {
-
-// Three Gaussians on n points with a small disturbance.
-std::unique_ptr<Cfit> ThreeGaussians(int n) {
-  std::unique_ptr<Cfit> fit(Cgauss::Create());
-  for (double p : {3.0, 3.0, 0.6, 5.0, 5.0, 0.9, 2.0, 7.0, 0.5}) fit->AddParm(p, 0);
-  for (int j = 0; j < n; ++j) {
-    const double x = 10.0 * j / n;
-    fit->AddData(x, fit->Func(x) + 0.02 * std::sin(7.1 * j));
-  }
-  // Away from the optimum, so that every residual counts.
-  fit->parm[1] = 3.1;
-  fit->parm[5] = 0.85;
-  return fit;
-}
 
 // The error and gradient of the fixed split, written out: per chunk of 8192
 // points a sum in data order from zero, the chunks' sums added in order;

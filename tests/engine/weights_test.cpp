@@ -13,24 +13,9 @@
 #include "pelko/pelkolib.h"
 #include "tests/engine/virtualgauss.h"
 #include "tests/support/nonfinite.h"
+#include "tests/support/threegaussians.h"
 
 namespace {
-
-// Three Gaussians on n points over 0 … 10 with a small disturbance and
-// error bars of different sizes around each point (σ = 0.01 … 0.05).
-std::unique_ptr<Cfit> ThreeGaussians(int n) {
-  std::unique_ptr<Cfit> fit(Cgauss::Create());
-  for (double p : {3.0, 3.0, 0.6, 5.0, 5.0, 0.9, 2.0, 7.0, 0.5}) fit->AddParm(p, 0);
-  for (int j = 0; j < n; ++j) {
-    const double x = 10.0 * j / n;
-    const double y = fit->Func(x) + 0.02 * std::sin(7.1 * j);
-    const double sigma = 0.01 * (1 + j % 5);
-    fit->AddData(x, y, y + sigma, y - sigma);
-  }
-  fit->parm[1] = 3.1;
-  fit->parm[5] = 0.85;
-  return fit;
-}
 
 struct Sums {
   double error = 0;
@@ -103,7 +88,7 @@ class WeightedSumsTest : public ::testing::TestWithParam<SumCase> {};
 
 TEST_P(WeightedSumsTest, ErrorAndGradientRunOverThePointsInUseInTheFixedSplit) {
   const SumCase &c = GetParam();
-  auto fit = ThreeGaussians(c.points);
+  auto fit = ThreeGaussians(c.points, true);
   ASSERT_EQ(fit->SetWeights(c.weighted ? kWeightsBars : kWeightsNone), 1);
   ASSERT_EQ(fit->SetRange(c.lo, c.hi), 1);
   const Sums want = UsedSums(*fit, c.weighted, c.lo, c.hi);
@@ -128,13 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WeightedSumsTest,
 class NeutralSettingsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(NeutralSettingsTest, KeepEveryResultBitForBit) {
-  auto plain = ThreeGaussians(GetParam());
-  auto toggled = ThreeGaussians(GetParam());
+  auto plain = ThreeGaussians(GetParam(), true);
+  auto toggled = ThreeGaussians(GetParam(), true);
   toggled->SetWeights(kWeightsBars);
   toggled->SetRange(1, 2);
   toggled->SetWeights(kWeightsNone);
   toggled->SetRange(-inf, inf);
-  auto wide = ThreeGaussians(GetParam());
+  auto wide = ThreeGaussians(GetParam(), true);
   wide->SetRange(-1, 11);
   for (Cfit *fit : {toggled.get(), wide.get()}) {
     EXPECT_EQ(fit->Error(), plain->Error());
@@ -143,8 +128,8 @@ TEST_P(NeutralSettingsTest, KeepEveryResultBitForBit) {
     plain->DError();
     for (int k = 0; k < 9; ++k) EXPECT_EQ(fit->dparm[k], plain->dparm[k]);
   }
-  auto lmPlain = ThreeGaussians(GetParam());
-  auto lmWide = ThreeGaussians(GetParam());
+  auto lmPlain = ThreeGaussians(GetParam(), true);
+  auto lmWide = ThreeGaussians(GetParam(), true);
   lmWide->SetRange(-1, 11);
   for (Cfit *fit : {lmPlain.get(), lmWide.get(), plain.get(), wide.get()}) fit->SetLMParm(5, 1e-10);
   for (Cfit *fit : {plain.get(), wide.get()}) fit->SetCGParm(0.1, 1e-2);
@@ -159,7 +144,7 @@ TEST_P(NeutralSettingsTest, KeepEveryResultBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Points, NeutralSettingsTest, ::testing::Values(1000, 40001));
 
 TEST(WeightsAndRange, NeitherAppliesUntilSet) {
-  auto fit = ThreeGaussians(10);
+  auto fit = ThreeGaussians(10, true);
   double lo = 0, hi = 0;
   fit->GetRange(&lo, &hi);
   EXPECT_EQ(fit->GetWeights(), kWeightsNone);
@@ -197,7 +182,7 @@ TEST(WeightsAndRange, PointsAddedInOneStepFollowTheSettings) {
                {"weights", kWeightsBars, -inf, inf},
                {"both", kWeightsBars, 2, 8},
                {"neither", kWeightsNone, -inf, inf}};
-  const auto source = ThreeGaussians(200);
+  const auto source = ThreeGaussians(200, true);
   std::vector<double> points;
   for (int j = 0; j < source->nData; ++j) {
     // Some points without a bar, so that the count of those is checked too.
@@ -206,7 +191,7 @@ TEST(WeightsAndRange, PointsAddedInOneStepFollowTheSettings) {
   }
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    auto byOne = ThreeGaussians(0), inBlocks = ThreeGaussians(0);
+    auto byOne = ThreeGaussians(0, true), inBlocks = ThreeGaussians(0, true);
     for (Cfit *f : {byOne.get(), inBlocks.get()}) {
       ASSERT_EQ(f->SetWeights(c.weights), 1);
       ASSERT_EQ(f->SetRange(c.lo, c.hi), 1);
@@ -452,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(Bars, NoErrorBarTest,
 class CalcErrorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fit = ThreeGaussians(400);
+    fit = ThreeGaussians(400, true);
     fit->SetWeights(kWeightsBars);
     fit->SetRange(0.5, 9.5);
   }
@@ -470,7 +455,7 @@ TEST_F(CalcErrorsTest, GivesAtTheSamePointWhatLMGaveAtItsEnd) {
   ASSERT_EQ(fit->LMFit(), kFitFinished);
   const std::vector<double> lm = Errors();
   // A fit of its own at the same point and with the same settings.
-  auto again = ThreeGaussians(400);
+  auto again = ThreeGaussians(400, true);
   again->SetWeights(kWeightsBars);
   again->SetRange(0.5, 9.5);
   for (int k = 0; k < 9; ++k) again->parm[k] = fit->parm[k];
@@ -521,7 +506,7 @@ TEST_F(CalcErrorsTest, SaysWhyThereAreNone) {
 // A model of the program's own kind sums through the virtual term
 // operations: weighted and ranged, it counts the same as a built-in.
 TEST(WeightsAndRange, AModelWithVirtualTermsCountsAsTheBuiltInOnes) {
-  auto builtIn = ThreeGaussians(500);
+  auto builtIn = ThreeGaussians(500, true);
   CVirtualGauss fit;
   for (int k = 0; k < 9; ++k) fit.AddParm(builtIn->parm[k], 0);
   for (int j = 0; j < builtIn->nData; ++j)

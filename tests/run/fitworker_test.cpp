@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "pelko/pelkolib.h"
 #include "tests/support/peakfit.h"
@@ -45,11 +48,20 @@ TEST_F(FitWorkerTest, AStopRequestedAtOnceIsNotLost) {
   }
 }
 
+// A run left going (SA total steps 0 never ends by itself) is stopped and
+// joined: after the worker, nothing changes the fit any more.
 TEST_F(FitWorkerTest, DestroyingTheWorkerStopsItsRun) {
   {
     CFitWorker worker(fit, RunMethod::SA);
     worker.Start();
+    ASSERT_TRUE(WaitUntil([this] { return fit.GetCount() > 2; }));
   }
+  const int count = fit.GetCount();
+  const std::vector<double> parms(fit.parm, fit.parm + 3);
+  // Long enough for a run still going to make many sweeps on 11 points.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(fit.GetCount(), count);
+  EXPECT_EQ(std::vector<double>(fit.parm, fit.parm + 3), parms);
   EXPECT_EQ(fit.stop, 1);
 }
 

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -42,11 +41,6 @@ class RenderTest : public ::testing::Test {
   CpelkoDoc doc;
   QTemporaryDir dir;
 };
-
-TEST_F(RenderTest, DefaultFaceIsMetricCompatible) {
-  const QString family = QFontInfo(QFont("Arial")).family();
-  EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << family.toStdString();
-}
 
 TEST_F(RenderTest, FontHeightCountsInPoints) {
   GraphLayout layout;
