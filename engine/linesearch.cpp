@@ -90,37 +90,41 @@ double LineError(Cfit &fit, double t, CLineBest *best) {
   return e;
 }
 
-void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *first) {
-  const double gold = 1 + (std::sqrt(5.0) - 1) / 2;
-  CLineBest own;
-  CLineBest &seen = best ? *best : own;
-  f[0] = LineError(fit, a[0], &seen);
-  // Where no progress is possible, the bracket shrinks to the best point
-  // seen on the line: the direction moves no free parameter, a step has
-  // overflowed, or the search has come back to an earlier state.
-  const auto collapse = [&] {
-    a[0] = a[1] = a[2] = seen.seen ? seen.t : a[0];
-    f[0] = f[1] = f[2] = seen.seen ? seen.f : f[0];
-  };
-  const auto eval = [&](double t, double &ft) {
+namespace {
+
+// Golden magnification of each new bracketing step.
+const double gold = 1 + (std::sqrt(5.0) - 1) / 2;
+
+// The points one bracketing evaluates, all seen by one CLineBest.
+struct LineProbe {
+  Cfit &fit;
+  CLineBest &seen;
+
+  // False, evaluating nothing, at a point that is not finite (a step has
+  // overflowed).
+  bool At(double t, double &ft) {
     if (!std::isfinite(t)) return false;
     ft = LineError(fit, t, &seen);
     return true;
-  };
+  }
+};
 
+// The first triple from f[0] at a[0] and the step a[1]: the lower of the
+// two first, then a golden step beyond. False where no progress is
+// possible: the direction moves no free parameter, or a step overflowed.
+bool FirstTriple(LineProbe &probe, double a[3], double f[3], CFirstStep &step) {
+  Cfit &fit = probe.fit;
   const int n = fit.nExp * fit.nParm;
   bool moves = false;
   for (int k = 0; k < n && !moves; ++k) moves = !fit.fix[k] && fit.dparm[k] != 0;
-  if (!moves || !eval(a[1], f[1])) return collapse();
+  if (!moves || !probe.At(a[1], f[1])) return false;
   // An error that is not a number where every parameter is finite means the
   // step left the model's domain (a peak width clamped to 0): the first step
   // comes back toward the origin until it lands inside.
-  CFirstStep ownStep;
-  CFirstStep &step = first ? *first : ownStep;
   while (std::isnan(f[1]) && !std::isnan(f[0]) && !fit.stop && FreeParmsFinite(fit)) {
     a[1] = a[0] + kPullBack * (a[1] - a[0]);
     step.pulledBack = true;
-    if (!eval(a[1], f[1])) return collapse();
+    if (!probe.At(a[1], f[1])) return false;
   }
   step.t = a[1];
   step.f = f[1];
@@ -129,8 +133,16 @@ void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *f
     std::swap(f[0], f[1]);
   }
   a[2] = a[1] + (a[1] - a[0]) * gold;
-  if (!eval(a[2], f[2])) return collapse();
+  return probe.At(a[2], f[2]);
+}
 
+// Goes downhill from the triple by parabolic extrapolation and golden
+// steps until the middle point is the lowest, and leaves that bracket in
+// a and f, its ends in order. False, leaving a and f alone, where no
+// progress is possible: a step overflowed, or the search came back to an
+// earlier state.
+bool Widen(LineProbe &probe, double a[3], double f[3]) {
+  Cfit &fit = probe.fit;
   double ax = a[0], bx = a[1], cx = a[2];
   double fa = f[0], fb = f[1], fc = f[2];
   CycleWatch<3> watch;
@@ -144,7 +156,7 @@ void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *f
     const double ulim = cx + 100 * (cx - bx);
     double fu;
     if ((ax - u) * (u - bx) > 0) {
-      if (!eval(u, fu)) return collapse();
+      if (!probe.At(u, fu)) return false;
       if (fu < fb) {
         cx = bx;
         fc = fb;
@@ -153,9 +165,9 @@ void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *f
         break;
       }
       u = cx + gold * (cx - bx);
-      if (!eval(u, fu)) return collapse();
+      if (!probe.At(u, fu)) return false;
     } else if ((bx - u) * (u - cx) > 0) {
-      if (!eval(u, fu)) return collapse();
+      if (!probe.At(u, fu)) return false;
       if (fu < fc) {
         ax = bx;
         fa = fb;
@@ -164,23 +176,23 @@ void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *f
         break;
       }
       u = cx + gold * (cx - bx);
-      if (!eval(u, fu)) return collapse();
+      if (!probe.At(u, fu)) return false;
     } else if ((cx - u) * (u - ulim) > 0) {
-      if (!eval(u, fu)) return collapse();
+      if (!probe.At(u, fu)) return false;
       if (fu < fc) {
         bx = cx;
         cx = u;
         u = cx + gold * (cx - bx);
         fb = fc;
         fc = fu;
-        if (!eval(u, fu)) return collapse();
+        if (!probe.At(u, fu)) return false;
       }
     } else if ((u - ulim) * (ulim - cx) >= 0) {
       u = ulim;
-      if (!eval(u, fu)) return collapse();
+      if (!probe.At(u, fu)) return false;
     } else {
       u = cx + gold * (cx - bx);
-      if (!eval(u, fu)) return collapse();
+      if (!probe.At(u, fu)) return false;
     }
     ax = bx;
     bx = cx;
@@ -189,7 +201,7 @@ void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *f
     fb = fc;
     fc = fu;
     more = !(fc > fb) && !fit.stop;
-    if (more && watch.Repeats({ax, bx, cx})) return collapse();
+    if (more && watch.Repeats({ax, bx, cx})) return false;
   }
   if (cx < ax) {
     std::swap(ax, cx);
@@ -201,6 +213,22 @@ void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *f
   f[0] = fa;
   f[1] = fb;
   f[2] = fc;
+  return true;
+}
+
+}  // namespace
+
+void Bracket(Cfit &fit, double a[3], double f[3], CLineBest *best, CFirstStep *first) {
+  CLineBest own;
+  CFirstStep ownStep;
+  LineProbe probe{fit, best ? *best : own};
+  f[0] = LineError(fit, a[0], &probe.seen);
+  if (FirstTriple(probe, a, f, first ? *first : ownStep) && Widen(probe, a, f)) return;
+  // No progress is possible: the bracket shrinks to the best point seen on
+  // the line.
+  const CLineBest &seen = probe.seen;
+  a[0] = a[1] = a[2] = seen.seen ? seen.t : a[0];
+  f[0] = f[1] = f[2] = seen.seen ? seen.f : f[0];
 }
 
 double Golden(Cfit &fit, double lo, double hi, double tol, CLineBest *best) {
