@@ -8,6 +8,7 @@
 
 #include "analysis/studentt.h"
 #include "pelko/pelkolib.h"
+#include "tests/support/straightline.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ struct LineCase {
 class LineBandTest : public ::testing::TestWithParam<LineCase> {};
 
 // For a straight line fitted by least squares the variance of a + b·x is
-// known in closed form: s²·(1/W + (x − x̄)²/Sxx), with the weights w = 1/σ²
-// (all 1 unweighted), W = Σw, x̄ = Σw·x/W, Sxx = Σw·(x − x̄)² and s² = χ²/(n − 2)
-// over the points in use.
+// known in closed form from the covariance of a and b (LeastSquaresLine):
+// var a + 2x·cov(a, b) + x²·var b over the points in use.
 TEST_P(LineBandTest, MatchesTheClosedFormOfAStraightLine) {
   const LineCase &c = GetParam();
   Cpelkolib lib;
@@ -30,41 +30,31 @@ TEST_P(LineBandTest, MatchesTheClosedFormOfAStraightLine) {
   fit->AddParm(0.5, 0);
   fit->AddParm(1.0, 0);
   const double ys[] = {1.1, 2.9, 5.3, 6.8, 9.4, 10.7, 13.5, 14.8, 17.2, 18.9, 21.4, 22.6};
-  std::vector<double> xs, ws, yv;
+  std::vector<double> xs, sigmas, yv;
   for (int j = 0; j < 12; ++j) {
     const double sigma = 0.2 + 0.1 * (j % 4);
     fit->AddData(j, ys[j], ys[j] - sigma, ys[j] + sigma);
     if (j < c.lo || j > c.hi) continue;
     xs.push_back(j);
     yv.push_back(ys[j]);
-    ws.push_back(c.weighted ? 1 / (sigma * sigma) : 1.0);
+    sigmas.push_back(c.weighted ? sigma : 1.0);
   }
   fit->SetWeights(c.weighted ? kWeightsBars : kWeightsNone);
   fit->SetRange(c.lo, c.hi);
   ASSERT_EQ(fit->LMFit(), kFitFinished);
 
   const int n = static_cast<int>(xs.size());
-  double W = 0, xw = 0, yw = 0;
-  for (int j = 0; j < n; ++j) W += ws[j], xw += ws[j] * xs[j], yw += ws[j] * yv[j];
-  xw /= W;
-  yw /= W;
-  double sxx = 0, sxy = 0;
-  for (int j = 0; j < n; ++j) {
-    sxx += ws[j] * (xs[j] - xw) * (xs[j] - xw);
-    sxy += ws[j] * (xs[j] - xw) * (yv[j] - yw);
-  }
-  const double b = sxy / sxx, a = yw - b * xw;
-  double chi2 = 0;
-  for (int j = 0; j < n; ++j) chi2 += ws[j] * std::pow(yv[j] - a - b * xs[j], 2);
-  const double s2 = chi2 / (n - 2);
-
+  const LineSolution line = LeastSquaresLine(xs, yv, sigmas);
   std::optional<ConfidenceBand> band = ConfidenceBand::Of(*fit);
   ASSERT_TRUE(band);
   EXPECT_EQ(band->Quantile(), StudentTQuantile(0.975, n - 2));
-  for (double x : {-3.0, 0.0, 2.5, xw, 7.0, 11.0, 30.0}) {
+  // The weighted mean of x, where the band is narrowest.
+  const double middle = -line.covAB / line.varB;
+  for (double x : {-3.0, 0.0, 2.5, middle, 7.0, 11.0, 30.0}) {
     const ConfidenceBand::Point p = band->At(x);
-    const double half = band->Quantile() * std::sqrt(s2 * (1 / W + (x - xw) * (x - xw) / sxx));
-    EXPECT_NEAR(p.f, a + b * x, 1e-9 * std::fabs(a + b * x) + 1e-12) << x;
+    const double half =
+        band->Quantile() * std::sqrt(line.varA + 2 * x * line.covAB + x * x * line.varB);
+    EXPECT_NEAR(p.f, line.a + line.b * x, 1e-9 * std::fabs(line.a + line.b * x) + 1e-12) << x;
     EXPECT_NEAR(p.half, half, 1e-7 * half) << x;
   }
 }

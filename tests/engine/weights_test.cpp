@@ -13,6 +13,7 @@
 #include "pelko/pelkolib.h"
 #include "tests/engine/virtualgauss.h"
 #include "tests/support/nonfinite.h"
+#include "tests/support/straightline.h"
 #include "tests/support/threegaussians.h"
 
 namespace {
@@ -209,38 +210,7 @@ TEST(WeightsAndRange, PointsAddedInOneStepFollowTheSettings) {
 }
 
 // A straight line fitted with weights has the closed-form answer of
-// weighted least squares: with w = 1/σ², S = Σw, Sx = Σwx, Sxx = Σwx²,
-// Sy = Σwy, Sxy = Σwxy and D = S·Sxx − Sx², the intercept is
-// (Sxx·Sy − Sx·Sxy)/D and the slope (S·Sxy − Sx·Sy)/D; their covariance,
-// scaled by χ²/(n − 2), is s²·[Sxx, −Sx; −Sx, S]/D.
-struct WeightedLine {
-  double a, b, varA, varB, covAB, chi2;
-};
-
-WeightedLine ClosedForm(const std::vector<double> &x, const std::vector<double> &y,
-                        const std::vector<double> &sigma) {
-  double s = 0, sx = 0, sxx = 0, sy = 0, sxy = 0;
-  for (size_t j = 0; j < x.size(); ++j) {
-    const double w = 1 / (sigma[j] * sigma[j]);
-    s += w;
-    sx += w * x[j];
-    sxx += w * x[j] * x[j];
-    sy += w * y[j];
-    sxy += w * x[j] * y[j];
-  }
-  const double d = s * sxx - sx * sx;
-  WeightedLine line{(sxx * sy - sx * sxy) / d, (s * sxy - sx * sy) / d, 0, 0, 0, 0};
-  for (size_t j = 0; j < x.size(); ++j) {
-    const double r = (y[j] - line.a - line.b * x[j]) / sigma[j];
-    line.chi2 += r * r;
-  }
-  const double s2 = line.chi2 / (x.size() - 2);
-  line.varA = s2 * sxx / d;
-  line.varB = s2 * s / d;
-  line.covAB = -s2 * sx / d;
-  return line;
-}
-
+// weighted least squares (LeastSquaresLine).
 class WeightedLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -264,7 +234,7 @@ class WeightedLineTest : public ::testing::Test {
   }
 
   void ExpectClosedForm(double tolerance) {
-    const WeightedLine want = ClosedForm(x, y, sigma);
+    const LineSolution want = LeastSquaresLine(x, y, sigma);
     EXPECT_NEAR(fit->parm[0], want.a, tolerance * std::fabs(want.a));
     EXPECT_NEAR(fit->parm[1], want.b, tolerance * std::fabs(want.b));
     EXPECT_NEAR(fit->Error(), want.chi2, 1e-12 * want.chi2);
