@@ -145,10 +145,8 @@ int CFormulaGraph::DerivativeOf(int i, int parm, const std::vector<int> &d) {
   // Nothing of the node depends on the parameter.
   if (IsConstant(du, 0) && (dv < 0 || IsConstant(dv, 0)) && (dw < 0 || IsConstant(dw, 0)))
     return Constant(0);
-  const auto K = [this](double value) { return Constant(value); };
   const auto M = [this](O op, int a, int b = -1, int c = -1) { return Make(op, a, b, c); };
   const auto times = [&](int a, int b) { return M(O::Mul, a, b); };
-  const auto over = [&](int a, int b) { return M(O::Div, a, b); };
   switch (n.op) {
     case O::Add:
       return M(O::Add, du, dv);
@@ -157,63 +155,74 @@ int CFormulaGraph::DerivativeOf(int i, int parm, const std::vector<int> &d) {
     case O::Mul:
       return M(O::Add, times(du, v), times(u, dv));
     case O::Div:  // (u' − f·v')/v
-      return over(M(O::Sub, du, times(i, dv)), v);
+      return M(O::Div, M(O::Sub, du, times(i, dv)), v);
     case O::Neg:
       return M(O::Neg, du);
     case O::Pow:
       if ((*this)[v].op == O::Constant)  // c·u^(c−1)·u'
-        return times(du, times(v, M(O::Pow, u, K((*this)[v].value - 1))));
+        return times(du, times(v, M(O::Pow, u, Constant((*this)[v].value - 1))));
       // f·(v'·ln u + v·u'/u)
-      return times(i, M(O::Add, times(dv, M(O::Log, u)), times(v, over(du, u))));
-    case O::Exp:
-      return times(du, i);
-    case O::Log:
-      return over(du, u);
-    case O::Log10:
-      return over(du, times(u, K(ln10)));
-    case O::Sqrt:
-      return over(du, times(K(2), i));
-    case O::Abs:
-      return times(du, M(O::Sign, u));
-    case O::Sin:
-      return times(du, M(O::Cos, u));
-    case O::Cos:
-      return M(O::Neg, times(du, M(O::Sin, u)));
-    case O::Tan:
-      return times(du, M(O::Add, K(1), times(i, i)));
-    case O::Asin:
-      return over(du, M(O::Sqrt, M(O::Sub, K(1), times(u, u))));
-    case O::Acos:
-      return M(O::Neg, over(du, M(O::Sqrt, M(O::Sub, K(1), times(u, u)))));
-    case O::Atan:
-      return over(du, M(O::Add, K(1), times(u, u)));
+      return times(i, M(O::Add, times(dv, M(O::Log, u)), times(v, M(O::Div, du, u))));
     case O::Atan2:  // atan2(u, v): (v·u' − u·v')/(u² + v²)
-      return over(M(O::Sub, times(v, du), times(u, dv)), M(O::Add, times(u, u), times(v, v)));
-    case O::Sinh:
-      return times(du, M(O::Cosh, u));
-    case O::Cosh:
-      return times(du, M(O::Sinh, u));
-    case O::Tanh:
-      return times(du, M(O::Sub, K(1), times(i, i)));
-    case O::Erf:
-    case O::Erfc: {
-      const int g = times(K(n.op == O::Erf ? twoOverSqrtPi : -twoOverSqrtPi),
-                          M(O::Exp, M(O::Neg, times(u, u))));
-      return times(du, g);
-    }
-    case O::Gamma:
-      return times(du, times(i, M(O::Digamma, u)));
-    case O::Lgamma:
-      return times(du, M(O::Digamma, u));
+      return M(O::Div, M(O::Sub, times(v, du), times(u, dv)), M(O::Add, times(u, u), times(v, v)));
     case O::Min:
     case O::Max: {
       // The derivative of the argument that is taken.
       const int first = n.op == O::Min ? M(O::LessEq, u, v) : M(O::LessEq, v, u);
-      return M(O::Add, times(du, first), times(dv, M(O::Sub, K(1), first)));
+      return M(O::Add, times(du, first), times(dv, M(O::Sub, Constant(1), first)));
     }
     case O::Voigt:
       return M(O::Add, times(du, M(O::VoigtDu, u, v, w)),
                M(O::Add, times(dv, M(O::VoigtDwg, u, v, w)), times(dw, M(O::VoigtDwl, u, v, w))));
+    default:
+      return times(du, SlopeOf(i));
+  }
+}
+
+int CFormulaGraph::SlopeOf(int i) {
+  using O = FormulaOp;
+  const FormulaOp op = (*this)[i].op;
+  const int u = (*this)[i].arg[0];
+  const auto K = [this](double value) { return Constant(value); };
+  const auto M = [this](O o, int a, int b = -1) { return Make(o, a, b); };
+  const auto square = [&](int a) { return M(O::Mul, a, a); };
+  switch (op) {
+    case O::Exp:
+      return i;
+    case O::Log:
+      return M(O::Div, K(1), u);
+    case O::Log10:
+      return M(O::Div, K(1), M(O::Mul, u, K(ln10)));
+    case O::Sqrt:
+      return M(O::Div, K(1), M(O::Mul, K(2), i));
+    case O::Abs:
+      return M(O::Sign, u);
+    case O::Sin:
+      return M(O::Cos, u);
+    case O::Cos:
+      return M(O::Neg, M(O::Sin, u));
+    case O::Tan:
+      return M(O::Add, K(1), square(i));
+    case O::Asin:
+      return M(O::Div, K(1), M(O::Sqrt, M(O::Sub, K(1), square(u))));
+    case O::Acos:
+      return M(O::Div, K(-1), M(O::Sqrt, M(O::Sub, K(1), square(u))));
+    case O::Atan:
+      return M(O::Div, K(1), M(O::Add, K(1), square(u)));
+    case O::Sinh:
+      return M(O::Cosh, u);
+    case O::Cosh:
+      return M(O::Sinh, u);
+    case O::Tanh:
+      return M(O::Sub, K(1), square(i));
+    case O::Erf:
+    case O::Erfc:
+      return M(O::Mul, K(op == O::Erf ? twoOverSqrtPi : -twoOverSqrtPi),
+               M(O::Exp, M(O::Neg, square(u))));
+    case O::Gamma:
+      return M(O::Mul, i, M(O::Digamma, u));
+    case O::Lgamma:
+      return M(O::Digamma, u);
     default:
       // Only derivatives hold the rest, and nothing differentiates those.
       return K(std::numeric_limits<double>::quiet_NaN());

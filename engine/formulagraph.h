@@ -99,6 +99,8 @@ class CFormulaGraph {
   int Simplified(FormulaOp op, int a, int b, int c);
   // ∂node/∂(parameter index) from the derivatives d of its children.
   int DerivativeOf(int node, int index, const std::vector<int> &d);
+  // f'(u) of a node f(u) of one argument.
+  int SlopeOf(int node);
 
   std::vector<FormulaNode> nodes;
   std::unordered_map<Key, int, KeyHash> index;
