@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/archive.h"
+#include "document/docformat.h"
 #include "document/fitsettingsblock.h"
 #include "document/pelkodoc.h"
 
@@ -110,33 +111,34 @@ bool DocChange::Apply(CpelkoDoc &doc, DocSnapshot &state, const Side &to, const 
                     to.fits.end());
 
   std::vector<std::string> warnings;  // none: the pieces were stored by the document itself
+  DocFormat format(doc);
   try {
     // In place where the fits stay the same ones, so that each keeps what
     // the file does not hold (its last LM run's uncertainties).
     bool inPlace = to.fits.size() == from.fits.size();
     if (inPlace && to.head) {
       CArchive ar(to.head->data(), to.head->size());
-      inPlace = doc.LoadHead(ar, warnings) == doc.fitlib->GetnFit();
+      inPlace = format.LoadHead(ar, warnings) == doc.fitlib->GetnFit();
     }
     for (std::size_t k = 0; inPlace && k < to.fits.size(); ++k) {
       CArchive ar(to.fits[k].data(), to.fits[k].size());
-      inPlace = doc.ReloadFit(ar, static_cast<int>(firstFit + k));
+      inPlace = format.ReloadFit(ar, static_cast<int>(firstFit + k));
     }
     if (inPlace && to.legend) {
       CArchive ar(to.legend->data(), to.legend->size());
-      doc.LoadLegend(ar, warnings);
+      format.LoadLegend(ar, warnings);
     }
     // A reloaded fit takes its settings and run record from the tail again:
     // the record holds only for the fit as it then stands.
     if (inPlace && (to.tail || !to.fits.empty())) {
       ClearFitSettings(*doc.fitlib, doc.runRecords);
       CArchive ar(state.tail.data(), state.tail.size());
-      doc.LoadTail(ar, warnings);
+      format.LoadTail(ar, warnings);
     }
     if (!inPlace) {
       const std::string bytes = state.FileBytes();
       CArchive ar(bytes.data(), bytes.size());
-      doc.Load(ar, warnings);
+      format.Load(ar, warnings);
     }
     if (!inPlace || to.spareStyles) LoadSpareStyles(doc, state.spareStyles);
   } catch (const std::bad_alloc &) {

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "document/archive.h"
+#include "document/docformat.h"
 #include "document/pelkodoc.h"
 
 DocSnapshot DocSnapshot::Of(CpelkoDoc &doc) {
   CArchive ar;
-  doc.Store(ar);
+  DocFormat(doc).Store(ar);
   const std::string_view bytes = ar.Buffer();
   const std::vector<std::size_t> &marks = ar.Marks();
   // Marks end the head, each fit and the legend.
@@ -27,7 +28,7 @@ DocSnapshot DocSnapshot::Of(CpelkoDoc &doc) {
 
 std::string DocSnapshot::HeadOf(CpelkoDoc &doc) {
   CArchive ar;
-  doc.StoreHead(ar);
+  DocFormat(doc).StoreHead(ar);
   return std::string(ar.Buffer());
 }
 
