@@ -171,7 +171,7 @@ void RecordSteps(benchmark::State &state, const std::function<void(Cfit &)> &edi
     const DocSnapshot before = DocSnapshot::Of(doc);
     edit(fit);
     state.ResumeTiming();
-    const DocChange change = DocChange::Between(before, DocSnapshot::Of(doc));
+    const DocChange change = DocChange::Between(before, DocSnapshot::Of(doc, &before));
     kept = change.Size();
     benchmark::DoNotOptimize(kept);
   }

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "document/archive.h"
 #include "document/fitnamerules.h"
+#include "document/fitplace.h"
 #include "document/fitsettingsblock.h"
 #include "document/openwithoutwaiting.h"
 #include "document/pelkodoc.h"
@@ -107,6 +110,7 @@ void DocFormat::StoreFit(CArchive &ar, int index) {
       ar.WriteInt(fixed);
     }
   }
+  ar.Mark();
   const int nData = fit->GetnData();
   ar.WriteInt(nData);
   for (int k = 0; k < nData; ++k) {
@@ -114,6 +118,7 @@ void DocFormat::StoreFit(CArchive &ar, int index) {
     fit->GetData(k, &point[0], &point[1], &point[2], &point[3]);
     ar.WriteDoubles(point, 4);
   }
+  ar.Mark();
   double inc, tol, var, temp;
   int total, cool;
   fit->GetCGParm(&inc, &tol);
@@ -132,7 +137,7 @@ void DocFormat::Load(CArchive &ar, std::vector<std::string> &warnings) {
   doc.nLegendItem = 0;
   doc.showResiduals = doc.showBand = 0;
   for (int g = 0; g < nFit; ++g) {
-    if (!LoadFit(ar, g, warnings)) return;
+    if (!LoadFit({ar, ar, ar}, g, warnings)) return;
   }
   LoadLegend(ar, warnings);
   if (LoadTail(ar, warnings)) NoteRest(ar, warnings);
@@ -191,8 +196,8 @@ DocFormat::FitHeader DocFormat::LoadFitHeader(CArchive &ar, std::vector<std::str
   return header;
 }
 
-bool DocFormat::LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings) {
-  const FitHeader header = LoadFitHeader(ar, warnings);
+bool DocFormat::LoadFit(const FitSource &from, int index, std::vector<std::string> &warnings) {
+  const FitHeader header = LoadFitHeader(from.front, warnings);
   // The engine knows the name as far as a NUL.
   const std::string name = header.name.c_str();
   if (const std::string problem = NewFitProblem(*doc.fitlib, name); !problem.empty()) {
@@ -205,23 +210,34 @@ bool DocFormat::LoadFit(CArchive &ar, int index, std::vector<std::string> &warni
     warnings.push_back("Can't find a function, " + header.type + ".");
     return false;
   }
-  LoadFitBody(ar, *fit, index, warnings);
+  LoadFitBody(from, *fit, index, warnings);
   return true;
 }
 
-bool DocFormat::ReloadFit(CArchive &ar, int index) {
-  std::vector<std::string> warnings;
-  const FitHeader header = LoadFitHeader(ar, warnings);
-  Cfit *fit = doc.fitlib->GetFit(index);
-  if (!fit || header.name != fit->name || header.type != fit->GetType()) return false;
-  fit->ClearParm();
-  fit->ClearData();
-  LoadFitBody(ar, *fit, index, warnings);
+bool DocFormat::ReplaceFit(const FitSource &from, int index, std::vector<std::string> &warnings) {
+  Cpelkolib &fits = *doc.fitlib;
+  // Out of the list while the new fit loads, so that the name is free for it.
+  std::unique_ptr<Cfit> old = TakeFit(fits, index);
+  const int added = fits.GetnFit();
+  bool loaded = false;
+  try {
+    loaded = LoadFit(from, index, warnings);
+  } catch (...) {
+    fits.DeleteFit(added);
+    PutFit(fits, std::move(old), index);
+    throw;
+  }
+  if (!loaded) {
+    PutFit(fits, std::move(old), index);
+    return false;
+  }
+  MoveLastFit(fits, index);
   return true;
 }
 
-void DocFormat::LoadFitBody(CArchive &ar, Cfit &fit, int index,
+void DocFormat::LoadFitBody(const FitSource &from, Cfit &fit, int index,
                             std::vector<std::string> &warnings) {
+  CArchive &ar = from.front;
   const int32_t nExp = ar.ReadInt(), nParm = ar.ReadInt();
   if (nExp < 0 || nParm < 0) throw CArchiveException(CArchiveException::badFormat, 0);
   const uint64_t nValues = static_cast<uint64_t>(nExp) * static_cast<uint64_t>(nParm);
@@ -243,22 +259,24 @@ void DocFormat::LoadFitBody(CArchive &ar, Cfit &fit, int index,
         (dropped == 1 ? std::string("value was") : std::to_string(dropped) + " values were") +
         " not loaded.");
   }
-  const int32_t nData = ar.ReadInt();
+  CArchive &data = from.points;
+  const int32_t nData = data.ReadInt();
   if (nData < 0) throw CArchiveException(CArchiveException::badFormat, 0);
-  ar.Require(static_cast<uint64_t>(nData), 4 * 8);
+  data.Require(static_cast<uint64_t>(nData), 4 * 8);
   if (!fit.ReserveData(nData)) throw std::bad_alloc();
   double points[4 * pointBlock];
   for (int32_t k = 0; k < nData; k += pointBlock) {
     const int n = std::min(nData - k, pointBlock);
-    ar.ReadDoubles(points, 4 * static_cast<std::size_t>(n));
+    data.ReadDoubles(points, 4 * static_cast<std::size_t>(n));
     if (!fit.AddPoints(points, n)) throw std::bad_alloc();
   }
-  const double inc = ar.ReadDouble(), tol = ar.ReadDouble();
+  CArchive &back = from.back;
+  const double inc = back.ReadDouble(), tol = back.ReadDouble();
   fit.SetCGParm(inc, tol);
-  const double var = ar.ReadDouble(), temp = ar.ReadDouble();
-  const int32_t total = ar.ReadInt(), cool = ar.ReadInt();
+  const double var = back.ReadDouble(), temp = back.ReadDouble();
+  const int32_t total = back.ReadInt(), cool = back.ReadInt();
   fit.SetSAParm(var, temp, total, cool);
-  for (auto field : PlotStyle::fields) doc.plotStyle[index].*field = ar.ReadInt();
+  for (auto field : PlotStyle::fields) doc.plotStyle[index].*field = back.ReadInt();
 }
 
 void DocFormat::LoadLegend(CArchive &ar, std::vector<std::string> &warnings) {

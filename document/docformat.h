@@ -14,6 +14,14 @@ class Cfit;
 class CpelkoDoc;
 class PendingWrite;
 
+// Where one fit's record is read from: the file's archive for all three
+// parts, or three archives over the pieces undo keeps apart.
+struct FitSource {
+  CArchive &front;   // name, type and parameters
+  CArchive &points;  // the number of points and the points
+  CArchive &back;    // run settings and plot style
+};
+
 class DocFormat {
  public:
   explicit DocFormat(CpelkoDoc &doc) : doc(doc) {}
@@ -25,7 +33,8 @@ class DocFormat {
   // Returns the failure's text, empty when saved.
   std::string Save(PendingWrite &to);
 
-  // Store marks the end of the head, of each fit's record and of the legend.
+  // Store marks the end of the head, the start and end of each fit's
+  // points, the end of each fit's record and of the legend.
   void Store(CArchive &ar);
   // Throws CArchiveException for a damaged file, std::bad_alloc when memory
   // runs out; appends to warnings what it changed or left out.
@@ -36,10 +45,12 @@ class DocFormat {
   int32_t LoadHead(CArchive &ar, std::vector<std::string> &warnings);
   // Adds the fit the record holds; its plot style goes to slot index.
   // False, with a warning, when the fit could not be added.
-  bool LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings);
-  // Reads a record into the fit at index in place, keeping the fit object;
-  // false, with nothing changed, when the record names another fit or type.
-  bool ReloadFit(CArchive &ar, int index);
+  bool LoadFit(const FitSource &from, int index, std::vector<std::string> &warnings);
+  // Loads a record as LoadFit does into a new fit that takes the place of
+  // the fit at index, which is deleted. False (with a warning), or an
+  // exception, with the fit at index left in its place when the new one
+  // cannot be loaded.
+  bool ReplaceFit(const FitSource &from, int index, std::vector<std::string> &warnings);
   void LoadLegend(CArchive &ar, std::vector<std::string> &warnings);
   // What follows the legend: the fits' settings and run records, and the
   // graph's switches (off unless the bytes say otherwise). False when a
@@ -54,7 +65,7 @@ class DocFormat {
 
   void StoreFit(CArchive &ar, int index);
   FitHeader LoadFitHeader(CArchive &ar, std::vector<std::string> &warnings);
-  void LoadFitBody(CArchive &ar, Cfit &fit, int index, std::vector<std::string> &warnings);
+  void LoadFitBody(const FitSource &from, Cfit &fit, int index, std::vector<std::string> &warnings);
   void StoreLegend(CArchive &ar);
 
   CpelkoDoc &doc;

@@ -188,7 +188,13 @@ TEST(HistoryLimit, DropsTheOldestStepsPastTheLimit) {
   CUndoHistory probe(doc, [](bool) {});
   Fill(doc, 2000);
   probe.Reset();
-  doc.fitlib->GetFit(0)->UpdateParm(0, 0, 1.5, 0);
+  // Steps that change the points, which each step keeps both ways.
+  const auto editPoints = [&doc](double shift) {
+    Cfit *fit = doc.fitlib->GetFit(0);
+    fit->ClearData();
+    for (int k = 0; k < 2000; ++k) fit->AddData(k, shift + k);
+  };
+  editPoints(1.5);
   probe.Record(QStringLiteral("Edit"));
   const std::size_t oneStep = probe.Size();
   ASSERT_GT(oneStep, 2000u * 32);
@@ -197,7 +203,7 @@ TEST(HistoryLimit, DropsTheOldestStepsPastTheLimit) {
       doc, [](bool) {}, 3 * oneStep + oneStep / 2);
   std::vector<std::string> saved{Saved(doc)};
   for (int i = 0; i < 6; ++i) {
-    doc.fitlib->GetFit(0)->UpdateParm(0, 0, 3.0 + i, 0);
+    editPoints(3.0 + i);
     history.Record(QStringLiteral("Edit %1").arg(i));
     if (i == 4) history.MarkSaved();
     saved.push_back(Saved(doc));
