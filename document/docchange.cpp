@@ -25,6 +25,10 @@ void Replace(std::string &piece, const std::optional<std::string> &by) {
 
 using Fit = DocSnapshot::Fit;
 
+std::size_t KeptSize(const std::optional<std::string> &piece) {
+  return piece ? piece->size() + 1 : 0;  // an empty piece still counts
+}
+
 void LoadSpareStyles(CpelkoDoc &doc, const std::string &bytes) {
   CArchive ar(bytes.data(), bytes.size());
   for (int slot = doc.fitlib->GetnFit(); slot < CpelkoDoc::maxStyles; ++slot) {
@@ -83,21 +87,13 @@ DocChange DocChange::OfHead(std::string before, std::string after) {
 
 bool DocChange::IsEmpty() const { return Size() == 0; }
 
-namespace {
-
-std::size_t SizeOf(const std::optional<std::string> &piece) {
-  return piece ? piece->size() + 1 : 0;  // an empty piece still counts
-}
-
-}  // namespace
-
 std::size_t DocChange::FitSide::Size() const {
-  return SizeOf(front) + (points ? points->size() + 1 : 0) + SizeOf(back);
+  return KeptSize(front) + (points ? points->size() + 1 : 0) + KeptSize(back);
 }
 
 std::size_t DocChange::Side::Size() const {
   std::size_t size = 0;
-  for (const auto *piece : {&head, &legend, &tail, &spareStyles}) size += SizeOf(*piece);
+  for (const auto *piece : {&head, &legend, &tail, &spareStyles}) size += KeptSize(*piece);
   for (const FitSide &fit : fits) size += fit.Size();
   return size;
 }

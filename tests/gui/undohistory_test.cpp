@@ -221,4 +221,19 @@ TEST(HistoryLimit, DropsTheOldestStepsPastTheLimit) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+// A run changes a fit's parameters, not its points: its step keeps none of
+// them, however many the fit has.
+TEST(HistoryLimit, ARunOnManyPointsIsASmallStep) {
+  CpelkoDoc doc;
+  CUndoHistory history(doc, [](bool) {});
+  Fill(doc, 100000);
+  history.Reset();
+  const std::string before = Saved(doc);
+  history.Run(QStringLiteral("LM Fit"), [&] { doc.fitlib->GetFit(0)->LMFit(); });
+  ASSERT_EQ(history.Stack().count(), 1);
+  EXPECT_LT(history.Size(), 1000u);
+  history.Stack().undo();
+  EXPECT_EQ(Saved(doc), before);
+}
+
 }  // namespace
