@@ -1,18 +1,23 @@
 // Saving and loading a document of 20 fits of 50,000 points (one million
 // points) and writing its CSV file, beside writing and reading the same
-// document bytes through plain buffered streams in the same run.
+// document bytes through plain buffered streams in the same run; and the
+// bytes one undo step keeps for an edit of a fit of 10^4 and 10^6 points.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/archive.h"
 #include "document/csvexport.h"
+#include "document/docchange.h"
+#include "document/docsnapshot.h"
 #include "document/pelkodoc.h"
 #include "document/replacefile.h"
 
@@ -142,6 +147,47 @@ void BM_StreamRead(benchmark::State &state) {
   Report(state);
 }
 
+// One Gaussian on a slope, fitted by three Gaussian parameters.
+void FillPeak(CpelkoDoc &doc, int points) {
+  Cfit *fit = doc.fitlib->AddFit("Peak", 0);
+  for (double v : {2.0, 0.45, 0.15}) fit->AddParm(v, 0);
+  for (int k = 0; k < points; ++k) {
+    const double x = double(k) / points;
+    fit->AddData(x, 2.2 * std::exp(-(x - 0.5) * (x - 0.5) / 0.02) + 0.05 * std::sin(50 * x));
+  }
+}
+
+// Records one edit as the undo history does: the document's pieces before
+// and after it, and the change between them. The counter is what the step
+// keeps (DocChange::Size); the time is the recording alone.
+void RecordSteps(benchmark::State &state, const std::function<void(Cfit &)> &edit) {
+  CpelkoDoc doc;
+  FillPeak(doc, int(state.range(0)));
+  Cfit &fit = *doc.fitlib->GetFit(0);
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int j = 0; j < 3; ++j) fit.UpdateParm(0, j, std::array{2.0, 0.45, 0.15}[j], 0);
+    const DocSnapshot before = DocSnapshot::Of(doc);
+    edit(fit);
+    state.ResumeTiming();
+    const DocChange change = DocChange::Between(before, DocSnapshot::Of(doc, &before));
+    kept = change.Size();
+    benchmark::DoNotOptimize(kept);
+  }
+  state.counters["step_bytes"] = double(kept);
+}
+
+void BM_UndoStepParameter(benchmark::State &state) {
+  RecordSteps(state, [](Cfit &fit) { fit.UpdateParm(0, 1, 0.5, 0); });
+}
+
+void BM_UndoStepLMRun(benchmark::State &state) {
+  RecordSteps(state, [](Cfit &fit) { fit.LMFit(); });
+}
+
+BENCHMARK(BM_UndoStepParameter)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoStepLMRun)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StreamWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StreamWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime();

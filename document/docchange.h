@@ -1,10 +1,12 @@
 // One edit of the document, both ways: the pieces of the document's file
 // (DocSnapshot) that the edit changed, as they were before and after it.
 // Pieces it left alone are not kept, and a run of fits is kept only where
-// it differs: adding or deleting a fit keeps that fit's record alone.
+// it differs: adding or deleting a fit keeps that fit's record alone, and
+// an edit of a fit's parameters or settings keeps no points.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,19 +33,31 @@ class DocChange {
   bool Absorb(const DocChange &later);
 
   // Puts doc, and state (the snapshot that describes doc), into the state
-  // before or after the edit. A fit whose record changed in place is
-  // reloaded into the same fit object, and so are the settings after the
-  // legend; fits added or removed reload the whole document from state.
+  // before or after the edit. A fit whose record changed is loaded anew in
+  // its place, and the settings after the legend are loaded again; the
+  // other fits stay the same objects, with what the file does not hold
+  // (their last LM run's uncertainties). Fits added or removed reload the
+  // whole document from state.
   // False when the document could not be rebuilt (memory ran out): doc then
   // holds what could be loaded, and state what it should have held.
   bool Undo(CpelkoDoc &doc, DocSnapshot &state) const;
   bool Redo(CpelkoDoc &doc, DocSnapshot &state) const;
 
  private:
+  // The pieces of one fit's record on one side; empty ones were left
+  // alone. A fit added or removed has all of them.
+  struct FitSide {
+    std::optional<std::string> front;
+    std::shared_ptr<const std::string> points;
+    std::optional<std::string> back;
+    bool Changed() const { return front || points || back; }
+    std::size_t Size() const;
+  };
+
   // The pieces of one side; an empty optional is a piece left alone.
   struct Side {
     std::optional<std::string> head, legend, tail, spareStyles;
-    std::vector<std::string> fits;  // the changed run of fit records
+    std::vector<FitSide> fits;  // the changed run of fit records
     std::size_t Size() const;
   };
 

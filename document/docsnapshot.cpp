@@ -1,33 +1,59 @@
 #include "document/docsnapshot.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "document/archive.h"
+#include "document/docformat.h"
 #include "document/pelkodoc.h"
 
-DocSnapshot DocSnapshot::Of(CpelkoDoc &doc) {
+namespace {
+
+std::shared_ptr<const std::string> SharedPoints(std::string_view bytes,
+                                                const DocSnapshot *earlier) {
+  if (earlier) {
+    for (const DocSnapshot::Fit &fit : earlier->fits)
+      if (*fit.points == bytes) return fit.points;
+  }
+  return std::make_shared<const std::string>(bytes);
+}
+
+}  // namespace
+
+bool DocSnapshot::Fit::SamePoints(const Fit &other) const {
+  return points == other.points || *points == *other.points;
+}
+
+bool DocSnapshot::Fit::operator==(const Fit &other) const {
+  return front == other.front && back == other.back && SamePoints(other);
+}
+
+DocSnapshot DocSnapshot::Of(CpelkoDoc &doc, const DocSnapshot *earlier) {
   CArchive ar;
-  doc.Store(ar);
+  DocFormat(doc).Store(ar);
   const std::string_view bytes = ar.Buffer();
+  // Marks end the head; each fit's front, points and record; the legend.
   const std::vector<std::size_t> &marks = ar.Marks();
-  // Marks end the head, each fit and the legend.
   const auto piece = [&](std::size_t i) {
     const std::size_t begin = i == 0 ? 0 : marks[i - 1];
-    return std::string(bytes.substr(begin, marks[i] - begin));
+    return bytes.substr(begin, marks[i] - begin);
   };
   DocSnapshot snapshot;
   snapshot.head = piece(0);
   const std::size_t legend = marks.size() - 1;
-  for (std::size_t i = 1; i < legend; ++i) snapshot.fits.push_back(piece(i));
+  for (std::size_t i = 1; i < legend; i += 3) {
+    snapshot.fits.push_back(
+        {std::string(piece(i)), SharedPoints(piece(i + 1), earlier), std::string(piece(i + 2))});
+  }
   snapshot.legend = piece(legend);
-  snapshot.tail = std::string(bytes.substr(marks.back()));
+  snapshot.tail = bytes.substr(marks.back());
   snapshot.spareStyles = SpareStylesOf(doc);
   return snapshot;
 }
 
 std::string DocSnapshot::HeadOf(CpelkoDoc &doc) {
   CArchive ar;
-  doc.StoreHead(ar);
+  DocFormat(doc).StoreHead(ar);
   return std::string(ar.Buffer());
 }
 
@@ -41,6 +67,10 @@ std::string DocSnapshot::SpareStylesOf(const CpelkoDoc &doc) {
 
 std::string DocSnapshot::FileBytes() const {
   std::string bytes = head;
-  for (const std::string &fit : fits) bytes += fit;
+  for (const Fit &fit : fits) {
+    bytes += fit.front;
+    bytes += *fit.points;
+    bytes += fit.back;
+  }
   return bytes + legend + tail;
 }

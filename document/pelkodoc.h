@@ -65,6 +65,8 @@ class CpelkoDoc {
   // A new document's titles; data with a header names axes that still have them.
   static constexpr const char *defaultXTitle = "X Axis Title";
   static constexpr const char *defaultYTitle = "Y Axis Title";
+  // A new document's font, and the one a file's overlong font name gives way to.
+  static constexpr const char *defaultFontFace = "Arial";
   std::string xTitle, yTitle;
   std::string xFormat, yFormat;
   int32_t lineWidth;  // points
@@ -99,7 +101,7 @@ class CpelkoDoc {
   CpelkoDoc &operator=(const CpelkoDoc &) = delete;
 
   bool OnNewDocument();
-  // The file format: writes the document into a storing archive, or reads it
+  // The file format (DocFormat): writes the document into a storing archive, or reads it
   // from a loading one and appends to warnings what the reader changed or
   // left out. A damaged file throws CArchiveException.
   void Serialize(CArchive &ar, std::vector<std::string> &warnings);
@@ -136,38 +138,10 @@ class CpelkoDoc {
   LoadReport LoadFromBuffer(const void *data, std::size_t size);
 
  private:
-  // Undo keeps the document as pieces of its file: it stores and loads
-  // them one by one.
-  friend class DocChange;
-  friend struct DocSnapshot;
-
-  struct FitHeader {
-    std::string name;
-    std::string type;
-  };
+  // The file format reads and writes every part of the document.
+  friend class DocFormat;
 
   void ResetSettings();
-  // Loading as OnOpenDocument and LoadFromBuffer do it.
-  LoadReport Read(CArchive &ar);
-  // Store marks the end of the head, of each fit's record and of the legend.
-  void Store(CArchive &ar);
-  void Load(CArchive &ar, std::vector<std::string> &warnings);
-  // The identification, every setting and the number of fits.
-  void StoreHead(CArchive &ar);
-  int32_t LoadHead(CArchive &ar, std::vector<std::string> &warnings);
-  void StoreFit(CArchive &ar, int index);
-  bool LoadFit(CArchive &ar, int index, std::vector<std::string> &warnings);
-  // Reads a record into the fit at index in place, keeping the fit object;
-  // false, with nothing changed, when the record names another fit or type.
-  bool ReloadFit(CArchive &ar, int index);
-  FitHeader LoadFitHeader(CArchive &ar, std::vector<std::string> &warnings);
-  void LoadFitBody(CArchive &ar, Cfit &fit, int index, std::vector<std::string> &warnings);
-  void StoreLegend(CArchive &ar);
-  void LoadLegend(CArchive &ar, std::vector<std::string> &warnings);
-  // What follows the legend: the fits' settings and run records, and the
-  // graph's switches (off unless the bytes say otherwise). False when a
-  // damaged block was reported, which runs to the end of the file.
-  bool LoadTail(CArchive &ar, std::vector<std::string> &warnings);
 
   bool modified = false;
   bool damaged = false;

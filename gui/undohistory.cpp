@@ -54,7 +54,7 @@ void CUndoHistory::Run(const QString &step, const std::function<void()> &command
 void CUndoHistory::Record(const QString &step, bool joins) {
   if (busy) return;
   busy = true;
-  DocSnapshot now = DocSnapshot::Of(doc);
+  DocSnapshot now = DocSnapshot::Of(doc, &state);
   DocChange change = DocChange::Between(state, now);
   const bool changed = !change.IsEmpty();
   if (changed) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/archive.h"
+#include "document/docformat.h"
 #include "document/docsnapshot.h"
 #include "document/pelkodoc.h"
 #include "tests/document/modeltypes.h"
@@ -71,6 +72,13 @@ const Edit edits[] = {
      }},
 };
 
+double Parameter(Cfit &fit, int term, int index) {
+  double value, grad;
+  int fixed;
+  fit.GetParm(term, index, &value, &grad, &fixed);
+  return value;
+}
+
 void PrintTo(const Edit &edit, std::ostream *out) { *out << edit.name; }
 
 class EditTest : public ::testing::TestWithParam<Edit> {};
@@ -113,7 +121,8 @@ TEST(DocChange, KeepsOnlyThePiecesItChanged) {
   CpelkoDoc doc;
   Fill(doc, 10000);
   const DocSnapshot start = DocSnapshot::Of(doc);
-  const std::size_t oneFit = start.fits[1].size();
+  const DocSnapshot::Fit &middle = start.fits[1];
+  const std::size_t oneFit = middle.front.size() + middle.points->size() + middle.back.size();
   ASSERT_GT(oneFit, 10000u * 32);
 
   const struct {
@@ -137,13 +146,12 @@ TEST(DocChange, KeepsOnlyThePiecesItChanged) {
   }
 }
 
-// A record changed in place is loaded into the same fit object, which keeps
+// A fit whose record did not change stays the same object, which keeps
 // what no file holds: its last LM run's uncertainties.
 TEST(DocChange, UndoingASettingKeepsTheFitsThemselves) {
   CpelkoDoc doc;
   Fill(doc);
   Cfit *fit = doc.fitlib->GetFit(0);
-  Cfit *edited = doc.fitlib->GetFit(1);
   fit->LMFit();
   const int lmState = fit->GetLMErrorState();
   ASSERT_NE(lmState, kLMErrorsNone);
@@ -155,9 +163,129 @@ TEST(DocChange, UndoingASettingKeepsTheFitsThemselves) {
   state = DocSnapshot::Of(doc);
   ASSERT_TRUE(change.Undo(doc, state));
   EXPECT_EQ(doc.fitlib->GetFit(0), fit);
-  EXPECT_EQ(doc.fitlib->GetFit(1), edited);
   EXPECT_EQ(fit->GetLMErrorState(), lmState);
   EXPECT_EQ(doc.yMax, 1.0);
+  EXPECT_STREQ(doc.fitlib->GetFit(1)->name, "Middle");
+  EXPECT_EQ(Parameter(*doc.fitlib->GetFit(1), 0, 0), 2.0);
+}
+
+// Fits on either side of it may change; a fit between them that did not
+// keeps its object and its uncertainties through undo and redo.
+TEST(DocChange, AFitBetweenEditedOnesKeepsItsUncertainties) {
+  CpelkoDoc doc;
+  Fill(doc);
+  Cfit *middle = doc.fitlib->GetFit(1);
+  middle->LMFit();
+  const int lmState = middle->GetLMErrorState();
+  ASSERT_NE(lmState, kLMErrorsNone);
+
+  DocSnapshot state = DocSnapshot::Of(doc);
+  doc.fitlib->GetFit(0)->UpdateParm(0, 0, 4, 0);
+  doc.fitlib->GetFit(2)->UpdateParm(0, 1, 0.25, 1);
+  const DocChange change = DocChange::Between(state, DocSnapshot::Of(doc));
+  state = DocSnapshot::Of(doc);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(change.Undo(doc, state));
+    EXPECT_EQ(Parameter(*doc.fitlib->GetFit(0), 0, 0), 1.0);
+    ASSERT_TRUE(change.Redo(doc, state));
+    EXPECT_EQ(Parameter(*doc.fitlib->GetFit(2), 0, 1), 0.25);
+    EXPECT_EQ(doc.fitlib->GetFit(1), middle);
+    EXPECT_EQ(middle->GetLMErrorState(), lmState);
+  }
+}
+
+// What a step keeps of an edit of a fit that leaves its points alone does
+// not depend on how many points the fit has.
+TEST(DocChange, AnEditThatKeepsThePointsKeepsNoneOfThem) {
+  const Edit fitEdits[] = {
+      {"a parameter", [](CpelkoDoc &d) { d.fitlib->GetFit(1)->UpdateParm(0, 1, 0.75, 0); }},
+      {"an LM run", [](CpelkoDoc &d) { d.fitlib->GetFit(1)->LMFit(); }},
+      {"run settings", [](CpelkoDoc &d) { d.fitlib->GetFit(1)->SetCGParm(0.5, 1e-9); }},
+      {"weights and range",
+       [](CpelkoDoc &d) {
+         d.fitlib->GetFit(1)->SetWeights(kWeightsBars);
+         d.fitlib->GetFit(1)->SetRange(0.5, 4);
+       }},
+  };
+  for (const Edit &edit : fitEdits) {
+    SCOPED_TRACE(edit.name);
+    std::size_t sizes[2];
+    for (int n : {0, 1}) {
+      CpelkoDoc doc;
+      Fill(doc, n == 0 ? 1000 : 100000);
+      const DocSnapshot start = DocSnapshot::Of(doc);
+      edit.apply(doc);
+      const DocChange change = DocChange::Between(start, DocSnapshot::Of(doc));
+      ASSERT_FALSE(change.IsEmpty());
+      sizes[n] = change.Size();
+    }
+    EXPECT_EQ(sizes[0], sizes[1]);
+    EXPECT_LT(sizes[1], 1000u);
+  }
+}
+
+// Undo and redo of a run on many points give its parameters and points
+// back to the bit.
+TEST(DocChange, UndoingARunRestoresParametersAndPointsExactly) {
+  CpelkoDoc doc;
+  Fill(doc, 20000);
+  const auto values = [](Cfit &fit) {
+    std::vector<double> all;
+    for (int t = 0; t < fit.GetnExp(); ++t)
+      for (int j = 0; j < fit.GetnParm(); ++j) all.push_back(Parameter(fit, t, j));
+    for (int k = 0; k < fit.GetnData(); ++k) {
+      double p[4];
+      fit.GetData(k, &p[0], &p[1], &p[2], &p[3]);
+      all.insert(all.end(), p, p + 4);
+    }
+    return all;
+  };
+  const std::vector<double> before = values(*doc.fitlib->GetFit(1));
+  DocSnapshot state = DocSnapshot::Of(doc);
+  doc.fitlib->GetFit(1)->LMFit();
+  const std::vector<double> after = values(*doc.fitlib->GetFit(1));
+  ASSERT_NE(after, before);
+  const DocChange change = DocChange::Between(state, DocSnapshot::Of(doc));
+  state = DocSnapshot::Of(doc);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(change.Undo(doc, state));
+    EXPECT_EQ(values(*doc.fitlib->GetFit(1)), before);
+    ASSERT_TRUE(change.Redo(doc, state));
+    EXPECT_EQ(values(*doc.fitlib->GetFit(1)), after);
+  }
+}
+
+// A record that cannot be loaded in place of a fit leaves that fit where
+// it was, whole: a damaged piece (as memory running out midway), or a
+// name another fit holds.
+TEST(DocFormat, ARecordThatFailsLeavesTheFitInItsPlace) {
+  CpelkoDoc doc;
+  Fill(doc);
+  const std::string saved = Saved(doc);
+  Cfit *middle = doc.fitlib->GetFit(1);
+  const DocSnapshot snapshot = DocSnapshot::Of(doc);
+  const DocSnapshot::Fit &own = snapshot.fits[1], &record = snapshot.fits[2];
+  const std::string cut = own.points->substr(0, own.points->size() / 2);
+  std::vector<std::string> warnings;
+  {
+    CArchive front(own.front.data(), own.front.size());
+    CArchive points(cut.data(), cut.size());
+    CArchive back(own.back.data(), own.back.size());
+    EXPECT_THROW(DocFormat(doc).ReplaceFit({front, points, back}, 1, warnings), CArchiveException);
+  }
+  EXPECT_EQ(doc.fitlib->GetnFit(), 3);
+  EXPECT_EQ(doc.fitlib->GetFit(1), middle);
+  EXPECT_EQ(Saved(doc), saved);
+  {
+    // "Right" is the name of the fit at 2.
+    CArchive front(record.front.data(), record.front.size());
+    CArchive points(record.points->data(), record.points->size());
+    CArchive back(record.back.data(), record.back.size());
+    EXPECT_FALSE(DocFormat(doc).ReplaceFit({front, points, back}, 0, warnings));
+  }
+  EXPECT_EQ(doc.fitlib->GetFit(1), middle);
+  EXPECT_EQ(Saved(doc), saved);
+  EXPECT_EQ(warnings.size(), 1u);
 }
 
 // Undo and redo reload a fit's record into a fit that keeps its weights and

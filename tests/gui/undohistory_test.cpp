@@ -188,7 +188,13 @@ TEST(HistoryLimit, DropsTheOldestStepsPastTheLimit) {
   CUndoHistory probe(doc, [](bool) {});
   Fill(doc, 2000);
   probe.Reset();
-  doc.fitlib->GetFit(0)->UpdateParm(0, 0, 1.5, 0);
+  // Steps that change the points, which each step keeps both ways.
+  const auto editPoints = [&doc](double shift) {
+    Cfit *fit = doc.fitlib->GetFit(0);
+    fit->ClearData();
+    for (int k = 0; k < 2000; ++k) fit->AddData(k, shift + k);
+  };
+  editPoints(1.5);
   probe.Record(QStringLiteral("Edit"));
   const std::size_t oneStep = probe.Size();
   ASSERT_GT(oneStep, 2000u * 32);
@@ -197,7 +203,7 @@ TEST(HistoryLimit, DropsTheOldestStepsPastTheLimit) {
       doc, [](bool) {}, 3 * oneStep + oneStep / 2);
   std::vector<std::string> saved{Saved(doc)};
   for (int i = 0; i < 6; ++i) {
-    doc.fitlib->GetFit(0)->UpdateParm(0, 0, 3.0 + i, 0);
+    editPoints(3.0 + i);
     history.Record(QStringLiteral("Edit %1").arg(i));
     if (i == 4) history.MarkSaved();
     saved.push_back(Saved(doc));
@@ -213,6 +219,21 @@ TEST(HistoryLimit, DropsTheOldestStepsPastTheLimit) {
   stack.setIndex(2);
   EXPECT_EQ(Saved(doc), saved[5]);
   EXPECT_FALSE(doc.IsModified());
+}
+
+// A run changes a fit's parameters, not its points: its step keeps none of
+// them, however many the fit has.
+TEST(HistoryLimit, ARunOnManyPointsIsASmallStep) {
+  CpelkoDoc doc;
+  CUndoHistory history(doc, [](bool) {});
+  Fill(doc, 100000);
+  history.Reset();
+  const std::string before = Saved(doc);
+  history.Run(QStringLiteral("LM Fit"), [&] { doc.fitlib->GetFit(0)->LMFit(); });
+  ASSERT_EQ(history.Stack().count(), 1);
+  EXPECT_LT(history.Size(), 1000u);
+  history.Stack().undo();
+  EXPECT_EQ(Saved(doc), before);
 }
 
 }  // namespace
