@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "plot/curveparmcache.h"
+#include "plot/plotmapping.h"
 #include "tests/plot/graphtest.h"
 
 namespace {
@@ -64,8 +65,8 @@ class DataTest : public GraphTest {
   void DrawFits() {
     Record([](GraphDrawer &d) { d.DrawFits(); });
   }
-  int MapX(double v) { return GraphDrawer(doc, surface, layout).MapX(v); }
-  int MapY(double v) { return GraphDrawer(doc, surface, layout).MapY(v); }
+  int MapX(double v) { return PlotMapping(doc, Plot()).X().Map(v); }
+  int MapY(double v) { return PlotMapping(doc, Plot()).Y().Map(v); }
   // A Gaussian fit with one data point at (0.5, 0.5) and the given terms.
   Cfit &GaussFit(int terms) {
     Cfit &fit = AddFit();
