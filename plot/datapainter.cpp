@@ -175,7 +175,7 @@ void DataPainter::AddPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t pi
     markers.push_back({p.x, p.y});
     return;
   }
-  FlushMarkers(s.marker, size);
+  if (!markers.empty()) FlushMarkers(s.marker, size);
   if (p.bar) {
     const int left = SaturateInt(p.x - cap);
     const int right = SaturateInt(p.x + cap);
