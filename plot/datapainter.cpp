@@ -122,11 +122,11 @@ void DataPainter::DrawDataLine(const PlotStyle &s, int n, const PlacePoints &pla
   if (made) RestorePen(surface);
 }
 
-// Markers reach the surface by three paths: a device of pixels has the
-// points sieved first, from the last back, and many bare markers are drawn
-// while a second thread sieves them, so that the two overlap; anywhere
-// else every piece is drawn. The sieved and the unsieved pieces are drawn
-// alike, in order, with runs of bare markers handed over together.
+// The pieces to draw, sieved or not, go one way: in point order, each run
+// of bare markers handed to the surface together (it may draw many alike
+// faster). Sieving pays on a device of pixels, where later points hide
+// earlier ones. Many bare markers take the one other way, for speed: a
+// second thread sieves them while this one draws them.
 void DataPainter::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
                                 const PlacePoints &place) {
   SelectMarkerPen(surface, s);
@@ -163,6 +163,7 @@ void DataPainter::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
       const int placed = place(begin, std::min(n, begin + kPlaceBlock), true, block);
       for (int i = 0; i < placed; ++i)
         AddPieces(s, block[i], block[i].bar ? kAllPieces : piece::kMarker, size, cap);
+      // By blocks: no copy of every point is kept.
       FlushMarkers(s.marker, size);
     }
   }
