@@ -170,12 +170,8 @@ void DataPainter::DrawMarkerSet(const PlotStyle &s, int n, const TwipRect &clip,
   RestorePen(surface);
 }
 
-void DataPainter::AddPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t pieces, int size,
-                            int64_t cap) {
-  if (pieces == piece::kMarker) {
-    markers.push_back({p.x, p.y});
-    return;
-  }
+void DataPainter::DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t pieces, int size,
+                             int64_t cap) {
   if (!markers.empty()) FlushMarkers(s.marker, size);
   if (p.bar) {
     const int left = SaturateInt(p.x - cap);

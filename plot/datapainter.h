@@ -47,7 +47,14 @@ class DataPainter {
   bool FeedMarkers(const PlacePoints &place, int n, PointSieve &sieve, int kind, int size);
   // The pieces of one point in drawing order: a bare marker waits in
   // markers for the surface to draw the run it ends up in together.
-  void AddPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t pieces, int size, int64_t cap);
+  void AddPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t pieces, int size, int64_t cap) {
+    if (pieces == piece::kMarker)
+      markers.push_back({p.x, p.y});
+    else
+      DrawPieces(s, p, pieces, size, cap);
+  }
+  // Ends the run of markers waiting, then draws p's pieces.
+  void DrawPieces(const PlotStyle &s, const PlacedPoint &p, uint8_t pieces, int size, int64_t cap);
   void FlushMarkers(int kind, int size);
   // The error bar of point k of fit, placed at p when drawn.
   void PlaceBar(const PlotStyle &s, Cfit &fit, int k, PlacedPoint &p) const;
