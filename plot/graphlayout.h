@@ -4,6 +4,10 @@
 
 #include "plot/twips.h"
 
+class CpelkoDoc;
+class DrawSurface;
+struct ResidualAxis;
+
 struct GraphLayout {
   static constexpr int kLabelSlots = 100;  // tick labels measured per axis
 
@@ -17,6 +21,12 @@ struct GraphLayout {
   int yLabelWidth[kLabelSlots] = {};
   int maxYLabelWidth = 0;
   int maxLegendTitleWidth = 0;
+
+  // The layout pass: measures the texts with the surface's font and
+  // places the plot in area, with the residual panel under it when
+  // residualAxis is given. Label slots beyond the ticks keep their widths.
+  void Compute(const CpelkoDoc &doc, DrawSurface &surface, const TwipRect &area,
+               const ResidualAxis *residualAxis);
 
   bool HasResidualPanel() const { return residualRect != TwipRect{}; }
   // The frame whose bottom carries the X labels and title: the residual

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 
+#include "plot/plotmapping.h"
 #include "tests/plot/graphtest.h"
 
 namespace {
@@ -203,9 +204,9 @@ TEST_F(AxesTest, LabelsFromIndex100StartAtTheirTick) {
   const RecordedPrimitive *l120 = TextNamed("120");
   ASSERT_NE(l50, nullptr);
   ASSERT_NE(l120, nullptr);
-  GraphDrawer d(doc, surface, layout);
-  EXPECT_EQ(l50->points[0].x, d.MapX(50) - 100);
-  EXPECT_EQ(l120->points[0].x, d.MapX(120));
+  const PlotMapping map(doc, Plot());
+  EXPECT_EQ(l50->points[0].x, map.X().Map(50) - 100);
+  EXPECT_EQ(l120->points[0].x, map.X().Map(120));
 }
 
 TEST_F(AxesTest, BadLabelFormatFallsBackToG) {

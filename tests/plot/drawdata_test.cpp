@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "plot/curveparmcache.h"
+#include "plot/markerfigure.h"
+#include "plot/plotmapping.h"
 #include "tests/plot/graphtest.h"
 
 namespace {
@@ -64,8 +66,8 @@ class DataTest : public GraphTest {
   void DrawFits() {
     Record([](GraphDrawer &d) { d.DrawFits(); });
   }
-  int MapX(double v) { return GraphDrawer(doc, surface, layout).MapX(v); }
-  int MapY(double v) { return GraphDrawer(doc, surface, layout).MapY(v); }
+  int MapX(double v) { return PlotMapping(doc, Plot()).X().Map(v); }
+  int MapY(double v) { return PlotMapping(doc, Plot()).Y().Map(v); }
   // A Gaussian fit with one data point at (0.5, 0.5) and the given terms.
   Cfit &GaussFit(int terms) {
     Cfit &fit = AddFit();
@@ -193,6 +195,49 @@ TEST_F(DataTest, ErrorBarsRunBetweenTheTwoEnds) {
     EXPECT_EQ(lines[2].points, (std::vector<TwipPoint>{{px - 100, y2}, {px + 100, y2}}));
     EXPECT_EQ(lines[0].clip, Plot());
     EXPECT_EQ(Of(Kind::Ellipse).size(), c.marker == 1 ? 1u : 0u);
+  }
+}
+
+// Bars and markers go in point order, whether the surface has device
+// pixels to sieve them by (points far apart keep every piece) or not.
+TEST_F(DataTest, PointsWithAndWithoutBarsAreDrawnInPointOrder) {
+  const struct Case {
+    const char *name;
+    DevicePixel pixel;
+  } cases[] = {{"every twip counts", {}}, {"sieved by pixel", {1.0, 1.0}}};
+  const PlotStyle &s = doc.plotStyle[0];
+  doc.plotStyle[0].errorBars = 1;
+  Cfit &fit = AddFit();
+  const bool bars[] = {true, false, false, true};
+  for (int i = 0; i < 4; ++i)
+    fit.AddData(0.2 + 0.2 * i, 0.5, bars[i] ? 0.4 : 0.0, bars[i] ? 0.6 : 0.0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    surface.pixel = c.pixel;
+    DrawFits();
+    // Per point its stem, caps and marker, or its marker alone.
+    std::vector<Kind> expected;
+    std::vector<TwipPoint> stems;
+    std::vector<TwipRect> markers;
+    for (int i = 0; i < 4; ++i) {
+      const int x = MapX(0.2 + 0.2 * i);
+      if (bars[i]) {
+        expected.insert(expected.end(), {Kind::Line, Kind::Line, Kind::Line});
+        stems.push_back({x, MapY(0.4)});
+      }
+      expected.push_back(Kind::Ellipse);
+      markers.push_back(MarkerFigure::Of(s.marker, s.markerSize, x, MapY(0.5)).box);
+    }
+    std::vector<Kind> kinds;
+    for (const RecordedPrimitive &p : surface.primitives) kinds.push_back(p.kind);
+    ASSERT_EQ(kinds, expected);
+    std::vector<TwipPoint> drawnStems;
+    for (const RecordedPrimitive &p : Of(Kind::Line))
+      if (p.points[0].x == p.points[1].x) drawnStems.push_back(p.points[0]);
+    EXPECT_EQ(drawnStems, stems);
+    std::vector<TwipRect> drawnMarkers;
+    for (const RecordedPrimitive &p : Of(Kind::Ellipse)) drawnMarkers.push_back(p.box);
+    EXPECT_EQ(drawnMarkers, markers);
   }
 }
 

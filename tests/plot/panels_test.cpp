@@ -6,6 +6,7 @@
 
 #include "plot/colorblend.h"
 #include "plot/curveparmcache.h"
+#include "plot/plotmapping.h"
 #include "plot/residualaxis.h"
 #include "tests/plot/graphtest.h"
 #include "tests/support/lockholder.h"
@@ -140,13 +141,13 @@ TEST_P(ResidualMarkers, StandAtTheirResiduals) {
   // The largest residual, 3.5 (7 weighted), with 5% room rounds up to 4 (8).
   const double limit = 4.0 * scale;
   const AxisMap rMap(-limit, limit, false, 10, r.bottom, r.top);
-  const GraphDrawer drawer(doc, surface, layout);
+  const PlotMapping map(doc, Plot());
 
   const auto markers = ClippedTo(Kind::Ellipse, r);
   ASSERT_EQ(markers.size(), 8u);
   for (int i = 0; i < 8; ++i) {
     const double x = i + 1;
-    const TwipPoint expected{drawer.MapX(x), rMap.Map(kOff[i] * scale)};
+    const TwipPoint expected{map.X().Map(x), rMap.Map(kOff[i] * scale)};
     const bool inRange = x >= 2 && x <= 6;
     const int32_t pen = inRange ? 0x000000 : DimmedColor(0x000000);
     const auto at = std::find_if(markers.begin(), markers.end(), [&](const RecordedPrimitive &m) {

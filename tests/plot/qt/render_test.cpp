@@ -13,11 +13,10 @@
 #include <cstring>
 
 #include "document/pelkodoc.h"
-#include "plot/graphdrawer.h"
+#include "plot/plotmapping.h"
 #include "plot/qt/graphexport.h"
 #include "plot/qt/graphrender.h"
 #include "tests/support/plot/badinput.h"
-#include "tests/support/plot/recordingsurface.h"
 
 namespace {
 
@@ -82,16 +81,15 @@ TEST_F(RenderTest, MarkersAndCurveLieWhereTheyBelong) {
   s.funcWidth = 2;
   GraphLayout layout;
   const QImage image = Render(QSize(700, 600), &layout);
-  RecordingSurface unused;
-  GraphDrawer map(doc, unused, layout);
+  const PlotMapping map(doc, layout.plotRect);
 
   for (double x : xs) {
-    const QPoint c = Pixel(map.MapX(x), map.MapY(0.15));
+    const QPoint c = Pixel(map.X().Map(x), map.Y().Map(0.15));
     EXPECT_EQ(image.pixelColor(c), QColor(0, 0xC0, 0)) << x;
   }
   // The red sum curve passes through its samples; look within a pixel.
   for (double x : {0.3, 0.4, 0.6, 0.7}) {
-    const QPoint c = Pixel(map.MapX(x), map.MapY(fit->Func(x)));
+    const QPoint c = Pixel(map.X().Map(x), map.Y().Map(fit->Func(x)));
     bool red = false;
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 1; ++dy) {

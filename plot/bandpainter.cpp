@@ -1,4 +1,5 @@
-#include <algorithm>
+#include "plot/bandpainter.h"
+
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -6,7 +7,10 @@
 #include "analysis/confidenceband.h"
 #include "document/pelkodoc.h"
 #include "pelko/pelkolib.h"
-#include "plot/graphdrawer.h"
+#include "plot/curvesamples.h"
+#include "plot/fitparmsource.h"
+#include "plot/paintlayout.h"
+#include "plot/stylepens.h"
 
 namespace {
 
@@ -16,44 +20,46 @@ constexpr uint8_t kBandAlpha = 64;
 
 }  // namespace
 
-// The band of one fit's sum curve as one filled figure per run of samples
-// where it is known, without an outline.
-void GraphDrawer::DrawBand(const PlotStyle &s, Cfit &fit) {
+BandPainter::BandPainter(bool yLog, DrawSurface &surface, const PaintLayout &layout,
+                         FitParmSource &parms, const CurveSamples &samples)
+    : yLog(yLog), surface(surface), layout(layout), parms(parms), samples(samples) {}
+
+void BandPainter::Draw(const PlotStyle &s, Cfit &fit) {
   if (fit.GetnExp() <= 0) return;
   // The covariance comes with the parameters it belongs to, so it is taken
   // under the lock; a view does not wait for it while a run holds it.
   std::unique_lock<std::recursive_mutex> guard(fit.lock, std::defer_lock);
-  if (!LockFit(guard)) return;
+  if (!parms.LockFit(guard)) return;
   std::optional<ConfidenceBand> band = ConfidenceBand::Of(fit);
   if (!band) return;
   if (fit.TermsThreadSafe()) guard.unlock();
 
-  const int count = static_cast<int>(sampleX.size());
+  const AxisMap &yMap = layout.plot.Y();
   // On a log axis the band's lower edge may fall to zero or below: it then
   // runs under the frame.
-  const int floor = SaturateInt(int64_t(layout.plotRect.bottom) - 1);
+  const int floor = SaturateInt(int64_t(layout.graph.plotRect.bottom) - 1);
   std::vector<TwipPoint> upper, lower;
   const auto flush = [&] {
     if (upper.size() >= 2) {
-      bandOutline.assign(upper.begin(), upper.end());
-      bandOutline.insert(bandOutline.end(), lower.rbegin(), lower.rend());
-      surface.Polygon(bandOutline.data(), static_cast<int>(bandOutline.size()));
+      outline.assign(upper.begin(), upper.end());
+      outline.insert(outline.end(), lower.rbegin(), lower.rend());
+      surface.Polygon(outline.data(), static_cast<int>(outline.size()));
     }
     upper.clear();
     lower.clear();
   };
   surface.SetPen(SurfacePen::None());
   surface.SetBrush(SurfaceBrush::Translucent(s.funcColor, kBandAlpha));
-  for (int k = 0; k < count; ++k) {
-    const ConfidenceBand::Point p = band->At(sampleX[k]);
+  for (int k = 0; k < samples.Count(); ++k) {
+    const ConfidenceBand::Point p = band->At(samples.x[k]);
     const double hi = p.f + p.half, lo = p.f - p.half;
-    if (!std::isfinite(hi) || !std::isfinite(lo) || (doc.yLog && !(hi > 0))) {
+    if (!std::isfinite(hi) || !std::isfinite(lo) || (yLog && !(hi > 0))) {
       flush();
       continue;
     }
-    upper.push_back({samplePx[k], MapY(hi)});
-    lower.push_back({samplePx[k], doc.yLog && !(lo > 0) ? floor : MapY(lo)});
+    upper.push_back({samples.px[k], yMap.Map(hi)});
+    lower.push_back({samples.px[k], yLog && !(lo > 0) ? floor : yMap.Map(lo)});
   }
   flush();
-  RestorePen();
+  RestorePen(surface);
 }

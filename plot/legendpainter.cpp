@@ -1,9 +1,12 @@
+#include "plot/legendpainter.h"
+
 #include <algorithm>
 
 #include "document/pelkodoc.h"
-#include "document/textcut.h"
+#include "plot/drawabletext.h"
 #include "plot/drawlimits.h"
-#include "plot/graphdrawer.h"
+#include "plot/paintlayout.h"
+#include "plot/stylepens.h"
 
 namespace {
 
@@ -13,16 +16,23 @@ int LegendLength(int32_t points) {
 
 }  // namespace
 
-void GraphDrawer::DrawLegend() {
-  const int n = LegendCount();
+LegendPainter::LegendPainter(const CpelkoDoc &doc, DrawSurface &surface, const PaintLayout &layout)
+    : doc(doc), surface(surface), layout(layout) {}
+
+int LegendPainter::Count(const CpelkoDoc &doc) {
+  return std::clamp<int32_t>(doc.nLegendItem, 0, CpelkoDoc::maxLegendItems);
+}
+
+void LegendPainter::Draw() {
+  const int n = Count(doc);
   if (n == 0) return;
-  const TwipRect &r = layout.plotRect;
-  const int H = layout.charHeight;
+  const TwipRect &r = layout.graph.plotRect;
+  const int H = layout.graph.charHeight;
   const int h = H / 2;
   const int mw = LegendLength(doc.legendMarkerWidth);
   const int hm = LegendLength(doc.legendHMargin);
   const int vm = LegendLength(doc.legendVMargin);
-  const int width = mw + 3 * h + layout.maxLegendTitleWidth;
+  const int width = mw + 3 * h + layout.graph.maxLegendTitleWidth;
   const int height = n * H + 2 * h;
   // Corners outside 0 .. 3 take the default, top right.
   const int pos = doc.legendPos >= 0 && doc.legendPos <= 3 ? doc.legendPos : 1;
@@ -40,7 +50,7 @@ void GraphDrawer::DrawLegend() {
     surface.SetPen(
         SurfacePen::Simple(PointsToTwips(doc.lineWidth, 0, drawlimits::kMaxPenWidth), 0x000000));
     surface.Rectangle({left, top, right + 20, bottom - 20});
-    RestorePen();
+    RestorePen(surface);
   }
 
   for (int k = 0; k < n; ++k) {
@@ -56,17 +66,18 @@ void GraphDrawer::DrawLegend() {
       const int32_t color = data ? s.dataColor : sum ? s.funcColor : s.eachColor;
       surface.SetSmooth(true);
       if (style != 0) {
-        const bool made = CreateLinePen(style, lineWidth, color);
+        const bool made = SelectLinePen(surface, style, lineWidth, color);
         surface.Line({cx - half, y}, {cx + half, y});
-        if (made) RestorePen();
+        if (made) RestorePen(surface);
       }
+      // The one marker drawn on its own: a sample, not a point.
       if (data && s.marker != 0) {
-        SelectMarkerPen(s);
-        DrawMarker(s.marker, s.markerSize, cx, y);
-        RestorePen();
+        SelectMarkerPen(surface, s);
+        DrawMarker(surface, s.marker, s.markerSize, {cx, y});
+        RestorePen(surface);
       }
       surface.SetSmooth(false);
     }
-    surface.Text({cx + half + h, y + h}, CutUtf8(item.title, drawlimits::kMaxTextBytes));
+    surface.Text({cx + half + h, y + h}, DrawableText(item.title));
   }
 }
