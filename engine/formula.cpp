@@ -93,6 +93,12 @@ int Cformula::SetFormula(const char *given) {
   return 1;
 }
 
+int Cformula::SetParmCount(int count) {
+  if (compiled || nParmTotal > 0 || count < 1 || count > Cpelkolib::maxParm) return 0;
+  nParm = count;
+  return 1;
+}
+
 const char *Cformula::GetFormulaText() { return text.c_str(); }
 
 const char *Cformula::GetFormulaError() { return error.c_str(); }

@@ -366,6 +366,10 @@ class PELKO_EXPORT Cformula final : public Cfit {
   const char *GetFormulaText();
   // Why the last SetFormula refused its text, as "column 9: ')' expected".
   const char *GetFormulaError();
+  // The parameters per term of a formula still to come, for a document that
+  // gives a fit's values before its formula: 1 when taken, while the fit
+  // has neither a formula nor parameters.
+  int SetParmCount(int count);
 
   const char *GetType() override;
   // "Formula : <text>" and "Parameters : <names>" lines.
