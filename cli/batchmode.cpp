@@ -119,7 +119,7 @@ std::string UnnamedColumnsText(const std::string &path, const DataLayout &layout
 // text (--guess comes later, in GuessParameters).
 bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
-  const int type = FindType(fitlib, o.type);
+  const int type = FindType(fitlib, o.formula.empty() ? o.type : "Formula");
   if (type < 0) {
     Complain("unknown model type " + Quoted(o.type) + " (known: " + TypeNames(fitlib) + ")");
     return false;
@@ -131,6 +131,13 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
   Cfit *fit = fitlib.AddFit(o.fit.c_str(), type);
   if (!fit) {
     Complain("Add new fit failed.");
+    return false;
+  }
+  // A formula fit is nothing without its formula.
+  if (auto *formula = dynamic_cast<Cformula *>(fit);
+      formula && !formula->SetFormula(o.formula.c_str())) {
+    Complain(o.formula.empty() ? std::string("the type Formula needs --formula")
+                               : "invalid --formula: " + std::string(formula->GetFormulaError()));
     return false;
   }
   if (o.parameters) {

@@ -46,6 +46,7 @@ constexpr TextOption texts[] = {
     {"--fit", &BatchOptions::fit},
     {"--data", &BatchOptions::data},
     {"--type", &BatchOptions::type},
+    {"--formula", &BatchOptions::formula},
     {"--save", &BatchOptions::save},
     {"--export-csv", &BatchOptions::exportCsv},
     {"--export-graph", &BatchOptions::exportGraph},
@@ -228,14 +229,17 @@ std::string CheckCombination(const BatchOptions &o,
   if (!o.fit.empty() && !run && o.data.empty() && !o.weights && !o.range && !o.errors)
     return "--fit needs --method (to run it), --data (to make it) or --weights, --range or "
            "--errors";
-  if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
-    return "--data needs --fit (the new fit's name) and --type (its model type)";
+  if (!o.data.empty() && (o.fit.empty() || (o.type.empty() && o.formula.empty())))
+    return "--data needs --fit (the new fit's name) and --type (its model type) or --formula";
+  if (!o.type.empty() && !o.formula.empty()) return "--type and --formula cannot both be given";
   if (o.parameters && o.guess) return "--guess and --parameters cannot both be given";
-  if (o.data.empty() && (!o.type.empty() || o.parameters || o.guess || o.columns))
-    return std::string(!o.type.empty() ? "--type"
-                       : o.parameters  ? "--parameters"
-                       : o.guess       ? "--guess"
-                                       : "--columns") +
+  if (o.data.empty() &&
+      (!o.type.empty() || !o.formula.empty() || o.parameters || o.guess || o.columns))
+    return std::string(!o.type.empty()      ? "--type"
+                       : !o.formula.empty() ? "--formula"
+                       : o.parameters       ? "--parameters"
+                       : o.guess            ? "--guess"
+                                            : "--columns") +
            " needs --data";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
@@ -343,6 +347,9 @@ std::string BatchHelpText() {
          "                        sigma or low and high ends (default: x y, three\n"
          "                        columns x y sigma, four x y low high)\n"
          "  --type TYPE           its model type, by name (Gauss, ...) or index\n"
+         "  --formula TEXT        its model as a formula of x and named parameters\n"
+         "                        ('A*exp(-x/tau) + c'), the parameters in the order\n"
+         "                        their names first appear\n"
          "  --parameters TEXT     its parameters as in the Function dialog: one term\n"
          "                        per line (ten values at most), '#' after a value\n"
          "                        keeps it fixed\n"

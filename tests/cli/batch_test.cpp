@@ -187,6 +187,34 @@ TEST_F(BatchTest, DataFilesMakeAFitWithoutADocument) {
   }
 }
 
+// --formula makes a fit of the model as typed: its parameters in the order
+// their names appear, fitted and saved with the formula; a faulty formula
+// is refused with its column.
+TEST_F(BatchTest, AFormulaMakesAFitOfItsOwn) {
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) {
+    const double x = 0.1 * i;
+    text += QByteArray::number(x, 'g', 17) + " " +
+            QByteArray::number(2.5 * std::exp(-x / 1.5) + 0.25, 'g', 17) + "\n";
+  }
+  WriteText("decay.txt", text);
+  const Outcome run = Pelko({"--data", "decay.txt", "--fit", "D", "--formula", "A*exp(-x/tau) + c",
+                             "--parameters", "1 1 0", "--method", "lm", "--save", "d.pelko"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  CpelkoDoc made;
+  ASSERT_TRUE(made.OnOpenDocument(Path("d.pelko").toStdString()).ok);
+  auto &fit = dynamic_cast<Cformula &>(*made.fitlib->GetFit(0));
+  EXPECT_STREQ(fit.GetFormulaText(), "A*exp(-x/tau) + c");
+  const double want[] = {2.5, 1.5, 0.25};
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(fit.parm[j], want[j], 1e-8);
+
+  const Outcome bad =
+      Pelko({"--data", "decay.txt", "--fit", "D", "--formula", "A*exp(-x/tau", "--method", "lm"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("invalid --formula: column 13: ')' expected"), std::string::npos)
+      << bad.err;
+}
+
 // --guess takes the place of --parameters: the exact answer for a
 // polynomial, and for a spectrum the peaks near where they are, their count
 // chosen by BIC.
