@@ -90,6 +90,7 @@ int Cformula::SetFormula(const char *given) {
   description = "Formula : " + text + "\r\nParameters : ";
   for (int k = 0; k < count; ++k) description += (k ? ", " : "") + parse.names[k];
   description += "\r\n";
+  names = std::move(parse.names);
   return 1;
 }
 
@@ -106,6 +107,10 @@ const char *Cformula::GetFormulaError() { return error.c_str(); }
 const char *Cformula::GetType() { return "Formula"; }
 
 const char *Cformula::GetFormula() { return description.c_str(); }
+
+const char *Cformula::GetParmName(int index) {
+  return index >= 0 && index < static_cast<int>(names.size()) ? names[index].c_str() : "";
+}
 
 double Cformula::FuncTerm(double x, int, double *p) {
   if (!compiled) return 0;

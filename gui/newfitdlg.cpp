@@ -129,6 +129,7 @@ void CpelkoNewFitDlg::OnType(int index) {
     libraryNameEdit->setText(typeCombo->itemText(index));
   }
   formulaBox->setVisible(FormulaChosen());
+  if (FormulaChosen() && isVisible()) formulaEdit->setFocus();
   CheckTyped();
   adjustSize();
 }

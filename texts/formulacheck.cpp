@@ -1,12 +1,13 @@
 #include "texts/formulacheck.h"
 
 #include "pelko/pelkolib.h"
-#include "texts/parameternames.h"
 
 FormulaCheck CheckFormula(const std::string &text) {
   Cformula probe;
   if (!probe.SetFormula(text.c_str())) return {probe.GetFormulaError(), {}};
-  return {{}, ParameterNames(probe.GetFormula(), probe.GetnParm())};
+  FormulaCheck check;
+  for (int k = 0; k < probe.GetnParm(); ++k) check.names.emplace_back(probe.GetParmName(k));
+  return check;
 }
 
 std::string NameList(const std::vector<std::string> &names) {

@@ -366,6 +366,9 @@ class PELKO_EXPORT Cformula final : public Cfit {
   const char *GetFormulaText();
   // Why the last SetFormula refused its text, as "column 9: ')' expected".
   const char *GetFormulaError();
+  // The name of parameter index of a term, as the formula spells it; empty
+  // out of range or before a formula.
+  const char *GetParmName(int index);
   // The parameters per term of a formula still to come, for a document that
   // gives a fit's values before its formula: 1 when taken, while the fit
   // has neither a formula nor parameters.
@@ -389,6 +392,7 @@ class PELKO_EXPORT Cformula final : public Cfit {
   struct Compiled;
   std::unique_ptr<Compiled> compiled;
   std::string text, description, error;
+  std::vector<std::string> names;
 };
 
 // The shapes of a "Peaks" term. Its first parameter holds the shape code and
