@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "analysis/guess.h"
 #include "cli/batchfit.h"
 #include "cli/batchoptions.h"
+#include "cli/formulafit.h"
 #include "document/csvexport.h"
 #include "document/pelkodoc.h"
 #include "document/pluginscan.h"
@@ -31,10 +33,12 @@
 #include "texts/datareader.h"
 #include "texts/datatext.h"
 #include "texts/fitnames.h"
+#include "texts/formulacheck.h"
 #include "texts/guesstext.h"
 #include "texts/lmresult.h"
 #include "texts/namedcolumns.h"
 #include "texts/numericlocale.h"
+#include "texts/parameternames.h"
 #include "texts/parmtext.h"
 #include "texts/reportjson.h"
 #include "texts/reporttext.h"
@@ -115,11 +119,87 @@ std::string UnnamedColumnsText(const std::string &path, const DataLayout &layout
          ") and no header naming x and y: choose them with --columns X,Y[,SIGMA]";
 }
 
+// The names of a term's parameters, one term per line, in the order of the
+// values of --parameters.
+std::string TermNames(Cfit &fit) {
+  const std::vector<std::string> names = ParameterNames(fit);
+  const std::size_t perTerm = static_cast<std::size_t>(fit.GetnParm());
+  if (names.empty()) return NameList(ParameterNames(fit.GetFormula(), fit.GetnParm())) + "\n";
+  std::string lines;
+  for (std::size_t k = 0; k < names.size(); k += perTerm) {
+    const std::vector<std::string> term(names.begin() + k, names.begin() + k + perTerm);
+    lines += NameList(term) + "\n";
+  }
+  return lines;
+}
+
+// --parameters into the fit; a count that makes no whole terms names them.
+bool ApplyParameters(Cfit &fit, const BatchOptions &o) {
+  if (!o.parameters) return true;
+  const ParmTextRead parameters = ReadWholeParmText(*o.parameters, fit.GetnParm());
+  if (!parameters.problem.empty()) {
+    Complain("invalid --parameters: " + parameters.problem +
+             " (a term: " + NameList(ParameterNames(fit.GetFormula(), fit.GetnParm())) + ")");
+    return false;
+  }
+  ApplyParmEntries(fit, parameters.entries);
+  return true;
+}
+
+// --formula for a fit the document has, then --parameters.
+bool ChangeFormula(CpelkoDoc &doc, const BatchOptions &o) {
+  Cpelkolib &fitlib = *doc.fitlib;
+  const Cfit *found = FindFit(fitlib, o.fit);
+  int index = 0;
+  while (index < fitlib.GetnFit() && fitlib.GetFit(index) != found) ++index;
+  if (!found) {
+    Complain("no fit " + Quoted(o.fit) + " in the document (its fits: " + FitNames(fitlib) + ")");
+    return false;
+  }
+  if (const std::string problem = GiveFormula(doc, index, o.formula); !problem.empty()) {
+    Complain("invalid --formula: " + problem);
+    return false;
+  }
+  return ApplyParameters(*fitlib.GetFit(index), o);
+}
+
+// --help-parameters: the names of the formula's, the type's or the fit's
+// parameters on standard output.
+int HelpParameters(CpelkoDoc &doc, const BatchOptions &o) {
+  Cpelkolib &fitlib = *doc.fitlib;
+  if (!o.formula.empty()) {
+    const FormulaCheck check = CheckFormula(o.formula);
+    if (!check.Ok()) {
+      Complain("invalid --formula: " + check.error);
+      return statusBad;
+    }
+    std::printf("%s\n", NameList(check.names).c_str());
+    return statusDone;
+  }
+  if (!o.type.empty()) {
+    const int type = FindType(fitlib, o.type);
+    if (type < 0) {
+      Complain("unknown model type " + Quoted(o.type) + " (known: " + TypeNames(fitlib) + ")");
+      return statusBad;
+    }
+    const std::unique_ptr<Cfit> fit(fitlib.create[type]());
+    std::fputs(TermNames(*fit).c_str(), stdout);
+    return statusDone;
+  }
+  Cfit *fit = FindFit(fitlib, o.fit);
+  if (!fit) {
+    Complain("no fit " + Quoted(o.fit) + " in the document (its fits: " + FitNames(fitlib) + ")");
+    return statusBad;
+  }
+  std::fputs(TermNames(*fit).c_str(), stdout);
+  return statusDone;
+}
+
 // The fit the Data and Function dialogs would make of the file and the
 // text (--guess comes later, in GuessParameters).
 bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
-  const int type = FindType(fitlib, o.type);
+  const int type = FindType(fitlib, o.formula.empty() ? o.type : "Formula");
   if (type < 0) {
     Complain("unknown model type " + Quoted(o.type) + " (known: " + TypeNames(fitlib) + ")");
     return false;
@@ -133,14 +213,14 @@ bool MakeFit(CpelkoDoc &doc, const BatchOptions &o) {
     Complain("Add new fit failed.");
     return false;
   }
-  if (o.parameters) {
-    const ParmTextRead parameters = ReadWholeParmText(*o.parameters, fit->GetnParm());
-    if (!parameters.problem.empty()) {
-      Complain("invalid --parameters: " + parameters.problem);
-      return false;
-    }
-    ApplyParmEntries(*fit, parameters.entries);
+  // A formula fit is nothing without its formula.
+  if (auto *formula = dynamic_cast<Cformula *>(fit);
+      formula && !formula->SetFormula(o.formula.c_str())) {
+    Complain(o.formula.empty() ? std::string("the type Formula needs --formula")
+                               : "invalid --formula: " + std::string(formula->GetFormulaError()));
+    return false;
   }
+  if (!ApplyParameters(*fit, o)) return false;
   // Read straight into the fit, so a large file is held once.
   std::string refused;
   const DataRead read = ReadDataFileIntoFit(doc, *fit, o.data, [&](const DataPreview &preview) {
@@ -364,7 +444,9 @@ int Run(const BatchOptions &o, char *programName) {
   } else if (!OpenDocument(doc, o.document)) {
     return statusBad;
   }
-  if (!o.data.empty() && !MakeFit(doc, o)) return statusBad;
+  if (o.helpParameters) return HelpParameters(doc, o);
+  if (!o.data.empty() ? !MakeFit(doc, o) : !o.formula.empty() && !ChangeFormula(doc, o))
+    return statusBad;
   if (!StoreFitOptions(doc, o)) return statusBad;
   if (!GuessParameters(doc, o)) return statusBad;
   int status = statusDone;

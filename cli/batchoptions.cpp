@@ -46,19 +46,27 @@ constexpr TextOption texts[] = {
     {"--fit", &BatchOptions::fit},
     {"--data", &BatchOptions::data},
     {"--type", &BatchOptions::type},
+    {"--formula", &BatchOptions::formula},
     {"--save", &BatchOptions::save},
     {"--export-csv", &BatchOptions::exportCsv},
     {"--export-graph", &BatchOptions::exportGraph},
     {"--report", &BatchOptions::report},
 };
 
-// The options with their own reading; every option takes a value.
+// The options with their own reading; every option takes a value but those
+// that are flags.
 constexpr const char *others[] = {"--method",  "--seconds", "--size",    "--parameters", "--guess",
                                   "--weights", "--range",   "--columns", "--errors"};
+constexpr const char *flags[] = {"--help-parameters"};
+
+bool IsFlag(std::string_view name) {
+  return std::any_of(std::begin(flags), std::end(flags),
+                     [name](const char *flag) { return name == flag; });
+}
 
 bool IsOption(std::string_view name) {
   auto named = [name](const char *option) { return name == option; };
-  return std::any_of(std::begin(others), std::end(others), named) ||
+  return IsFlag(name) || std::any_of(std::begin(others), std::end(others), named) ||
          std::any_of(std::begin(settings), std::end(settings),
                      [&](const Setting &s) { return named(s.name); }) ||
          std::any_of(std::begin(texts), std::end(texts),
@@ -163,6 +171,7 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
       options.*setting.integer = value;
     }
   }
+  options.helpParameters = values.count("--help-parameters") > 0;
   if (auto it = values.find("--parameters"); it != values.end()) options.parameters = it->second;
   if (auto it = values.find("--guess"); it != values.end()) options.guess = it->second;
   if (auto it = values.find("--method"); it != values.end()) {
@@ -225,18 +234,25 @@ std::string CheckCombination(const BatchOptions &o,
       return std::string(setting.name) + " applies to --method " + MethodsOf(setting);
   }
   if (o.seconds && !run && !o.guess) return "--seconds needs --method or --guess";
-  if (!o.fit.empty() && !run && o.data.empty() && !o.weights && !o.range && !o.errors)
-    return "--fit needs --method (to run it), --data (to make it) or --weights, --range or "
-           "--errors";
-  if (!o.data.empty() && (o.fit.empty() || o.type.empty()))
-    return "--data needs --fit (the new fit's name) and --type (its model type)";
+  if (o.helpParameters) {
+    if (o.formula.empty() && o.type.empty() && o.fit.empty())
+      return "--help-parameters needs --formula, --type or --fit";
+    return {};
+  }
+  if (!o.fit.empty() && !run && o.data.empty() && o.formula.empty() && !o.weights && !o.range &&
+      !o.errors)
+    return "--fit needs --method (to run it), --data (to make it), --formula (to give it one) "
+           "or --weights, --range or --errors";
+  if (!o.data.empty() && (o.fit.empty() || (o.type.empty() && o.formula.empty())))
+    return "--data needs --fit (the new fit's name) and --type (its model type) or --formula";
+  if (!o.type.empty() && !o.formula.empty()) return "--type and --formula cannot both be given";
   if (o.parameters && o.guess) return "--guess and --parameters cannot both be given";
-  if (o.data.empty() && (!o.type.empty() || o.parameters || o.guess || o.columns))
-    return std::string(!o.type.empty() ? "--type"
-                       : o.parameters  ? "--parameters"
-                       : o.guess       ? "--guess"
-                                       : "--columns") +
-           " needs --data";
+  if (o.data.empty() && (!o.type.empty() || o.columns))
+    return std::string(!o.type.empty() ? "--type" : "--columns") + " needs --data";
+  if (o.data.empty() && o.formula.empty() && (o.parameters || o.guess))
+    return std::string(o.parameters ? "--parameters" : "--guess") + " needs --data or --formula";
+  if (!o.formula.empty() && o.fit.empty())
+    return "--formula needs --fit, the fit it makes or changes";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
   if ((o.weights || o.range || o.errors) && o.fit.empty())
@@ -283,6 +299,12 @@ BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       const std::string name(IsLongOption(arg) ? OptionName(arg) : arg);
       if (!IsOption(name)) return fail("unknown option '" + name + "' for scripted use");
+      if (IsFlag(name)) {
+        if (name.size() < arg.size()) return fail("option '" + name + "' takes no value");
+        if (!values.emplace(name, std::string()).second)
+          return fail("option '" + name + "' is given twice");
+        continue;
+      }
       std::string value;
       if (name.size() < arg.size()) {
         value = arg.substr(name.size() + 1);
@@ -343,6 +365,13 @@ std::string BatchHelpText() {
          "                        sigma or low and high ends (default: x y, three\n"
          "                        columns x y sigma, four x y low high)\n"
          "  --type TYPE           its model type, by name (Gauss, ...) or index\n"
+         "  --formula TEXT        its model as a formula of x and named parameters\n"
+         "                        ('A*exp(-x/tau) + c'), the parameters in the order\n"
+         "                        their names first appear; without --data it makes\n"
+         "                        the document's fit --fit NAME a fit of the formula\n"
+         "  --help-parameters     print the parameters' names of --formula, --type or\n"
+         "                        --fit, one term per line, in the order --parameters\n"
+         "                        takes their values, and do nothing else\n"
          "  --parameters TEXT     its parameters as in the Function dialog: one term\n"
          "                        per line (ten values at most), '#' after a value\n"
          "                        keeps it fixed\n"

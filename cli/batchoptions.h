@@ -32,9 +32,11 @@ struct BatchOptions {
   // its data: a Peaks shape list or a number of terms.
   std::string data;
   std::string type;
+  std::string formula;  // the fit's formula: its type is then Formula
   std::optional<std::string> parameters;
   std::optional<std::string> guess;
   std::optional<DataColumns> columns;  // --columns; the file's own otherwise
+  bool helpParameters = false;         // print the parameters' names, nothing else
 
   std::string save;
   std::string exportCsv;

@@ -75,6 +75,13 @@ CArchive::CArchive(const void *data, std::size_t size)
 CArchive::CArchive(int fd, std::optional<uint64_t> size)
     : storing(false), fd(fd), sizeKnown(size.has_value()), unread(size.value_or(0)) {}
 
+uint64_t CArchive::StringBytes(uint64_t n) {
+  if (n < 0xFF) return 1 + n;
+  if (n < 0xFFFE) return 3 + n;
+  if (n < 0xFFFFFFFF) return 7 + n;
+  return 15 + n;
+}
+
 void CArchive::WriteString(std::string_view text) {
   const uint64_t n = text.size();
   if (n < 0xFF) {

@@ -52,6 +52,8 @@ class CArchive {
   void WriteDouble(double v) { PutLittle(std::bit_cast<uint64_t>(v)); }
   void WriteDoubles(const double *v, std::size_t n);
   void WriteString(std::string_view text);
+  // The bytes WriteString takes for a text of n bytes.
+  static uint64_t StringBytes(uint64_t n);
   // Hands the collected bytes to the sink.
   void Flush();
   // The bytes stored in memory (not yet flushed).

@@ -20,12 +20,25 @@ void AppendIndexed(std::string &out, const char *prefix, int index, bool last) {
   out += last ? ")\r\n" : "),";
 }
 
+// "Fixed P(2)", or with a formula's own name for its parameter "Fixed tau".
+void AppendParmHeader(std::string &out, const std::string &prefix, Cfit *fit, int index,
+                      bool last) {
+  auto *typed = dynamic_cast<Cformula *>(fit);
+  if (!typed) {
+    AppendIndexed(out, (prefix.empty() ? "P" : prefix + " P").c_str(), index, last);
+    return;
+  }
+  out += prefix.empty() ? "" : prefix + " ";
+  out += typed->GetParmName(index);
+  out += last ? "\r\n" : ",";
+}
+
 // A name or formula line as it is, unless a quote or line break in it
 // would break the file's rows: then quoted, its quotes doubled (RFC 4180).
 // A comma alone splits it into two cells, as spreadsheets have long read
-// these files.
-void AppendField(std::string &out, std::string_view text) {
-  if (text.find_first_of("\"\r\n") == std::string_view::npos) {
+// these files, unless the text must stay whole (a typed formula).
+void AppendField(std::string &out, std::string_view text, bool whole = false) {
+  if (text.find_first_of(whole ? "\",\r\n" : "\"\r\n") == std::string_view::npos) {
     out += text;
     return;
   }
@@ -38,10 +51,10 @@ void AppendField(std::string &out, std::string_view text) {
 }
 
 // Text of several lines, each a row of its own as the formula texts are.
-void AppendLines(std::string &out, std::string_view text) {
+void AppendLines(std::string &out, std::string_view text, bool whole) {
   for (;;) {
     const std::size_t end = text.find_first_of("\r\n");
-    AppendField(out, text.substr(0, end));
+    AppendField(out, text.substr(0, end), whole);
     if (end == std::string_view::npos) return;
     const std::size_t next = text.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
     out += text.substr(end, next - end);
@@ -55,18 +68,21 @@ void AppendFit(std::string &out, Cfit *fit) {
   out += "\r\n";
   AppendField(out, std::string("Type : ") + fit->GetType());
   out += "\r\n";
+  // A built-in type's description reads as well without its commas; a typed
+  // formula would not (gauss(x, a, c, w)), so it is quoted whole.
+  const bool typed = dynamic_cast<Cformula *>(fit) != nullptr;
   std::string formula = fit->GetFormula();
-  std::replace(formula.begin(), formula.end(), ',', ' ');
-  AppendLines(out, formula);
+  if (!typed) std::replace(formula.begin(), formula.end(), ',', ' ');
+  AppendLines(out, formula, typed);
   out += "\r\n";
   if (nExp > 0) {
     // The standard errors at the fit's parameters, computed here unless a
     // run left them.
     const bool errors = fit->CalcErrors() == kLMErrorsAvailable;
     out += ',';
-    for (int j = 0; j < np; ++j) AppendIndexed(out, "P", j, false);
-    for (int j = 0; j < np; ++j) AppendIndexed(out, "Fixed P", j, false);
-    for (int j = 0; j < np; ++j) AppendIndexed(out, "StdErr P", j, j == np - 1);
+    for (int j = 0; j < np; ++j) AppendParmHeader(out, "", fit, j, false);
+    for (int j = 0; j < np; ++j) AppendParmHeader(out, "Fixed", fit, j, false);
+    for (int j = 0; j < np; ++j) AppendParmHeader(out, "StdErr", fit, j, j == np - 1);
     for (int t = 0; t < nExp; ++t) {
       out += "F(" + std::to_string(t) + ")";
       std::string fixedCells, errorCells;

@@ -137,15 +137,28 @@ void DocFormat::Load(CArchive &ar, std::vector<std::string> &warnings) {
   doc.nLegendItem = 0;
   doc.showResiduals = doc.showBand = 0;
   for (int g = 0; g < nFit; ++g) {
-    if (!LoadFit({ar, ar, ar}, g, warnings)) return;
+    if (!LoadFit({ar, ar, ar}, g, warnings)) return DropFitsWithoutFormula(warnings);
   }
   LoadLegend(ar, warnings);
   if (LoadTail(ar, warnings)) NoteRest(ar, warnings);
 }
 
+void DocFormat::DropFitsWithoutFormula(std::vector<std::string> &warnings) {
+  Cpelkolib &fits = *doc.fitlib;
+  for (int i = fits.GetnFit() - 1; i >= 0; --i) {
+    auto *formula = dynamic_cast<Cformula *>(fits.GetFit(i));
+    if (!formula || *formula->GetFormulaText()) continue;
+    const std::string why = *formula->GetFormulaError() ? formula->GetFormulaError() : "missing";
+    warnings.push_back("The formula of fit \"" + std::string(formula->name) +
+                       "\" in this file cannot be used (" + why + "); the fit was not loaded.");
+    doc.RemoveFit(i);
+  }
+}
+
 bool DocFormat::LoadTail(CArchive &ar, std::vector<std::string> &warnings) {
   GraphSwitches switches;
   const bool whole = LoadFitSettings(ar, *doc.fitlib, doc.runRecords, switches, warnings);
+  DropFitsWithoutFormula(warnings);
   doc.showResiduals = switches.residuals;
   doc.showBand = switches.band;
   return whole;
@@ -240,6 +253,10 @@ void DocFormat::LoadFitBody(const FitSource &from, Cfit &fit, int index,
   CArchive &ar = from.front;
   const int32_t nExp = ar.ReadInt(), nParm = ar.ReadInt();
   if (nExp < 0 || nParm < 0) throw CArchiveException(CArchiveException::badFormat, 0);
+  // A formula fit's values come before its formula, which the block after
+  // the legend holds.
+  if (auto *formula = dynamic_cast<Cformula *>(&fit); formula && !formula->SetParmCount(nParm))
+    throw CArchiveException(CArchiveException::badFormat, 0);
   const uint64_t nValues = static_cast<uint64_t>(nExp) * static_cast<uint64_t>(nParm);
   ar.Require(nValues, 8 + 4);
   // The file's parameters per term only count the values; the type groups

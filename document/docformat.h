@@ -58,6 +58,9 @@ class DocFormat {
   bool LoadTail(CArchive &ar, std::vector<std::string> &warnings);
 
  private:
+  // Formula fits whose formula the file did not give, or gave in a form
+  // they refuse, are removed with a warning each: a fit cannot be without.
+  void DropFitsWithoutFormula(std::vector<std::string> &warnings);
   struct FitHeader {
     std::string name;
     std::string type;

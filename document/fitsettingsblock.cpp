@@ -15,12 +15,13 @@ namespace {
 
 constexpr std::string_view kTag = "PELKOX";
 // Version 2 appended the switches to the block, version 3 the last run to
-// each record, version 4 the scaling of the standard errors; earlier blocks
-// still load.
-constexpr int32_t kVersion = 4;
+// each record, version 4 the scaling of the standard errors, version 5 the
+// formula of a formula fit; earlier blocks still load. A document without a
+// formula fit writes version 4, byte for byte as before.
 constexpr int32_t kFirstVersion = 1;
 constexpr int32_t kRunVersion = 3;
 constexpr int32_t kErrorsVersion = 4;
+constexpr int32_t kFormulaVersion = 5;
 constexpr int32_t kSwitchBytes = 4 + 4;
 // The first version's fields; the last run's follow from version 3 on.
 constexpr int32_t kRecordBytes = 4 + 8 + 8 + 4 + 8;
@@ -35,6 +36,7 @@ struct FitSettings {
   double tolerance = kLMToleranceDefault;
   LastRun run;  // no method when the fit has no run to show
   int32_t errors = kErrorsScaled;
+  std::string formula;  // a formula fit's; empty for other types
 
   bool operator==(const FitSettings &) const = default;
 };
@@ -47,6 +49,7 @@ FitSettings SettingsOf(Cfit &fit, const RunRecords &runs) {
   fit.GetLMParm(&maxIterations, &s.tolerance);
   s.maxIterations = maxIterations;
   s.errors = fit.GetErrorScaling();
+  if (auto *formula = dynamic_cast<Cformula *>(&fit)) s.formula = formula->GetFormulaText();
   if (const std::optional<LastRun> run = runs.Get(fit)) {
     s.run = *run;
     if (s.run.method.size() > kMaxMethodBytes) s.run.method.resize(kMaxMethodBytes);
@@ -54,13 +57,18 @@ FitSettings SettingsOf(Cfit &fit, const RunRecords &runs) {
   return s;
 }
 
-// A record's length after its own: the method is a one-byte counted string.
-int32_t RecordBytes(const FitSettings &s) {
-  return kRecordBytes + 1 + static_cast<int32_t>(s.run.method.size()) + 4 + 4;
+// A record's length after its own.
+int32_t RecordBytes(const FitSettings &s, int32_t version) {
+  uint64_t bytes = kRecordBytes + CArchive::StringBytes(s.run.method.size()) + 4 + 4;
+  if (version >= kFormulaVersion) bytes += CArchive::StringBytes(s.formula.size());
+  return static_cast<int32_t>(bytes);
 }
 
 // Into a fit whose data is loaded; false when memory ran out.
 bool Apply(const FitSettings &s, Cfit &fit, RunRecords &runs) {
+  // A formula the fit refuses leaves it without one: the document drops it.
+  if (auto *formula = dynamic_cast<Cformula *>(&fit); formula && !s.formula.empty())
+    formula->SetFormula(s.formula.c_str());
   if (!fit.SetWeights(s.weights) || !fit.SetRange(s.lo, s.hi)) return false;
   fit.SetLMParm(s.maxIterations, s.tolerance);
   fit.SetErrorScaling(s.errors);
@@ -107,6 +115,7 @@ BlockContents ReadBody(CArchive &body) {
       if (s.run.method.size() > kMaxMethodBytes) s.run.method.resize(kMaxMethodBytes);
     }
     if (version >= kErrorsVersion) s.errors = record.ReadInt();
+    if (version >= kFormulaVersion) s.formula = record.ReadString();
   }
   GraphSwitches switches;
   if (version >= 2) {
@@ -129,14 +138,17 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
     any = any || !(all.back() == FitSettings{});
   }
   if (!any) return;
+  int32_t version = kErrorsVersion;
+  for (const FitSettings &s : all)
+    if (!s.formula.empty()) version = kFormulaVersion;
   int32_t length = 4 + 4 + kSwitchBytes;
-  for (const FitSettings &s : all) length += 4 + RecordBytes(s);
+  for (const FitSettings &s : all) length += 4 + RecordBytes(s, version);
   ar.WriteString(kTag);
   ar.WriteInt(length);
-  ar.WriteInt(kVersion);
+  ar.WriteInt(version);
   ar.WriteInt(nFit);
   for (const FitSettings &s : all) {
-    ar.WriteInt(RecordBytes(s));
+    ar.WriteInt(RecordBytes(s, version));
     ar.WriteInt(s.weights);
     ar.WriteDouble(s.lo);
     ar.WriteDouble(s.hi);
@@ -145,6 +157,7 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
     ar.WriteString(s.run.method);
     ar.WriteInt(s.run.result);
     ar.WriteInt(s.errors);
+    if (version >= kFormulaVersion) ar.WriteString(s.formula);
   }
   ar.WriteInt(switches.residuals);
   ar.WriteInt(switches.band);

@@ -48,6 +48,7 @@ Cpelkolib::Cpelkolib() {
   AddCreate(Cpower::Create);
   AddCreate(Csin::Create);
   AddCreate(Cpeaks::Create);
+  AddCreate(Cformula::Create);
 }
 
 Cpelkolib::~Cpelkolib() { ClearFit(); }
@@ -63,7 +64,9 @@ int Cpelkolib::Register(CreateFunc creator) {
     const char *type = probe->GetType();
     const char *formula = probe->GetFormula();
     const int parms = probe->GetnParm();
-    valid = type && formula && parms >= 1 && parms <= maxParm;
+    // A formula model has its parameters once its formula is given.
+    const bool formulaModel = dynamic_cast<Cformula *>(probe) != nullptr;
+    valid = type && formula && (parms >= 1 || formulaModel) && parms <= maxParm;
     // Documents name a fit's type: a second type of one name would load
     // its fits as the first one's.
     for (int i = 0; valid && i < nCreate; ++i) valid = !EqualsCut(typeCreate[i], type, maxTypeName);

@@ -2,107 +2,13 @@
 // parameter names (kShape… in the engine header). Peak widths are full
 // widths at half maximum and peak amplitudes are areas, so that terms of
 // different shapes compare directly.
-#include <cerf.h>
-
 #include <cmath>
 #include <complex>
 
 #include "engine/modelloop.h"
+#include "engine/peakprofiles.h"
 
 namespace {
-
-constexpr double fourLn2 = 2.772588722239781;        // 4·ln 2
-constexpr double gaussNorm = 0.9394372786996513;     // √(4·ln 2/π): height × FWHM / area
-constexpr double fwhmPerSigma = 2.3548200450309493;  // 2·√(2·ln 2)
-constexpr double invPi = 0.3183098861837907;         // 1/π
-constexpr double invSqrtPi = 0.5641895835477563;     // 1/√π
-
-// Faddeeva's w(z) = exp(−z²)·erfc(−iz).
-std::complex<double> Faddeeva(std::complex<double> z) {
-  double _Complex c;
-  __real__ c = z.real();
-  __imag__ c = z.imag();
-  const double _Complex w = w_of_z(c);
-  return {__real__ w, __imag__ w};
-}
-
-// Faddeeva's w at z with Im z >= 0, and the two combinations the Voigt
-// derivatives take: r = z·w − i/√π (w' = −2r) and q = (z·w)'. For large |z|
-// both are small differences of large terms, which cancel to nothing in
-// double; there they are summed from the asymptotic series of w,
-// w ~ i/(√π·z)·Σ c_n/z^(2n), c_n = (2n − 1)!!/2^n, whose terms fall
-// below the last bit within 20 or so for |z| >= 8 (where the direct forms
-// lose at most four digits).
-struct FaddeevaParts {
-  std::complex<double> w, r, q;
-  explicit FaddeevaParts(std::complex<double> z) : w(Faddeeva(z)) {
-    const std::complex<double> iOverSqrtPi(0, invSqrtPi);
-    if (std::norm(z) < 64) {
-      r = z * w - iOverSqrtPi;
-      q = (1.0 - 2.0 * z * z) * w + 2.0 * z * iOverSqrtPi;
-      return;
-    }
-    const std::complex<double> inv = 1.0 / z, t = 0.5 * inv * inv;
-    std::complex<double> power = 1, sumR = 0, sumQ = 0;
-    double c = 1;
-    for (int n = 1; n <= 40; ++n) {
-      c *= 2 * n - 1;
-      power *= t;
-      const std::complex<double> term = c * power;
-      sumR += term;
-      sumQ += 2.0 * n * term;
-      if (std::norm(term) < 1e-34 * std::norm(sumR)) break;
-    }
-    r = iOverSqrtPi * sumR;
-    q = -iOverSqrtPi * sumQ * inv;
-  }
-};
-
-// A unit-area Gaussian of FWHM w at offset u from its centre, and its
-// derivatives by the centre and by w.
-struct Gauss {
-  double v, dc, dw;
-  Gauss(double u, double w) {
-    const double k = 1 / w, t = u * k;
-    v = gaussNorm * k * std::exp(-fourLn2 * t * t);
-    dc = v * 2 * fourLn2 * t * k;
-    dw = v * (2 * fourLn2 * t * t - 1) * k;
-  }
-};
-
-// A unit-area Lorentzian of FWHM w, and its derivatives by the centre and by w.
-struct Lorentz {
-  double v, dc, dw;
-  Lorentz(double u, double w) {
-    const double g = 0.5 * w, den = 1 / (u * u + g * g);
-    v = invPi * g * den;
-    dc = 2 * u * v * den;
-    dw = 0.5 * invPi * (u * u - g * g) * den * den;
-  }
-};
-
-// A unit-area Voigt profile: a Gaussian of FWHM wg convolved with a
-// Lorentzian of FWHM wl; derivatives by the centre, wg and wl.
-struct Voigt {
-  double v, dc, dwg, dwl;
-  Voigt(double u, double wg, double wl) {
-    if (wg == 0) {  // the pure Lorentzian; the profile is even in wg
-      const Lorentz l(u, wl);
-      v = l.v;
-      dc = l.dc;
-      dwg = 0;
-      dwl = l.dw;
-      return;
-    }
-    const double sigma = wg / fwhmPerSigma, s2 = sigma * 1.4142135623730951;
-    const double norm = 1 / (sigma * sqrtTwoPi);
-    const FaddeevaParts f(std::complex<double>(u / s2, 0.5 * wl / s2));
-    v = norm * f.w.real();
-    dc = 2 * norm * f.r.real() / s2;
-    dwl = norm * f.r.imag() / s2;
-    dwg = -norm / sigma * f.q.real() / fwhmPerSigma;
-  }
-};
 
 // `area` times a unit profile of one width, and its derivatives by the
 // area, the centre and the width.

@@ -20,6 +20,7 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
   FitReport r;
   r.name = fit.name;
   r.type = fit.GetType();
+  if (auto *typed = dynamic_cast<Cformula *>(&fit)) r.formula = typed->GetFormulaText();
   r.converged = true;
   if (run) {
     r.method = run->method;

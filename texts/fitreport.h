@@ -30,6 +30,7 @@ struct ParameterReport {
 struct FitReport {
   std::string name;
   std::string type;
+  std::string formula;  // a formula fit's formula as typed; empty for other types
   std::string method;  // "lm", "cg", "sa", or empty when it was not run
   // How the last run ended, in a word ("stopped", OutcomeName) and in a
   // sentence (OutcomeText); both empty when it was not run.

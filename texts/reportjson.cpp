@@ -43,7 +43,7 @@ std::string Fit(const FitReport &fit) {
   const FitStatistics &s = fit.statistics;
   std::string out =
       "{\"name\": " + Quoted(fit.name) + ", \"type\": " + Quoted(fit.type) +
-      ", \"method\": " + (fit.method.empty() ? "null" : Quoted(fit.method)) +
+      (fit.formula.empty() ? "" : ", \"formula\": " + Quoted(fit.formula)) + ", \"method\": " + (fit.method.empty() ? "null" : Quoted(fit.method)) +
       ", \"status\": " + (fit.status.empty() ? "null" : Quoted(fit.status)) +
       ", \"weights\": " + Quoted(WeightsName(fit.weights)) +
       ", \"errors\": " + Quoted(ErrorsName(fit.errors)) + ", \"range\": " + Range(fit) +

@@ -99,6 +99,7 @@ std::string ReportText(const FitReport &fit) {
   const FitStatistics &s = fit.statistics;
   Row(out, {"Fit", fit.name});
   Row(out, {"Type", fit.type});
+  if (!fit.formula.empty()) Row(out, {"Formula", fit.formula});
   Row(out, {"Method", fit.method});
   Row(out, {"Status", fit.status, fit.outcome});
   Row(out, {"Weights", fit.weights == kWeightsBars ? "error bars" : WeightsName(fit.weights)});

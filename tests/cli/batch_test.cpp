@@ -187,6 +187,91 @@ TEST_F(BatchTest, DataFilesMakeAFitWithoutADocument) {
   }
 }
 
+// --formula makes a fit of the model as typed: its parameters in the order
+// their names appear, fitted and saved with the formula; a faulty formula
+// is refused with its column.
+TEST_F(BatchTest, AFormulaMakesAFitOfItsOwn) {
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) {
+    const double x = 0.1 * i;
+    text += QByteArray::number(x, 'g', 17) + " " +
+            QByteArray::number(2.5 * std::exp(-x / 1.5) + 0.25, 'g', 17) + "\n";
+  }
+  WriteText("decay.txt", text);
+  const Outcome run = Pelko({"--data", "decay.txt", "--fit", "D", "--formula", "A*exp(-x/tau) + c",
+                             "--parameters", "1 1 0", "--method", "lm", "--save", "d.pelko"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  CpelkoDoc made;
+  ASSERT_TRUE(made.OnOpenDocument(Path("d.pelko").toStdString()).ok);
+  auto &fit = dynamic_cast<Cformula &>(*made.fitlib->GetFit(0));
+  EXPECT_STREQ(fit.GetFormulaText(), "A*exp(-x/tau) + c");
+  const double want[] = {2.5, 1.5, 0.25};
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(fit.parm[j], want[j], 1e-8);
+
+  const Outcome bad =
+      Pelko({"--data", "decay.txt", "--fit", "D", "--formula", "A*exp(-x/tau", "--method", "lm"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("invalid --formula: column 13: ')' expected"), std::string::npos)
+      << bad.err;
+}
+
+// --formula without --data gives a document's fit the formula: a fit of
+// another type keeps its points and settings, a formula fit keeps its values
+// while the count stays; --help-parameters and a wrong count name them.
+TEST_F(BatchTest, AFormulaChangesAFitOfTheDocument) {
+  QByteArray text;
+  for (int i = 0; i < 100; ++i) {
+    const double x = 0.1 * i;
+    text += QByteArray::number(x, 'g', 17) + " " +
+            QByteArray::number(2.5 * std::exp(-x / 1.5) + 0.25, 'g', 17) + "\n";
+  }
+  WriteText("decay.txt", text);
+  ASSERT_EQ(Pelko({"--data", "decay.txt", "--fit", "D", "--type", "Exponential", "--parameters",
+                   "2 -0.5", "--range", "0:8", "--save", "e.pelko"})
+                .status,
+            0);
+  const Outcome names = Pelko({"--formula", "A*exp(-x/tau) + c", "--help-parameters"});
+  EXPECT_EQ(names.status, 0) << names.err;
+  EXPECT_EQ(names.out, "A, tau, c\n");
+  const Outcome wrong = Pelko({"e.pelko", "--fit", "D", "--formula", "A*exp(-x/tau) + c",
+                               "--parameters", "1 1", "--save", "f.pelko"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("(a term: A, tau, c)"), std::string::npos) << wrong.err;
+
+  const Outcome changed =
+      Pelko({"e.pelko", "--fit", "D", "--formula", "A*exp(-x/tau) + c", "--parameters", "1 1 0",
+             "--method", "lm", "--save", "f.pelko", "--report", "f.json"});
+  ASSERT_EQ(changed.status, 0) << changed.err;
+  QFile reportFile(Path(QStringLiteral("f.json")));
+  ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+  const std::string report = reportFile.readAll().toStdString();
+  EXPECT_NE(report.find(R"("type": "Formula", "formula": "A*exp(-x/tau) + c")"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find(R"("name": "tau")"), std::string::npos) << report;
+  CpelkoDoc made;
+  ASSERT_TRUE(made.OnOpenDocument(Path("f.pelko").toStdString()).ok);
+  ASSERT_EQ(made.fitlib->GetnFit(), 1);
+  auto &fit = dynamic_cast<Cformula &>(*made.fitlib->GetFit(0));
+  EXPECT_STREQ(fit.name, "D");
+  EXPECT_EQ(fit.GetnData(), 100);
+  double lo = 0, hi = 0;
+  fit.GetRange(&lo, &hi);
+  EXPECT_EQ(hi, 8);
+  const double want[] = {2.5, 1.5, 0.25};
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(fit.parm[j], want[j], 1e-8);
+  EXPECT_EQ(Pelko({"f.pelko", "--fit", "D", "--help-parameters"}).out, "A, tau, c\n");
+
+  // One more name: the values no longer fit the formula and are dropped.
+  ASSERT_EQ(
+      Pelko({"f.pelko", "--fit", "D", "--formula", "A*exp(-x/tau) + c + d*x", "--save", "g.pelko"})
+          .status,
+      0);
+  CpelkoDoc grown;
+  ASSERT_TRUE(grown.OnOpenDocument(Path("g.pelko").toStdString()).ok);
+  EXPECT_EQ(grown.fitlib->GetFit(0)->GetnParm(), 4);
+  EXPECT_EQ(grown.fitlib->GetFit(0)->GetnExp(), 0);
+}
+
 // --guess takes the place of --parameters: the exact answer for a
 // polynomial, and for a spectrum the peaks near where they are, their count
 // chosen by BIC.

@@ -46,6 +46,29 @@ TEST_F(CsvExport, ExponentialFitByteForByte) {
                "Formula : Sum(i=0,N-1) a_i*exp(b_i*x)\r\nParameters : a_i, b_i\r\n");
 }
 
+// A typed formula keeps its commas, quoted whole, and names the columns of
+// its parameters as it names them.
+TEST_F(CsvExport, AFormulaFitNamesItsParameters) {
+  auto *fit = dynamic_cast<Cformula *>(doc.fitlib->AddFit("Fit 1", "Formula"));
+  ASSERT_NE(fit, nullptr);
+  ASSERT_TRUE(fit->SetFormula("max(a, b)*x"));
+  fit->AddParm(2, 0);
+  fit->AddParm(1, 1);
+  fit->AddData(3, 6);
+  EXPECT_EQ(Csv(),
+            "********** Fit 1 **********\r\n"
+            "Type : Formula\r\n"
+            "\"Formula : max(a, b)*x\"\r\n"
+            "\"Parameters : a, b\"\r\n"
+            "\r\n"
+            ",a,b,Fixed a,Fixed b,StdErr a,StdErr b\r\n"
+            "F(0),2,1,,fixed,,\r\n"
+            "\r\n"
+            "X Data,Y Data,Sum F,F(0)\r\n"
+            "3,6,6,6\r\n"
+            "\r\n");
+}
+
 TEST_F(CsvExport, EmptyDocumentGivesAnEmptyFile) {
   int pieces = 0;
   ExportCsv(doc, [&pieces](std::string_view) { ++pieces; });

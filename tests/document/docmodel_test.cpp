@@ -38,7 +38,7 @@ void ExpectStyle(const PlotStyle &a, const PlotStyle &b) {
 TEST(DocumentDefaults, ANewDocumentIsUntitledUnmodifiedAndHasTheBuiltInTypes) {
   CpelkoDoc doc;
   ASSERT_TRUE(doc.fitlib);
-  EXPECT_EQ(doc.fitlib->GetnCreate(), 8);
+  EXPECT_EQ(doc.fitlib->GetnCreate(), 9);
   EXPECT_EQ(doc.fitlib->GetnFit(), 0);
   EXPECT_EQ(doc.GetTitle(), "Untitled");
   EXPECT_FALSE(doc.IsModified());

@@ -298,12 +298,20 @@ TEST_F(FitSettingsBlock, BytesAfterTheLastPartAreADamagedFile) {
 }
 
 TEST_F(FitSettingsBlock, LaterFieldsAreSkippedByTheirLengths) {
-  Bytes longer = kChangedRecord4;
-  longer.data.replace(0, 4, Bytes().I32(41 + 12).data);
-  longer.F64(7.5).I32(3);
-  const std::string bytes = old + Block(5, {kDefaultRecord4, longer, kChangedRecord4},
-                                        Switches(0, 1).I32(99).Str("later"))
-                                      .data;
+  // A version 4 record with a fit's formula (none), as version 5 has it,
+  // then what a later version may append.
+  const auto later = [](const Bytes &record4, const Bytes &appended) {
+    Bytes record = record4;
+    record.Str("").Append(appended);
+    record.data.replace(0, 4, Bytes().I32(static_cast<int32_t>(record.data.size()) - 4).data);
+    return record;
+  };
+  const std::string bytes =
+      old + Block(6,
+                  {later(kDefaultRecord4, Bytes()), later(kChangedRecord4, Bytes().F64(7.5).I32(3)),
+                   later(kChangedRecord4, Bytes())},
+                  Switches(0, 1).I32(99).Str("later"))
+                .data;
   CpelkoDoc doc;
   ExpectLoadsChanged(doc, bytes, 0, 1);
 }

@@ -15,14 +15,17 @@
 
 namespace {
 
-TEST(Registry, StartsWithTheEightBuiltinTypes) {
+constexpr int kBuiltInTypes = 9;
+
+// A formula fit has its parameters once its formula is given.
+TEST(Registry, StartsWithTheBuiltinTypes) {
   Cpelkolib lib;
-  const char *types[] = {"Gauss",       "Poisson", "Lognormal", "Polynomial",
-                         "Exponential", "Power",   "Sin",       "Peaks"};
-  const int nParm[] = {3, 3, 3, 1, 2, 2, 3, 5};
-  ASSERT_EQ(lib.GetnCreate(), 8);
+  const char *types[] = {"Gauss", "Poisson", "Lognormal", "Polynomial", "Exponential",
+                         "Power", "Sin",     "Peaks",     "Formula"};
+  const int nParm[] = {3, 3, 3, 1, 2, 2, 3, 5, 0};
+  ASSERT_EQ(lib.GetnCreate(), kBuiltInTypes);
   EXPECT_EQ(lib.GetnFit(), 0);
-  for (int t = 0; t < 8; ++t) {
+  for (int t = 0; t < kBuiltInTypes; ++t) {
     EXPECT_STREQ(lib.GettypeCreate(t), types[t]);
     Cfit *fit = lib.AddFit(types[t], t);
     ASSERT_NE(fit, nullptr);
@@ -30,7 +33,7 @@ TEST(Registry, StartsWithTheEightBuiltinTypes) {
     EXPECT_EQ(fit->GetnParm(), nParm[t]);
   }
   EXPECT_EQ(lib.GettypeCreate(-1), nullptr);
-  EXPECT_EQ(lib.GettypeCreate(8), nullptr);
+  EXPECT_EQ(lib.GettypeCreate(kBuiltInTypes), nullptr);
 }
 
 TEST(Registry, RefusesUnknownTypesDuplicateNamesAndATwentyFirstFit) {
@@ -47,7 +50,7 @@ TEST(Registry, RefusesUnknownTypesDuplicateNamesAndATwentyFirstFit) {
   EXPECT_EQ(lib.AddFit("C", "sin"), nullptr);
   EXPECT_EQ(lib.AddFit("C", ""), nullptr);
   EXPECT_EQ(lib.AddFit("C", static_cast<const char *>(nullptr)), nullptr);
-  EXPECT_EQ(lib.AddFit("D", 8), nullptr);
+  EXPECT_EQ(lib.AddFit("D", kBuiltInTypes), nullptr);
   EXPECT_EQ(lib.AddFit("D", -1), nullptr);
   EXPECT_EQ(lib.AddFit(nullptr, 0), nullptr);
   EXPECT_EQ(lib.GetnFit(), 2);
@@ -124,12 +127,12 @@ TEST(Registry, RegistersTypesAndRefusesCreatorsWithoutObjects) {
   lib.AddCreate(CreateNothing);
   lib.AddCreate(CreateThrowing);
   lib.AddCreate(nullptr);
-  EXPECT_EQ(lib.GetnCreate(), 8);
+  EXPECT_EQ(lib.GetnCreate(), kBuiltInTypes);
 
   lib.AddCreate(CreateLongType);
-  ASSERT_EQ(lib.GetnCreate(), 9);
+  ASSERT_EQ(lib.GetnCreate(), kBuiltInTypes + 1);
   const std::string cut = std::string(LongTypeModel().GetType()).substr(0, 63);
-  EXPECT_EQ(std::string(lib.GettypeCreate(8)), cut);
+  EXPECT_EQ(std::string(lib.GettypeCreate(kBuiltInTypes)), cut);
   Cfit *fit = lib.AddFit("long", cut.c_str());
   ASSERT_NE(fit, nullptr);
   EXPECT_EQ(lib.GetFit(0), fit);
@@ -158,7 +161,7 @@ TEST(Registry, HoldsAHundredTypesAtMost) {
   EXPECT_EQ(lib.GetnCreate(), 100);
   EXPECT_EQ(lib.LoadDll(LORENTZ_MODULE), 0);
   EXPECT_EQ(lib.GetnCreate(), 100);
-  EXPECT_STREQ(lib.GettypeCreate(99), "Const91");
+  EXPECT_STREQ(lib.GettypeCreate(99), "Const90");
   ASSERT_NE(lib.AddFit("c", 99), nullptr);
 }
 
@@ -171,10 +174,10 @@ struct GaussNamedModel : ConstModel {
 TEST(Registry, RefusesATypeNamedLikeOneRegistered) {
   Cpelkolib lib;
   lib.AddCreate(CreateConst);
-  ASSERT_EQ(lib.GetnCreate(), 9);
+  ASSERT_EQ(lib.GetnCreate(), kBuiltInTypes + 1);
   lib.AddCreate(CreateConst);
   lib.AddCreate([]() -> Cfit * { return new GaussNamedModel; });
-  EXPECT_EQ(lib.GetnCreate(), 9);
+  EXPECT_EQ(lib.GetnCreate(), kBuiltInTypes + 1);
   Cfit *fit = lib.AddFit("g", "Gauss");
   ASSERT_NE(fit, nullptr);
   EXPECT_EQ(fit->GetnParm(), 3) << "the built-in Gauss";
@@ -183,8 +186,8 @@ TEST(Registry, RefusesATypeNamedLikeOneRegistered) {
 TEST(LoadDll, RegistersThePluginType) {
   Cpelkolib lib;
   ASSERT_EQ(lib.LoadDll(LORENTZ_MODULE), 1);
-  ASSERT_EQ(lib.GetnCreate(), 9);
-  EXPECT_STREQ(lib.GettypeCreate(8), "Lorentz");
+  ASSERT_EQ(lib.GetnCreate(), kBuiltInTypes + 1);
+  EXPECT_STREQ(lib.GettypeCreate(kBuiltInTypes), "Lorentz");
   Cfit *fit = lib.AddFit("peak", "Lorentz");
   ASSERT_NE(fit, nullptr);
   EXPECT_EQ(fit->GetnParm(), 3);
@@ -204,7 +207,7 @@ TEST(LoadDll, RegistersThePluginType) {
 
   // Loaded twice: a second type of the same name is refused.
   EXPECT_EQ(lib.LoadDll(LORENTZ_MODULE), 0);
-  EXPECT_EQ(lib.GetnCreate(), 9);
+  EXPECT_EQ(lib.GetnCreate(), kBuiltInTypes + 1);
 }
 
 TEST(LoadDll, RefusesWhatIsNoPlugin) {
@@ -219,10 +222,10 @@ TEST(LoadDll, RefusesWhatIsNoPlugin) {
                                   notALibrary, std::string("/no/such/dir/module.so"),
                                   std::string(""), std::string(LORENTZ_MODULE) + "/"}) {
     EXPECT_EQ(lib.LoadDll(path.c_str()), 0) << path;
-    EXPECT_EQ(lib.GetnCreate(), 8) << path;
+    EXPECT_EQ(lib.GetnCreate(), kBuiltInTypes) << path;
   }
   EXPECT_EQ(lib.LoadDll(nullptr), 0);
-  EXPECT_EQ(lib.GetnCreate(), 8);
+  EXPECT_EQ(lib.GetnCreate(), kBuiltInTypes);
   std::remove(notALibrary.c_str());
 }
 
@@ -240,7 +243,7 @@ TEST(LoadDll, RefusesTypesThatFailOrHaveNoSensibleParameterCount) {
     Cpelkolib lib;
     const std::string path = std::string(TESTMODULE_DIR) + "/" + c.module + ".so";
     EXPECT_EQ(lib.LoadDll(path.c_str()), c.loaded) << c.module;
-    EXPECT_EQ(lib.GetnCreate(), 8 + c.loaded) << c.module;
+    EXPECT_EQ(lib.GetnCreate(), kBuiltInTypes + c.loaded) << c.module;
     if (c.loaded) {
       Cfit *fit = lib.AddFit("f", "Faulty");
       ASSERT_NE(fit, nullptr);
@@ -265,7 +268,7 @@ TEST(LoadDll, BareNameIsAFileInTheWorkingFolder) {
   std::filesystem::current_path(module.parent_path());
   EXPECT_EQ(lib.LoadDll(bare.c_str()), 1);
   std::filesystem::current_path(cwd);
-  EXPECT_EQ(lib.GetnCreate(), 9);
+  EXPECT_EQ(lib.GetnCreate(), kBuiltInTypes + 1);
 }
 
 }  // namespace

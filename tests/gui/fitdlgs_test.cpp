@@ -2,16 +2,28 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <memory>
+
+#include <QLabel>
+#include <QPushButton>
 
 #include "gui/delfitdlg.h"
 #include "gui/newfitdlg.h"
+#include "gui/settings.h"
 #include "tests/gui/dialogtest.h"
 #include "tests/gui/messagecapture.h"
+#include "tests/support/qt/tempsettings.h"
 
 namespace {
 
 class NewFitDlgTest : public DialogTest {
  protected:
+  // The formula library is the user's: each test starts with none.
+  NewFitDlgTest() {
+    UseTemporarySettings();
+    PelkoSettings().clear();
+  }
+
   // Opens New Fit, types the name (when given), picks the type and presses "New".
   void New(const QString *name = nullptr, int type = 0) {
     CpelkoNewFitDlg dlg(doc);
@@ -48,7 +60,8 @@ TEST_F(NewFitDlgTest, OffersFit1AndEveryTypeInRegistryOrderWithGaussSelected) {
   ASSERT_EQ(types.count(), doc.fitlib->GetnCreate());
   ASSERT_GE(types.count(), 7);
   for (int i = 0; i < types.count(); ++i) {
-    EXPECT_EQ(types.itemText(i), QString::fromUtf8(doc.fitlib->GettypeCreate(i)));
+    const QString type = QString::fromUtf8(doc.fitlib->GettypeCreate(i));
+    EXPECT_EQ(types.itemText(i), type == "Formula" ? type + "..." : type);
     if (i < 7) {
       EXPECT_EQ(types.itemText(i), QString::fromLatin1(builtIn[i]));
     }
@@ -97,6 +110,85 @@ TEST_F(NewFitDlgTest, The21stFitIsRefused) {
   EXPECT_EQ(messages.texts,
             std::vector<std::string>{"Add new fit failed.\nA document holds at most 20 fits."});
   EXPECT_EQ(doc.fitlib->GetnFit(), 20);
+}
+
+// "Formula..." shows a box that says at every key what is wrong with the
+// formula, or which parameters it has; New waits for a formula that holds.
+TEST_F(NewFitDlgTest, AFormulaIsCheckedAsItIsTypedAndMakesAFitOfItsOwn) {
+  CpelkoNewFitDlg dlg(doc);
+  dlg.show();
+  auto &types = Control<QComboBox>(dlg, "typeCombo");
+  auto &formula = Control<QLineEdit>(dlg, "formulaEdit");
+  auto &check = Control<QLabel>(dlg, "checkLabel");
+  auto &newButton = Control<QPushButton>(dlg, "newButton");
+  EXPECT_FALSE(formula.isVisible()) << "Gauss needs no formula";
+  types.setCurrentIndex(types.findText("Formula..."));
+  ASSERT_TRUE(formula.isVisible());
+  const struct {
+    const char *typed;
+    const char *said;
+  } cases[] = {
+      {"A*exp(-x/tau", "column 13: ')' expected"},
+      {"A*expp(-x/tau)", "column 3: unknown function 'expp'"},
+      {"A*exp(-t/tau)", "no x in the formula"},
+      {"A*exp(-x/tau) + c", "Parameters : A, tau, c"},
+  };
+  for (const auto &c : cases) {
+    TypeOver(formula, QString::fromLatin1(c.typed));
+    EXPECT_EQ(check.text(), QString::fromLatin1(c.said)) << c.typed;
+    EXPECT_EQ(newButton.isEnabled(), QString::fromLatin1(c.said).startsWith("Parameters"))
+        << c.typed;
+  }
+  Click(dlg, "newButton");
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  ASSERT_EQ(doc.fitlib->GetnFit(), 1);
+  auto *fit = dynamic_cast<Cformula *>(doc.fitlib->GetFit(0));
+  ASSERT_NE(fit, nullptr);
+  EXPECT_STREQ(fit->GetFormulaText(), "A*exp(-x/tau) + c");
+  EXPECT_EQ(fit->GetnParm(), 3);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+// A formula saved under a name is a type of its own in every later New Fit,
+// until it is removed; a type's name is not taken.
+TEST_F(NewFitDlgTest, TheLibraryKeepsFormulasUnderTheirNames) {
+  {
+    CpelkoNewFitDlg dlg(doc);
+    auto &types = Control<QComboBox>(dlg, "typeCombo");
+    types.setCurrentIndex(types.findText("Formula..."));
+    TypeOver(Control<QLineEdit>(dlg, "formulaEdit"), "a/(1+exp((x-x0)/w))");
+    auto &libraryName = Control<QLineEdit>(dlg, "libraryNameEdit");
+    TypeOver(libraryName, "gauss");
+    Click(dlg, "saveFormulaButton");
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"\"gauss\" is the name of a model type."});
+    TypeOver(libraryName, "Sigmoid");
+    Click(dlg, "saveFormulaButton");
+    EXPECT_EQ(types.currentText(), "Sigmoid");
+  }
+  const int typeCount = doc.fitlib->GetnCreate();
+  {
+    CpelkoNewFitDlg dlg(doc);
+    auto &types = Control<QComboBox>(dlg, "typeCombo");
+    ASSERT_EQ(types.count(), typeCount + 1);
+    EXPECT_EQ(types.itemText(typeCount), "Sigmoid");
+    types.setCurrentIndex(typeCount);
+    EXPECT_EQ(Text(dlg, "formulaEdit"), "a/(1+exp((x-x0)/w))");
+    EXPECT_EQ(Control<QLabel>(dlg, "checkLabel").text(), "Parameters : a, x0, w");
+    Click(dlg, "newButton");
+    ASSERT_EQ(doc.fitlib->GetnFit(), 1);
+    EXPECT_STREQ(doc.fitlib->GetFit(0)->GetType(), "Formula");
+  }
+  {
+    CpelkoNewFitDlg dlg(doc);
+    auto &types = Control<QComboBox>(dlg, "typeCombo");
+    types.setCurrentIndex(typeCount);
+    Click(dlg, "removeFormulaButton");
+    EXPECT_EQ(types.count(), typeCount);
+    EXPECT_EQ(types.currentText(), "Formula...");
+  }
+  EXPECT_EQ(Control<QComboBox>(*std::make_unique<CpelkoNewFitDlg>(doc), "typeCombo").count(),
+            typeCount);
 }
 
 TEST_F(NewFitDlgTest, NamesAreCaseSensitiveMayBeEmptyOnceAndAreCutBetweenCharacters) {

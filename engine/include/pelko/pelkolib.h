@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #if defined(PELKOLIB_BUILD)
@@ -345,6 +347,53 @@ PELKO_DECLARE_MODEL(Cpower)
 PELKO_DECLARE_MODEL(Csin)
 PELKO_DECLARE_MODEL(Cpeaks)
 #undef PELKO_DECLARE_MODEL
+
+// A model typed as a formula of x and named parameters, such as
+// "A*exp(-x/tau) + c": its parameters are the formula's other names in the
+// order they first appear, and its derivatives are exact (the formula's own,
+// differentiated symbolically). The text is only ever read as a formula.
+class PELKO_EXPORT Cformula final : public Cfit {
+ public:
+  Cformula();
+  ~Cformula() override;
+  static Cfit *Create();
+
+  // Takes text as the formula: 1, or 0 with GetFormulaError saying why
+  // (the fit keeps what it had). Refused while the fit has parameters of
+  // another count.
+  int SetFormula(const char *text);
+  // The formula as given; empty before one is set.
+  const char *GetFormulaText();
+  // Why the last SetFormula refused its text, as "column 9: ')' expected".
+  const char *GetFormulaError();
+  // The name of parameter index of a term, as the formula spells it; empty
+  // out of range or before a formula.
+  const char *GetParmName(int index);
+  // The parameters per term of a formula still to come, for a document that
+  // gives a fit's values before its formula: 1 when taken, while the fit
+  // has neither a formula nor parameters.
+  int SetParmCount(int count);
+
+  const char *GetType() override;
+  // "Formula : <text>" and "Parameters : <names>" lines.
+  const char *GetFormula() override;
+  double FuncTerm(double x, int term, double *p) override;
+  void DFuncTerm(double x, int term, double *p, double *d) override;
+
+ protected:
+  void LimitTerm(double *p) override;
+  double SumSquares() override;
+  void AccumulateGradient(double *scratch) override;
+  void ResidualRows(int begin, int end, double *f) override;
+  void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
+                    double *scratch) override;
+
+ private:
+  struct Compiled;
+  std::unique_ptr<Compiled> compiled;
+  std::string text, description, error;
+  std::vector<std::string> names;
+};
 
 // The shapes of a "Peaks" term. Its first parameter holds the shape code and
 // is always fixed; the other four are the shape's parameters, in the order

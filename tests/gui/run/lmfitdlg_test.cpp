@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "gui/newfitdlg.h"
 #include "gui/run/lmfitdlg.h"
 #include "tests/gui/run/fitrundlgtest.h"
 #include "texts/parameternames.h"
@@ -124,6 +125,46 @@ TEST_F(LMFitDlgTest, SaysWhyThereAreNoStandardErrors) {
   EXPECT_EQ(Get<QLabel>(dlg, "noteLabel").text(), "");
   EXPECT_EQ(Cell(dlg, 1, 2), "1.5#") << "marked fixed as the Function dialog marks it";
   EXPECT_NE(Cell(dlg, 0, 0).find("\xC2\xB1"), std::string::npos) << Cell(dlg, 0, 0);
+}
+
+// A Gaussian typed into New Fit as a formula runs by LM to type Gauss's
+// answer, standard errors included, with the typed names over the table.
+TEST_F(LMFitDlgTest, AFormulaTypedIntoNewFitRunsAsTheBuiltInType) {
+  Cfit &gauss = AddPeak("built in");
+  {
+    CpelkoNewFitDlg dlg(doc);
+    auto &types = Get<QComboBox>(dlg, "typeCombo");
+    types.setCurrentIndex(types.findText("Formula..."));
+    auto &formula = Get<QLineEdit>(dlg, "formulaEdit");
+    formula.setFocus();
+    QTest::keyClicks(&formula, "f*exp(-(x-mu)^2/(2*sig^2))/(sqrt(2*pi)*sig)");
+    QTest::mouseClick(&Get<QPushButton>(dlg, "newButton"), Qt::LeftButton);
+  }
+  ASSERT_EQ(doc.fitlib->GetnFit(), 2);
+  Cfit &typed = *doc.fitlib->GetFit(1);
+  for (int i = 0; i < gauss.GetnData(); ++i) typed.AddData(gauss.x[i], gauss.y[i]);
+  for (double p : {8.0, 4.5, 1.5}) typed.AddParm(p, 0);
+
+  CpelkoLMFitDlg dlg(doc, repaint);
+  for (int f = 0; f < 2; ++f) {
+    Get<QComboBox>(dlg, "fitCombo").setCurrentIndex(f);
+    Run(dlg);
+    TickUntilIdle(dlg);
+    EXPECT_EQ(Text(dlg, "stateEdit"), "Fitting is finished.") << f;
+  }
+  auto &table = Get<QTableWidget>(dlg, "resultTable");
+  ASSERT_EQ(table.columnCount(), 3);
+  EXPECT_EQ(table.horizontalHeaderItem(1)->text(), "mu");
+  for (int j = 0; j < 3; ++j) {
+    double value = 0, grad = 0, error = 0, typedValue = 0, typedError = 0;
+    int fixed = 0;
+    gauss.GetParm(0, j, &value, &grad, &fixed);
+    typed.GetParm(0, j, &typedValue, &grad, &fixed);
+    ASSERT_EQ(gauss.GetLMError(0, j, &error), 1);
+    ASSERT_EQ(typed.GetLMError(0, j, &typedError), 1);
+    EXPECT_NEAR(typedValue, value, 1e-8 * std::abs(value)) << j;
+    EXPECT_NEAR(typedError, error, 1e-8 * error) << j;
+  }
 }
 
 TEST(LMResultText, ParameterNamesComeFromTheFormula) {
