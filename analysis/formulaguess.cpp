@@ -63,8 +63,12 @@ std::vector<double> Grid(ParmRole role, int count, const Scales &sc) {
   // Both signs: a decay may grow, a width may come out negative.
   const int half = std::max(1, count / 2);
   const bool scaled = role == ParmRole::scale || role == ParmRole::rate;
-  const std::vector<double> sizes =
-      scaled ? LogSpaced(sc.step, 4 * (sc.hi - sc.lo), half) : LogSpaced(1e-3, 1e3, half);
+  const double longest = 4 * (sc.hi - sc.lo);
+  // Anything else over several decades about 1, and over the x scales and
+  // their reciprocals too, for a scale that shares x with other factors.
+  const std::vector<double> sizes = scaled ? LogSpaced(sc.step, longest, half)
+                                           : LogSpaced(std::min({1e-3, sc.step, 1 / longest}),
+                                                       std::max({1e3, longest, 1 / sc.step}), half);
   if (!scaled && count % 2 == 1) v.push_back(0);
   for (double size : sizes) {
     const double value = role == ParmRole::rate ? 1 / size : size;

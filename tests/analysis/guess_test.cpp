@@ -504,6 +504,21 @@ struct FormulaCase {
 
 void PrintTo(const FormulaCase &c, std::ostream *os) { *os << c.formula << " *" << c.terms; }
 
+// (amp, T, φ) and (−amp, −T, −φ), φ and φ + 2π, amp and φ + π with −amp.
+void CanonicalSine(std::vector<double> &p) {
+  constexpr double pi = 3.141592653589793;
+  if (p[2] < 0) {
+    p[2] = -p[2];
+    p[0] = -p[0];
+    p[3] = -p[3];
+  }
+  if (p[0] < 0) {
+    p[0] = -p[0];
+    p[3] += pi;
+  }
+  p[3] -= 2 * pi * std::floor(p[3] / (2 * pi));
+}
+
 class GuessFitsFormulas : public ::testing::TestWithParam<FormulaCase> {};
 
 TEST_P(GuessFitsFormulas, ToTheParametersThatMadeTheData) {
@@ -517,11 +532,9 @@ TEST_P(GuessFitsFormulas, ToTheParametersThatMadeTheData) {
   std::vector<double> want = c.truth, guessed = g.parm, fitted = FittedFormula(c.formula, d, g);
   for (std::vector<double> *v : {&want, &guessed, &fitted})
     if (c.canonical) c.canonical(*v);
-  ExpectNearAll(guessed, want, 0.03, 0.02);
-  ExpectNearAll(fitted, want, 0.03, 0.02);
+  ExpectNearAll(guessed, want, 0.03);
+  ExpectNearAll(fitted, want, 0.03);
 }
-
-constexpr double kPi = 3.141592653589793;
 
 INSTANTIATE_TEST_SUITE_P(
     Formulas, GuessFitsFormulas,
@@ -539,23 +552,15 @@ INSTANTIATE_TEST_SUITE_P(
                       p[0] = -p[0];
                       p[2] = -p[2];
                     }},
+        FormulaCase{
+            "amp*exp(-x/t)*sin(2*pi*x/T + phi)", "1", {3, 4, 2.5, 0.6}, 0, 10, CanonicalSine},
+        // The same in seconds, far from the scales about 1.
         FormulaCase{"amp*exp(-x/t)*sin(2*pi*x/T + phi)",
                     "1",
-                    {3, 4, 2.5, 0.6},
+                    {3, 4e-6, 2.5e-6, 0.6},
                     0,
-                    10,
-                    [](std::vector<double> &p) {
-                      if (p[2] < 0) {
-                        p[2] = -p[2];
-                        p[0] = -p[0];
-                        p[3] = -p[3];
-                      }
-                      if (p[0] < 0) {
-                        p[0] = -p[0];
-                        p[3] += kPi;
-                      }
-                      p[3] -= 2 * kPi * std::floor(p[3] / (2 * kPi));
-                    }},
+                    1e-5,
+                    CanonicalSine},
         FormulaCase{"a*x^b + c", "1", {2.5, -1.3, 0.7}, 0.5, 20, nullptr},
         FormulaCase{"A*exp(-(x-mu)^2/(2*s^2))",
                     "1",
