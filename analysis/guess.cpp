@@ -6,6 +6,7 @@
 
 #include "analysis/autocount.h"
 #include "analysis/decayguess.h"
+#include "analysis/formulaguess.h"
 #include "analysis/guessrequest.h"
 #include "analysis/peakguess.h"
 #include "analysis/polynomialguess.h"
@@ -20,29 +21,44 @@ GuessResult Failed(std::string message) {
   return result;
 }
 
-GuessResult GuessRequested(std::string_view type, const double *x, const double *y, int n,
-                           const GuessRequest &request, std::stop_token stop) {
+GuessResult GuessRequested(std::string_view type, std::string_view formula, const double *x,
+                           const double *y, int n, const GuessRequest &request,
+                           std::stop_token stop) {
   const Series s = SortedSeries(x, y, n);
   const std::vector<RequestItem> &items = request.items;
   for (const RequestItem &item : items)
     if (item.autoCount) return GuessPeakCount(type, x, y, n, s, items, stop);
+  if (type == "Formula") {
+    if (formula.empty()) return Failed("The fit has no formula to guess for.");
+    return GuessFormulaTerms(formula, s, items[0].count, stop);
+  }
   if (type == "Polynomial") return GuessPolynomial(s, items[0].count);
   if (type == "Exponential" || type == "Power") return GuessDecays(type, s, items[0].count);
   if (type == "Sin") return GuessSines(s, items[0].count);
   return GuessPeakTerms(type, s, items);
 }
 
+GuessResult GuessTyped(std::string_view type, std::string_view formula, const double *x,
+                       const double *y, int n, std::string_view text, std::stop_token stop) {
+  const GuessRequest request = ParseGuessRequest(type, text);
+  if (!request.error.empty()) return Failed(request.error);
+  try {
+    return GuessRequested(type, formula, x, y, n, request, stop);
+  } catch (const std::bad_alloc &) {
+    return Failed("Allocation failure.");
+  }
+}
+
 }  // namespace
 
 GuessResult Guess(std::string_view type, const double *x, const double *y, int n,
                   std::string_view text, std::stop_token stop) {
-  const GuessRequest request = ParseGuessRequest(type, text);
-  if (!request.error.empty()) return Failed(request.error);
-  try {
-    return GuessRequested(type, x, y, n, request, stop);
-  } catch (const std::bad_alloc &) {
-    return Failed("Allocation failure.");
-  }
+  return GuessTyped(type, {}, x, y, n, text, stop);
+}
+
+GuessResult GuessFormula(std::string_view formula, const double *x, const double *y, int n,
+                         std::string_view text, std::stop_token stop) {
+  return GuessTyped("Formula", formula, x, y, n, text, stop);
 }
 
 GuessResult GuessFit(Cfit &fit, std::string_view text, std::stop_token stop) {
@@ -58,8 +74,9 @@ GuessResult GuessFit(Cfit &fit, std::string_view text, std::stop_token stop) {
   } catch (const std::bad_alloc &) {
     return Failed("Allocation failure.");
   }
-  GuessResult result =
-      Guess(fit.GetType(), x.data(), y.data(), static_cast<int>(x.size()), text, stop);
+  auto *typed = dynamic_cast<Cformula *>(&fit);
+  GuessResult result = GuessTyped(fit.GetType(), typed ? typed->GetFormulaText() : "", x.data(),
+                                  y.data(), static_cast<int>(x.size()), text, stop);
   if (!result.Ok()) return result;
   std::lock_guard<std::recursive_mutex> guard(fit.lock);
   fit.ClearParm();

@@ -9,7 +9,12 @@
 //   Exponential  exponentials peeled off the data from their tail;
 //   Power        the same in ln x: a line in ln y against ln x for one term;
 //   Sin          the strongest frequencies of a periodogram that takes
-//                unevenly spaced x, with their amplitudes and phases.
+//                unevenly spaced x, with their amplitudes and phases;
+//   Formula      N terms of a typed formula: its linear parameters solved
+//                exactly over a search of the others on grids made from
+//                the data's scales, then Levenberg-Marquardt (formulaguess.h);
+//                a formula that no start makes follow the data, or with
+//                too many nonlinear parameters to search, gives a message.
 // A peak count may be "auto" ("Gauss*auto, Linear", or "auto" for Gauss,
 // Lognormal and Poisson): each count from 1 up is guessed and fitted by
 // Levenberg-Marquardt, and the count with the lowest Bayesian information
@@ -20,7 +25,9 @@
 // that cannot be read give a message and no parameters.
 //
 // The cost grows about linearly with the points: a spectrum of 500 points
-// takes about a millisecond, with "auto" (a fit per count) some tens.
+// takes about a millisecond, with "auto" (a fit per count) some tens. A
+// formula's search takes at most 500 of the points, so its cost is mostly
+// the final fit beyond that.
 
 #pragma once
 
@@ -49,11 +56,16 @@ struct GuessResult {
 // A guess for a fit of model type `type` (its GetType text) to the n points
 // (x[i], y[i]); `text` is a Peaks shape list, or for the other types the
 // number of terms. Any thread; it touches no fit but fits of its own. A
-// request on `stop` ends the fits of "auto" (GuessPeakCount).
+// request on `stop` ends the fits of "auto" (GuessPeakCount) and the
+// search of a formula. A Formula fit needs its formula: GuessFormula.
 GuessResult Guess(std::string_view type, const double *x, const double *y, int n,
                   std::string_view text, std::stop_token stop = {});
 
-// Guess for `fit` from its own type and the points it has in use (those in
+// Guess for a Formula fit of the formula `formula`; `text` the number of terms.
+GuessResult GuessFormula(std::string_view formula, const double *x, const double *y, int n,
+                         std::string_view text, std::stop_token stop = {});
+
+// Guess for `fit` from its own type (and formula) and the points it has in use (those in
 // its fit range); on success its parameters are replaced (ClearParm, then
 // AddParm, under its lock). Its data and everything else stay. Not while a
 // run is active on it.

@@ -79,7 +79,7 @@ bool IsPeakType(std::string_view type) {
 
 bool CanGuess(std::string_view type) {
   return type == "Peaks" || IsPeakType(type) || type == "Polynomial" || type == "Exponential" ||
-         type == "Power" || type == "Sin";
+         type == "Power" || type == "Sin" || type == "Formula";
 }
 
 GuessRequest ParseGuessRequest(std::string_view type, std::string_view text) {

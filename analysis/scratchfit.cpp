@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <new>
+#include <stdexcept>
 #include <string>
 
-ScratchFit::ScratchFit(std::string_view type, const double *x, const double *y, int n)
+ScratchFit::ScratchFit(std::string_view type, const double *x, const double *y, int n,
+                       std::string_view formula)
     : fit_(lib_.AddFit("guess", std::string(type).c_str())) {
   if (!fit_) throw std::bad_alloc();
+  if (auto *typed = dynamic_cast<Cformula *>(fit_);
+      typed && !typed->SetFormula(std::string(formula).c_str()))
+    throw std::invalid_argument(typed->GetFormulaError());
   for (int i = 0; i < n; ++i)
     if (!fit_->AddData(x[i], y[i])) throw std::bad_alloc();
 }

@@ -9,8 +9,11 @@
 
 class ScratchFit {
  public:
-  // A fit of model type `type` (a built-in type name) over n points.
-  ScratchFit(std::string_view type, const double *x, const double *y, int n);
+  // A fit of model type `type` (a built-in type name) over n points; a
+  // Formula fit takes `formula` as its formula, which must be one that
+  // Cformula::SetFormula takes.
+  ScratchFit(std::string_view type, const double *x, const double *y, int n,
+             std::string_view formula = {});
   ScratchFit(const ScratchFit &) = delete;
   ScratchFit &operator=(const ScratchFit &) = delete;
 

@@ -100,6 +100,24 @@ int Cformula::SetParmCount(int count) {
   return 1;
 }
 
+void Cformula::EvaluateTerm(const double *xs, int n, const double *p, double *value,
+                            double *derivatives) {
+  if (!compiled) {
+    std::fill(value, value + n, 0.0);
+    if (derivatives)
+      std::fill(derivatives, derivatives + static_cast<std::ptrdiff_t>(nParm) * n, 0.0);
+    return;
+  }
+  const CFormulaTape &tape = derivatives ? compiled->derivatives : compiled->value;
+  std::vector<double *> out(static_cast<std::size_t>(tape.Outputs()));
+  for (int b = 0; b < n; b += kFormulaBlock) {
+    out[0] = value + b;
+    for (std::size_t k = 1; k < out.size(); ++k)
+      out[k] = derivatives + static_cast<std::ptrdiff_t>(k - 1) * n + b;
+    tape.Evaluate(xs + b, std::min(kFormulaBlock, n - b), p, out.data());
+  }
+}
+
 const char *Cformula::GetFormulaText() { return text.c_str(); }
 
 const char *Cformula::GetFormulaError() { return error.c_str(); }

@@ -459,3 +459,180 @@ TEST(GuessFit, TakesOnlyThePointsInTheFitRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// n points of `terms` terms of a formula with parameters `parm`, evenly over
+// [lo, hi], with noise.
+Data FormulaSample(const char *formula, const std::vector<double> &parm, double lo, double hi,
+                   int n, double noise) {
+  Cformula model;
+  EXPECT_EQ(model.SetFormula(formula), 1) << model.GetFormulaError();
+  for (double p : parm) model.AddParm(p, 0);
+  Data d;
+  for (int j = 0; j < n; ++j) {
+    d.x.push_back(lo + (hi - lo) * j / (n - 1));
+    d.y.push_back(model.Func(d.x.back()) + Noise(j, noise));
+  }
+  return d;
+}
+
+GuessResult FormulaGuessOf(const char *formula, const Data &d, const std::string &text,
+                           std::stop_token stop = {}) {
+  return GuessFormula(formula, d.x.data(), d.y.data(), d.n(), text, stop);
+}
+
+// LM from the guess on the same data.
+std::vector<double> FittedFormula(const char *formula, const Data &d, const GuessResult &g) {
+  Cformula fit;
+  EXPECT_EQ(fit.SetFormula(formula), 1);
+  for (int j = 0; j < d.n(); ++j) fit.AddData(d.x[j], d.y[j]);
+  for (size_t k = 0; k < g.parm.size(); ++k) fit.AddParm(g.parm[k], g.fixed[k]);
+  EXPECT_NE(fit.LMFit(), kFitFailed);
+  return {fit.parm, fit.parm + fit.nParmTotal};
+}
+
+using Canonical = void (*)(std::vector<double> &);
+
+struct FormulaCase {
+  const char *formula;
+  const char *terms;
+  std::vector<double> truth;
+  double lo, hi;
+  Canonical canonical;  // one form of parameters that give the same curve
+};
+
+void PrintTo(const FormulaCase &c, std::ostream *os) { *os << c.formula << " *" << c.terms; }
+
+// (amp, T, φ) and (−amp, −T, −φ), φ and φ + 2π, amp and φ + π with −amp.
+void CanonicalSine(std::vector<double> &p) {
+  constexpr double pi = 3.141592653589793;
+  if (p[2] < 0) {
+    p[2] = -p[2];
+    p[0] = -p[0];
+    p[3] = -p[3];
+  }
+  if (p[0] < 0) {
+    p[0] = -p[0];
+    p[3] += pi;
+  }
+  p[3] -= 2 * pi * std::floor(p[3] / (2 * pi));
+}
+
+class GuessFitsFormulas : public ::testing::TestWithParam<FormulaCase> {};
+
+TEST_P(GuessFitsFormulas, ToTheParametersThatMadeTheData) {
+  const FormulaCase &c = GetParam();
+  Data clean = FormulaSample(c.formula, c.truth, c.lo, c.hi, 400, 0);
+  const auto [low, high] = std::minmax_element(clean.y.begin(), clean.y.end());
+  const Data d = FormulaSample(c.formula, c.truth, c.lo, c.hi, 400, 0.01 * (*high - *low));
+  const GuessResult g = FormulaGuessOf(c.formula, d, c.terms);
+  ASSERT_TRUE(g.Ok()) << g.error;
+  EXPECT_EQ(g.fixed, std::vector<int>(c.truth.size(), 0));
+  std::vector<double> want = c.truth, guessed = g.parm, fitted = FittedFormula(c.formula, d, g);
+  for (std::vector<double> *v : {&want, &guessed, &fitted})
+    if (c.canonical) c.canonical(*v);
+  ExpectNearAll(guessed, want, 0.03);
+  ExpectNearAll(fitted, want, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, GuessFitsFormulas,
+    ::testing::Values(
+        FormulaCase{"A*exp(-x/tau) + c", "1", {3, 1.7, 0.5}, 0, 10, nullptr},
+        // A falling step is a rising one turned over: a/(1+e^u) = a − a/(1+e^−u).
+        FormulaCase{"a/(1+exp((x-x0)/w)) + b",
+                    "1",
+                    {4, 5.5, 0.8, 1},
+                    0,
+                    10,
+                    [](std::vector<double> &p) {
+                      if (p[2] > 0) return;
+                      p[3] += p[0];
+                      p[0] = -p[0];
+                      p[2] = -p[2];
+                    }},
+        FormulaCase{
+            "amp*exp(-x/t)*sin(2*pi*x/T + phi)", "1", {3, 4, 2.5, 0.6}, 0, 10, CanonicalSine},
+        // The same in seconds, far from the scales about 1.
+        FormulaCase{"amp*exp(-x/t)*sin(2*pi*x/T + phi)",
+                    "1",
+                    {3, 4e-6, 2.5e-6, 0.6},
+                    0,
+                    1e-5,
+                    CanonicalSine},
+        FormulaCase{"a*x^b + c", "1", {2.5, -1.3, 0.7}, 0.5, 20, nullptr},
+        FormulaCase{"A*exp(-(x-mu)^2/(2*s^2))",
+                    "1",
+                    {5, 4.2, 0.9},
+                    0,
+                    10,
+                    [](std::vector<double> &p) { p[2] = std::fabs(p[2]); }},
+        FormulaCase{
+            "A/(1+((x-x0)/w)^2)", "2", {6, 3, 0.7, 4, 7, 1.1}, 0, 10, [](std::vector<double> &p) {
+              p[2] = std::fabs(p[2]);
+              p[5] = std::fabs(p[5]);
+              if (p[1] > p[4]) std::swap_ranges(p.begin(), p.begin() + 3, p.begin() + 3);
+            }}));
+
+// What a formula guess cannot do, it says, with what to do instead.
+TEST(GuessFormula, RefusesWithAMessage) {
+  const Data decay = FormulaSample("A*exp(-x/tau) + c", {3, 1.7, 0.5}, 0, 10, 200, 0.01);
+  const Data peak = FormulaSample("A*exp(-(x-mu)^2/(2*s^2))", {5, 5, 0.9}, 0, 10, 200, 0.01);
+  const Data flat = {{0, 1, 2, 3, 4, 5, 6, 7}, std::vector<double>(8, 2.5)};
+  const std::string starts = "give starting values in the Function dialog or with --parameters.";
+  const struct {
+    const char *formula;
+    const Data &data;
+    const char *text;
+    std::string message;
+  } cases[] = {
+      {"a*exp(-x/b) + c*exp(-x/d) + e*sin(f*x + g) + h*exp(-(x-i)^2/j)", decay, "1",
+       "The formula has 6 parameters that enter it nonlinearly, more than the guess can search "
+       "(5); " +
+           starts},
+      {"a*sqrt(-1 - x*x) + b*x", decay, "1",
+       "The formula has no finite value on these data for any start the guess tried; " + starts},
+      {"a*x + b", peak, "1",
+       "No start the guess tried makes the formula follow the data; " + starts},
+      {"A*exp(-x/tau) + c", flat, "1", "The data are flat: there is nothing to guess from."},
+      {"A*exp(-x/tau) + c", flat, "3",
+       "Too few points: 3 terms need at least 9 points at different x; the data have 8."},
+      {"A*exp(-x/tau + c", decay, "1", "The formula cannot be read: column 17: ')' expected."},
+      {"", decay, "1", "The fit has no formula to guess for."},
+      {"A*exp(-x/tau) + c", decay, "auto",
+       "A count of \"auto\" is for peaks; give the number of Formula terms."},
+      {"A*exp(-x/tau) + c", decay, "21",
+       "\"21\": give the number of terms; a count is a whole number from 1 to 20."},
+  };
+  for (const auto &c : cases) {
+    const GuessResult g = FormulaGuessOf(c.formula, c.data, c.text);
+    EXPECT_EQ(g.error, c.message) << c.formula;
+    EXPECT_TRUE(g.parm.empty()) << c.formula;
+  }
+}
+
+// The same data give the same start, bit for bit, and a fit guessed from
+// its own formula gets it; a stop request leaves the fit as it was.
+TEST(GuessFormula, IsRepeatableAndServesAFormulaFit) {
+  const char *formula = "amp*exp(-x/t)*sin(2*pi*x/T + phi)";
+  const Data d = FormulaSample(formula, {3, 4, 2.5, 0.6}, 0, 10, 300, 0.05);
+  const GuessResult first = FormulaGuessOf(formula, d, "1");
+  ASSERT_TRUE(first.Ok()) << first.error;
+  EXPECT_EQ(FormulaGuessOf(formula, d, "1").parm, first.parm);
+
+  Cpelkolib lib;
+  auto *fit = dynamic_cast<Cformula *>(lib.AddFit("damped", "Formula"));
+  ASSERT_TRUE(fit && fit->SetFormula(formula));
+  for (int j = 0; j < d.n(); ++j) fit->AddData(d.x[j], d.y[j]);
+  for (double p : {1.0, 1.0, 1.0, 1.0}) fit->AddParm(p, 0);
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_EQ(GuessFit(*fit, "1", stop.get_token()).error,
+            "The guess was stopped before it found a start.");
+  EXPECT_EQ(std::vector<double>(fit->parm, fit->parm + 4), std::vector<double>(4, 1.0));
+  ASSERT_TRUE(GuessFit(*fit, "1").Ok());
+  EXPECT_EQ(std::vector<double>(fit->parm, fit->parm + 4), first.parm);
+}
+
+}  // namespace

@@ -198,15 +198,21 @@ TEST_F(BatchTest, AFormulaMakesAFitOfItsOwn) {
             QByteArray::number(2.5 * std::exp(-x / 1.5) + 0.25, 'g', 17) + "\n";
   }
   WriteText("decay.txt", text);
-  const Outcome run = Pelko({"--data", "decay.txt", "--fit", "D", "--formula", "A*exp(-x/tau) + c",
-                             "--parameters", "1 1 0", "--method", "lm", "--save", "d.pelko"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  CpelkoDoc made;
-  ASSERT_TRUE(made.OnOpenDocument(Path("d.pelko").toStdString()).ok);
-  auto &fit = dynamic_cast<Cformula &>(*made.fitlib->GetFit(0));
-  EXPECT_STREQ(fit.GetFormulaText(), "A*exp(-x/tau) + c");
-  const double want[] = {2.5, 1.5, 0.25};
-  for (int j = 0; j < 3; ++j) EXPECT_NEAR(fit.parm[j], want[j], 1e-8);
+  // Started from given values or from a guess.
+  for (const auto &[option, value] :
+       {std::pair{"--parameters", "1 1 0"}, std::pair{"--guess", "1"}}) {
+    SCOPED_TRACE(option);
+    const Outcome run =
+        Pelko({"--data", "decay.txt", "--fit", "D", "--formula", "A*exp(-x/tau) + c", option, value,
+               "--method", "lm", "--save", "d.pelko"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    CpelkoDoc made;
+    ASSERT_TRUE(made.OnOpenDocument(Path("d.pelko").toStdString()).ok);
+    auto &fit = dynamic_cast<Cformula &>(*made.fitlib->GetFit(0));
+    EXPECT_STREQ(fit.GetFormulaText(), "A*exp(-x/tau) + c");
+    const double want[] = {2.5, 1.5, 0.25};
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(fit.parm[j], want[j], 1e-8);
+  }
 
   const Outcome bad =
       Pelko({"--data", "decay.txt", "--fit", "D", "--formula", "A*exp(-x/tau", "--method", "lm"});

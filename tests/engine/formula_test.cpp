@@ -218,6 +218,32 @@ TEST(Formula, BlockSumsEqualThePointwiseOnes) {
   }
 }
 
+// A term over many points at once, across block boundaries, is the term
+// point by point; without a formula it is zero.
+TEST(Formula, EvaluateTermIsTheTermAtEachPoint) {
+  auto fit = Formula("A*exp(-x/tau)*sin(w*x) + c");
+  const double p[] = {2.0, 3.5, 1.3, 0.25};
+  for (int n : {1, 128, 300}) {
+    SCOPED_TRACE(n);
+    std::vector<double> x(n), value(n), d(4 * n), dOne(4);
+    for (int j = 0; j < n; ++j) x[j] = 0.05 * j - 2;
+    fit->EvaluateTerm(x.data(), n, p, value.data(), d.data());
+    std::vector<double> valueOnly(n);
+    fit->EvaluateTerm(x.data(), n, p, valueOnly.data(), nullptr);
+    for (int j = 0; j < n; ++j) {
+      double q[4] = {p[0], p[1], p[2], p[3]};
+      EXPECT_DOUBLE_EQ(value[j], fit->FuncTerm(x[j], 0, q)) << j;
+      EXPECT_EQ(valueOnly[j], value[j]) << j;
+      fit->DFuncTerm(x[j], 0, q, dOne.data());
+      for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(d[k * n + j], dOne[k]) << j << " p" << k;
+    }
+  }
+  Cformula empty;
+  double x = 1, value = 7;
+  empty.EvaluateTerm(&x, 1, p, &value, nullptr);
+  EXPECT_EQ(value, 0);
+}
+
 // The Gaussian typed as a formula fits as type Gauss does: the same
 // parameters and standard errors.
 TEST(Formula, ATypedGaussianFitsAsTypeGauss) {

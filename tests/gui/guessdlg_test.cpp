@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 #include <vector>
 
 #include "gui/funcdlg.h"
@@ -81,6 +82,27 @@ TEST_F(GuessDlgTest, AutoFindsTwoPeaksAndShowsTheBicOfEachCount) {
   dlg.close();
   CpelkoGuessDlg again(doc, Repaint());
   EXPECT_EQ(Text(again, "guessEdit"), QStringLiteral("Gauss*auto, Linear"));
+}
+
+// A formula fit is guessed from its own formula: a count of terms, and the
+// parameters that made the data.
+TEST_F(GuessDlgTest, GuessesAFormulaFit) {
+  std::vector<double> x, y;
+  for (int i = 0; i < 80; ++i) {
+    x.push_back(0.1 * i);
+    y.push_back(2.5 * std::exp(-x.back() / 1.5) + 0.25);
+  }
+  auto &fit = dynamic_cast<Cformula &>(AddDataFit("Decay", "Formula", x, y));
+  ASSERT_TRUE(fit.SetFormula("A*exp(-x/tau) + c"));
+  CpelkoGuessDlg dlg(doc, Repaint());
+  dlg.show();
+  EXPECT_EQ(Control<QLabel>(dlg, "typeLabel").text(), QStringLiteral("Formula"));
+  EXPECT_EQ(Text(dlg, "guessEdit"), QStringLiteral("1"));
+  Click(dlg, "applyButton");
+  ASSERT_EQ(fit.GetnExp(), 1);
+  const double want[] = {2.5, 1.5, 0.25};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(Parm(fit, 0, k), want[k], 1e-6) << k;
+  EXPECT_TRUE(doc.IsModified());
 }
 
 struct BadGuess {

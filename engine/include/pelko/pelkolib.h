@@ -373,6 +373,12 @@ class PELKO_EXPORT Cformula final : public Cfit {
   // gives a fit's values before its formula: 1 when taken, while the fit
   // has neither a formula nor parameters.
   int SetParmCount(int count);
+  // One term at the points x[0 … n−1] for the parameters p: its values into
+  // value[j] and, when derivatives is not null, its derivatives by the
+  // parameters into derivatives[k·n + j]; zeros before a formula is set.
+  // For callers that evaluate a formula at many points for many parameter
+  // sets, without a fit's data; any thread.
+  void EvaluateTerm(const double *x, int n, const double *p, double *value, double *derivatives);
 
   const char *GetType() override;
   // "Formula : <text>" and "Parameters : <names>" lines.
