@@ -269,12 +269,12 @@ bool StoreBounds(CpelkoDoc &doc, const BatchOptions &o) {
              ")");
     return false;
   }
-  std::vector<int> slots;
+  std::vector<int> indexes;
   for (const BoundOption &bound : o.bounds) {
     const std::string entry = "--bound " + Quoted(bound.entry) + ": ";
     if (bound.term >= fit->GetnExp()) {
-      Complain(entry + "the fit " + Quoted(fit->name) + " has " + std::to_string(fit->GetnExp()) +
-               " terms");
+      Complain(entry + "the fit " + Quoted(fit->name) + " has no term " +
+               std::to_string(bound.term + 1));
       return false;
     }
     const int index = ParameterIndex(*fit, bound.term, bound.name);
@@ -287,19 +287,19 @@ bool StoreBounds(CpelkoDoc &doc, const BatchOptions &o) {
                Quoted(bound.name) + " (its parameters: " + known + ")");
       return false;
     }
-    slots.push_back(index);
+    indexes.push_back(index);
   }
-  for (std::size_t b = 0; b < slots.size(); ++b) {
+  for (std::size_t b = 0; b < indexes.size(); ++b) {
     const BoundOption &bound = o.bounds[b];
-    if (!fit->SetBounds(bound.term, slots[b], bound.lower, bound.upper)) {
+    if (!fit->SetBounds(bound.term, indexes[b], bound.lower, bound.upper)) {
       Complain("Allocation failure.");
       return false;
     }
     double start = 0, grad = 0, moved = 0;
     int fixed = 0;
-    fit->GetParm(bound.term, slots[b], &start, &grad, &fixed);
-    if (!fit->MoveIntoBounds(bound.term, slots[b])) continue;
-    fit->GetParm(bound.term, slots[b], &moved, &grad, &fixed);
+    fit->GetParm(bound.term, indexes[b], &start, &grad, &fixed);
+    if (!fit->MoveIntoBounds(bound.term, indexes[b])) continue;
+    fit->GetParm(bound.term, indexes[b], &moved, &grad, &fixed);
     Complain("--bound " + Quoted(bound.entry) + ": the start " + FormatG(start) +
              " lies outside the bounds; moved to " + FormatG(moved));
   }
