@@ -295,8 +295,11 @@ bool Cfit::ReallocParm(int slots) {
 }
 
 int Cfit::AddParm(double value, int fixed) {
+  // Room first, doubling, so that a failure changes nothing and adding many
+  // values copies the bounds only a few times.
   try {
-    slotBounds.reserve(static_cast<std::size_t>(nParmTotal) + 1);
+    if (slotBounds.size() == slotBounds.capacity())
+      slotBounds.reserve(std::max<std::size_t>(64, 2 * slotBounds.size()));
   } catch (const std::bad_alloc &) {
     return 0;
   }

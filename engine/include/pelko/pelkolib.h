@@ -246,8 +246,9 @@ class PELKO_EXPORT Cfit {
   int GetLMErrorState();
   // A free parameter that the model's limits or its bounds hold where it
   // stands (a step out of its range is clamped back to it, as η = 1 of a
-  // pseudo-Voigt peak) is held at its limit: it is left out of the standard errors and
-  // correlations like a fixed one, and the others get theirs.
+  // pseudo-Voigt peak) is held at its limit: it is left out of the
+  // standard errors and correlations like a fixed one, and the others get
+  // theirs.
   // -1 when held at a lower limit, 1 at an upper one, else 0; as the
   // uncertainties, of the last LMFit or CalcErrors while their state stands.
   int GetLMAtLimit(int term, int index);
