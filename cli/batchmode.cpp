@@ -37,6 +37,7 @@
 #include "texts/guesstext.h"
 #include "texts/lmresult.h"
 #include "texts/namedcolumns.h"
+#include "texts/numbertext.h"
 #include "texts/numericlocale.h"
 #include "texts/parameternames.h"
 #include "texts/parmtext.h"
@@ -330,6 +331,54 @@ bool StoreFitOptions(CpelkoDoc &doc, const BatchOptions &o) {
   return true;
 }
 
+// --bound, once the fit has its parameters: every entry is checked before
+// any is stored, and a start outside its bounds is moved inside, saying so.
+bool StoreBounds(CpelkoDoc &doc, const BatchOptions &o) {
+  if (o.bounds.empty()) return true;
+  Cfit *fit = FindFit(*doc.fitlib, o.fit);
+  if (!fit) {
+    Complain("no fit " + Quoted(o.fit) + " in the document (its fits: " + FitNames(*doc.fitlib) +
+             ")");
+    return false;
+  }
+  std::vector<int> indexes;
+  for (const BoundOption &bound : o.bounds) {
+    const std::string entry = "--bound " + Quoted(bound.entry) + ": ";
+    if (bound.term >= fit->GetnExp()) {
+      Complain(entry + "the fit " + Quoted(fit->name) + " has no term " +
+               std::to_string(bound.term + 1));
+      return false;
+    }
+    const int index = ParameterIndex(*fit, bound.term, bound.name);
+    if (index < 0) {
+      const std::vector<std::string> names = ParameterNames(*fit);
+      std::string known;
+      for (int j = 0; j < fit->GetnParm(); ++j)
+        known += (j ? ", " : "") + names[static_cast<size_t>(bound.term) * fit->GetnParm() + j];
+      Complain(entry + "term " + std::to_string(bound.term + 1) + " has no parameter " +
+               Quoted(bound.name) + " (its parameters: " + known + ")");
+      return false;
+    }
+    indexes.push_back(index);
+  }
+  for (std::size_t b = 0; b < indexes.size(); ++b) {
+    const BoundOption &bound = o.bounds[b];
+    if (!fit->SetBounds(bound.term, indexes[b], bound.lower, bound.upper)) {
+      Complain("Allocation failure.");
+      return false;
+    }
+    double start = 0, grad = 0, moved = 0;
+    int fixed = 0;
+    fit->GetParm(bound.term, indexes[b], &start, &grad, &fixed);
+    if (!fit->MoveIntoBounds(bound.term, indexes[b])) continue;
+    fit->GetParm(bound.term, indexes[b], &moved, &grad, &fixed);
+    Complain("--bound " + Quoted(bound.entry) + ": the start " + FormatG(start) +
+             " lies outside the bounds; moved to " + FormatG(moved));
+  }
+  doc.SetModifiedFlag(true);
+  return true;
+}
+
 // Every fit of the document, with how it last ran.
 std::string Report(CpelkoDoc &doc, const BatchOptions &o) {
   Cpelkolib &fitlib = *doc.fitlib;
@@ -449,6 +498,7 @@ int Run(const BatchOptions &o, char *programName) {
     return statusBad;
   if (!StoreFitOptions(doc, o)) return statusBad;
   if (!GuessParameters(doc, o)) return statusBad;
+  if (!StoreBounds(doc, o)) return statusBad;
   int status = statusDone;
   if (o.method) {
     status = RunFit(doc, o);

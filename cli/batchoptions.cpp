@@ -64,9 +64,19 @@ bool IsFlag(std::string_view name) {
                      [name](const char *flag) { return name == flag; });
 }
 
+// The options that may be given more than once, each time with a value of
+// its own.
+constexpr const char *repeatable[] = {"--bound"};
+
+bool IsRepeatable(std::string_view name) {
+  return std::any_of(std::begin(repeatable), std::end(repeatable),
+                     [name](const char *option) { return name == option; });
+}
+
 bool IsOption(std::string_view name) {
   auto named = [name](const char *option) { return name == option; };
-  return IsFlag(name) || std::any_of(std::begin(others), std::end(others), named) ||
+  return IsFlag(name) || IsRepeatable(name) ||
+         std::any_of(std::begin(others), std::end(others), named) ||
          std::any_of(std::begin(settings), std::end(settings),
                      [&](const Setting &s) { return named(s.name); }) ||
          std::any_of(std::begin(texts), std::end(texts),
@@ -148,8 +158,34 @@ std::optional<DataColumns> ReadColumns(std::string_view text) {
   return columns;
 }
 
+// TERM.NAME=LO:HI, TERM counted from 1; which parameter NAME is, the fit says.
+std::string ReadBound(const std::string &entry, BoundOption &bound) {
+  const auto invalid = [&entry](const std::string &why) {
+    return "invalid --bound '" + entry + "': " + why;
+  };
+  const std::size_t equals = entry.find('=');
+  const std::size_t dot = entry.substr(0, equals).find('.');
+  if (equals == std::string::npos || dot == std::string::npos)
+    return invalid("give TERM.NAME=LO:HI, the term counted from 1");
+  int term = 0;
+  if (!ReadWholeNumber(std::string_view(entry).substr(0, dot), term) || term < 1)
+    return invalid("the term is a whole number from 1");
+  bound.name = std::string(Trimmed(std::string_view(entry).substr(dot + 1, equals - dot - 1)));
+  if (bound.name.empty()) return invalid("no parameter named");
+  std::pair<double, double> range;
+  if (!ReadRange(std::string_view(entry).substr(equals + 1), range))
+    return invalid("give LO:HI, numbers with LO not above HI, either side may be empty");
+  bound.entry = entry;
+  bound.term = term - 1;
+  bound.lower = range.first;
+  bound.upper = range.second;
+  return {};
+}
+
 // Reads the option values; the checks of how they go together follow.
-std::string ReadValues(const std::map<std::string, std::string> &values, BatchOptions &options) {
+std::string ReadValues(const std::map<std::string, std::string> &values,
+                       const std::map<std::string, std::vector<std::string>> &repeated,
+                       BatchOptions &options) {
   for (const TextOption &option : texts) {
     if (auto it = values.find(option.name); it != values.end()) options.*option.field = it->second;
   }
@@ -216,6 +252,13 @@ std::string ReadValues(const std::map<std::string, std::string> &values, BatchOp
       return "invalid --range '" + it->second + "': give LO:HI, numbers, either side may be empty";
     options.range = range;
   }
+  if (auto it = repeated.find("--bound"); it != repeated.end()) {
+    for (const std::string &entry : it->second) {
+      BoundOption bound;
+      if (std::string why = ReadBound(entry, bound); !why.empty()) return why;
+      options.bounds.push_back(std::move(bound));
+    }
+  }
   if (auto it = values.find("--size"); it != values.end()) {
     if (!ReadSize(it->second, options.width, options.height))
       return "invalid --size '" + it->second + "': give WIDTHxHEIGHT in pixels, each 1 to " +
@@ -240,9 +283,9 @@ std::string CheckCombination(const BatchOptions &o,
     return {};
   }
   if (!o.fit.empty() && !run && o.data.empty() && o.formula.empty() && !o.weights && !o.range &&
-      !o.errors)
+      !o.errors && o.bounds.empty())
     return "--fit needs --method (to run it), --data (to make it), --formula (to give it one) "
-           "or --weights, --range or --errors";
+           "or --weights, --range, --errors or --bound";
   if (!o.data.empty() && (o.fit.empty() || (o.type.empty() && o.formula.empty())))
     return "--data needs --fit (the new fit's name) and --type (its model type) or --formula";
   if (!o.type.empty() && !o.formula.empty()) return "--type and --formula cannot both be given";
@@ -255,10 +298,11 @@ std::string CheckCombination(const BatchOptions &o,
     return "--formula needs --fit, the fit it makes or changes";
   if (!o.data.empty() && o.fit.size() > kMaxFitNameBytes)
     return "the fit name is longer than " + std::to_string(kMaxFitNameBytes) + " bytes";
-  if ((o.weights || o.range || o.errors) && o.fit.empty())
-    return std::string(o.weights ? "--weights"
-                       : o.range ? "--range"
-                                 : "--errors") +
+  if ((o.weights || o.range || o.errors || !o.bounds.empty()) && o.fit.empty())
+    return std::string(o.weights  ? "--weights"
+                       : o.range  ? "--range"
+                       : o.errors ? "--errors"
+                                  : "--bound") +
            " needs --fit, the fit it applies to";
   if (!o.report.empty() && !IsJsonReport(o.report) && !EndsWith(o.report, ".txt"))
     return "cannot write the report as '" + o.report + "': use a name ending in .json or .txt";
@@ -285,6 +329,7 @@ bool IsBatchCommandLine(const std::vector<std::string> &args) {
 BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
   BatchParse parse;
   std::map<std::string, std::string> values;
+  std::map<std::string, std::vector<std::string>> repeated;
   bool optionsEnded = false;
   auto fail = [&parse](std::string why) {
     parse.error = std::move(why);
@@ -315,7 +360,10 @@ BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
       }
       if (value.empty() && name != "--parameters")
         return fail("option '" + name + "' needs a value");
-      if (!values.emplace(name, value).second) return fail("option '" + name + "' is given twice");
+      if (IsRepeatable(name))
+        repeated[name].push_back(value);
+      else if (!values.emplace(name, value).second)
+        return fail("option '" + name + "' is given twice");
       continue;
     }
     // An empty name, as from a script's unset variable, is no "new
@@ -326,7 +374,7 @@ BatchParse ParseBatchOptions(const std::vector<std::string> &args) {
                   "')");
     parse.options.document = arg;
   }
-  if (std::string why = ReadValues(values, parse.options); !why.empty()) return fail(why);
+  if (std::string why = ReadValues(values, repeated, parse.options); !why.empty()) return fail(why);
   if (std::string why = CheckCombination(parse.options, values); !why.empty()) return fail(why);
   return parse;
 }
@@ -358,6 +406,10 @@ std::string BatchHelpText() {
          "                        standard deviations (absolute)\n"
          "  --range LO:HI         fit only the points with LO <= x <= HI; either\n"
          "                        side may be empty\n"
+         "  --bound TERM.NAME=LO:HI  keep a parameter within LO and HI in every run\n"
+         "                        (either side may be empty): NAME as the Function\n"
+         "                        dialog names it, in term TERM counted from 1\n"
+         "                        ('1.FWHM=0:2'); may be given for several\n"
          "  --data FILE           make the fit --fit NAME from a data file: numbers\n"
          "                        apart by tabs, commas, semicolons or blanks, decimal\n"
          "                        points or commas; headers and comments skipped\n"

@@ -10,6 +10,15 @@
 #include "run/runmethod.h"
 #include "texts/datacolumns.h"
 
+// One --bound: the parameter NAME of term TERM (counted from 1) kept within
+// lower and upper; an open end is infinite.
+struct BoundOption {
+  std::string entry;  // as given, to name it in messages
+  int term = 0;       // counted from 0
+  std::string name;
+  double lower = 0, upper = 0;
+};
+
 struct BatchOptions {
   std::string document;  // the document to start from; empty for a new one
   std::string fit;       // --fit: name or index of the fit to run, or name of the new fit
@@ -27,6 +36,7 @@ struct BatchOptions {
   std::optional<int> weights;                      // a kWeights value
   std::optional<int> errors;                       // kErrorsScaled or kErrorsAbsolute
   std::optional<std::pair<double, double>> range;  // open ends are infinite
+  std::vector<BoundOption> bounds;                 // --bound, in the order given
 
   // A new fit made from a data file and a parameter text, or a guess from
   // its data: a Peaks shape list or a number of terms.

@@ -1,5 +1,6 @@
 #include "document/fitsettingsblock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -16,17 +17,31 @@ namespace {
 constexpr std::string_view kTag = "PELKOX";
 // Version 2 appended the switches to the block, version 3 the last run to
 // each record, version 4 the scaling of the standard errors, version 5 the
-// formula of a formula fit; earlier blocks still load. A document without a
-// formula fit writes version 4, byte for byte as before.
+// formula of a formula fit, version 6 the bounds of parameters; earlier
+// blocks still load. A document writes the earliest version that holds what
+// it has: without a formula fit or a bound, version 4, byte for byte as
+// before.
 constexpr int32_t kFirstVersion = 1;
 constexpr int32_t kRunVersion = 3;
 constexpr int32_t kErrorsVersion = 4;
 constexpr int32_t kFormulaVersion = 5;
+constexpr int32_t kBoundsVersion = 6;
+// A bounded slot: its flat index, lower and upper bound.
+constexpr int32_t kBoundBytes = 4 + 8 + 8;
 constexpr int32_t kSwitchBytes = 4 + 4;
 // The first version's fields; the last run's follow from version 3 on.
 constexpr int32_t kRecordBytes = 4 + 8 + 8 + 4 + 8;
 // A method is a short name: a longer one is cut.
 constexpr std::size_t kMaxMethodBytes = 16;
+
+// The bounds of one parameter slot that has any.
+struct SlotBounds {
+  int32_t slot = 0;
+  double lower = -std::numeric_limits<double>::infinity();
+  double upper = std::numeric_limits<double>::infinity();
+
+  bool operator==(const SlotBounds &) const = default;
+};
 
 struct FitSettings {
   int32_t weights = kWeightsNone;
@@ -36,7 +51,8 @@ struct FitSettings {
   double tolerance = kLMToleranceDefault;
   LastRun run;  // no method when the fit has no run to show
   int32_t errors = kErrorsScaled;
-  std::string formula;  // a formula fit's; empty for other types
+  std::string formula;             // a formula fit's; empty for other types
+  std::vector<SlotBounds> bounds;  // in slot order
 
   bool operator==(const FitSettings &) const = default;
 };
@@ -50,6 +66,14 @@ FitSettings SettingsOf(Cfit &fit, const RunRecords &runs) {
   s.maxIterations = maxIterations;
   s.errors = fit.GetErrorScaling();
   if (auto *formula = dynamic_cast<Cformula *>(&fit)) s.formula = formula->GetFormulaText();
+  const int nParm = fit.GetnParm();
+  for (int t = 0; t < fit.GetnExp(); ++t) {
+    for (int j = 0; j < nParm; ++j) {
+      SlotBounds b{static_cast<int32_t>(t * nParm + j)};
+      fit.GetBounds(t, j, &b.lower, &b.upper);
+      if (!(b == SlotBounds{b.slot})) s.bounds.push_back(b);
+    }
+  }
   if (const std::optional<LastRun> run = runs.Get(fit)) {
     s.run = *run;
     if (s.run.method.size() > kMaxMethodBytes) s.run.method.resize(kMaxMethodBytes);
@@ -61,6 +85,7 @@ FitSettings SettingsOf(Cfit &fit, const RunRecords &runs) {
 int32_t RecordBytes(const FitSettings &s, int32_t version) {
   uint64_t bytes = kRecordBytes + CArchive::StringBytes(s.run.method.size()) + 4 + 4;
   if (version >= kFormulaVersion) bytes += CArchive::StringBytes(s.formula.size());
+  if (version >= kBoundsVersion) bytes += 4 + uint64_t{kBoundBytes} * s.bounds.size();
   return static_cast<int32_t>(bytes);
 }
 
@@ -72,6 +97,13 @@ bool Apply(const FitSettings &s, Cfit &fit, RunRecords &runs) {
   if (!fit.SetWeights(s.weights) || !fit.SetRange(s.lo, s.hi)) return false;
   fit.SetLMParm(s.maxIterations, s.tolerance);
   fit.SetErrorScaling(s.errors);
+  // Bounds the fit's parameters do not hold, or that hold no value, are dropped.
+  const int nParm = fit.GetnParm();
+  for (int k = 0; nParm > 0 && k < fit.GetnExp() * nParm; ++k)
+    fit.SetBounds(k / nParm, k % nParm, -std::numeric_limits<double>::infinity(),
+                  std::numeric_limits<double>::infinity());
+  for (const SlotBounds &b : s.bounds)
+    if (nParm > 0) fit.SetBounds(b.slot / nParm, b.slot % nParm, b.lower, b.upper);
   // The record holds for the fit as the file has it, weights and range set.
   if (s.run.method.empty())
     runs.Forget(fit.name);
@@ -116,6 +148,17 @@ BlockContents ReadBody(CArchive &body) {
     }
     if (version >= kErrorsVersion) s.errors = record.ReadInt();
     if (version >= kFormulaVersion) s.formula = record.ReadString();
+    if (version >= kBoundsVersion) {
+      const int32_t n = record.ReadInt();
+      if (n < 0) throw CArchiveException(CArchiveException::badFormat, 0);
+      record.Require(static_cast<uint64_t>(n), kBoundBytes);
+      s.bounds.resize(static_cast<std::size_t>(n));
+      for (SlotBounds &b : s.bounds) {
+        b.slot = record.ReadInt();
+        b.lower = record.ReadDouble();
+        b.upper = record.ReadDouble();
+      }
+    }
   }
   GraphSwitches switches;
   if (version >= 2) {
@@ -139,8 +182,10 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
   }
   if (!any) return;
   int32_t version = kErrorsVersion;
-  for (const FitSettings &s : all)
-    if (!s.formula.empty()) version = kFormulaVersion;
+  for (const FitSettings &s : all) {
+    if (!s.formula.empty()) version = std::max(version, kFormulaVersion);
+    if (!s.bounds.empty()) version = kBoundsVersion;
+  }
   int32_t length = 4 + 4 + kSwitchBytes;
   for (const FitSettings &s : all) length += 4 + RecordBytes(s, version);
   ar.WriteString(kTag);
@@ -158,6 +203,14 @@ void StoreFitSettings(CArchive &ar, Cpelkolib &fits, const RunRecords &runs,
     ar.WriteInt(s.run.result);
     ar.WriteInt(s.errors);
     if (version >= kFormulaVersion) ar.WriteString(s.formula);
+    if (version >= kBoundsVersion) {
+      ar.WriteInt(static_cast<int32_t>(s.bounds.size()));
+      for (const SlotBounds &b : s.bounds) {
+        ar.WriteInt(b.slot);
+        ar.WriteDouble(b.lower);
+        ar.WriteDouble(b.upper);
+      }
+    }
   }
   ar.WriteInt(switches.residuals);
   ar.WriteInt(switches.band);

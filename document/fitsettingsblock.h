@@ -3,7 +3,8 @@
 // version, the number of fits, then one record per fit (weights, fit range,
 // LM settings; from version 3 on the last run's method and result, from
 // version 4 on the scaling of the standard errors, from version 5 on a
-// formula fit's formula), each led by its own byte length; from version 2 on the graph's switches
+// formula fit's formula, from version 6 on the bounds of its parameters),
+// each led by its own byte length; from version 2 on the graph's switches
 // follow the records. Later versions may append fields to a record or to the block; both lengths
 // skip them.
 #pragma once

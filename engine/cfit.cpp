@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "engine/hugepages.h"
@@ -114,7 +115,36 @@ void Cfit::DFunc(double xv, double *d) {
 }
 
 void Cfit::Limit() {
-  for (int i = 0; i < nExp; ++i) LimitTerm(parm + i * nParm);
+  for (int i = 0; i < nExp; ++i) LimitTermOf(parm + i * nParm, i);
+}
+
+bool Cfit::LimitWidens(const double *, int) { return false; }
+
+double Cfit::Bounded(long long k, double v) const {
+  const CSlotBounds &b = slotBounds[static_cast<std::size_t>(k)];
+  return v < b.lower ? b.lower : v > b.upper ? b.upper : v;
+}
+
+void Cfit::LimitTermOf(double *p, int term) {
+  if (!anyBounds) {
+    LimitTerm(p);
+    return;
+  }
+  const long long first = static_cast<long long>(term) * nParm;
+  std::copy(p, p + nParm, termBefore.begin());
+  LimitTerm(p);
+  for (int j = 0; j < nParm; ++j) {
+    if (fix[first + j]) continue;
+    const CSlotBounds &b = slotBounds[static_cast<std::size_t>(first + j)];
+    const double before = termBefore[j];
+    // Where the model pulled a value back to a limit it lets a bound widen,
+    // the bound on that side stands in its place.
+    if (p[j] != before && LimitWidens(p, j) &&
+        (before > p[j] ? b.upper < std::numeric_limits<double>::infinity()
+                       : b.lower > -std::numeric_limits<double>::infinity()))
+      p[j] = before;
+    p[j] = Bounded(first + j, p[j]);
+  }
 }
 
 double Cfit::Func_i(double xv, int term) { return FuncTerm(xv, term, parm + term * nParm); }
@@ -265,7 +295,16 @@ bool Cfit::ReallocParm(int slots) {
 }
 
 int Cfit::AddParm(double value, int fixed) {
+  // Room first, doubling, so that a failure changes nothing and adding many
+  // values copies the bounds only a few times.
+  try {
+    if (slotBounds.size() == slotBounds.capacity())
+      slotBounds.reserve(std::max<std::size_t>(64, 2 * slotBounds.size()));
+  } catch (const std::bad_alloc &) {
+    return 0;
+  }
   if (nParmTotal >= parmCap && !GrowParm()) return 0;
+  slotBounds.emplace_back();
   parm[nParmTotal] = value;
   fix[nParmTotal] = fixed;
   ++nParmTotal;
@@ -299,6 +338,8 @@ void Cfit::UpdateParm(int term, int index, double value, int fixed) {
 void Cfit::ClearParm() {
   nExp = 0;
   nParmTotal = 0;
+  slotBounds.clear();
+  anyBounds = false;
   std::memset(parm, 0, sizeof(double) * parmCap);
   std::memset(dparm, 0, sizeof(double) * parmCap);
   std::memset(fix, 0, sizeof(int) * parmCap);
@@ -318,6 +359,46 @@ void Cfit::SaveParm() {
 void Cfit::LoadParm() {
   const int n = nExp * nParm;
   for (int k = 0; k < n; ++k) parm[k] = saveParm[k];
+}
+
+int Cfit::SetBounds(int term, int index, double lower, double upper) {
+  const long long k = static_cast<long long>(term) * nParm + index;
+  if (index < 0 || index >= nParm || k < 0 || k >= nParmTotal || std::isnan(lower) ||
+      std::isnan(upper) || lower > upper || lower == std::numeric_limits<double>::infinity() ||
+      upper == -std::numeric_limits<double>::infinity())
+    return 0;
+  try {
+    termBefore.resize(static_cast<std::size_t>(nParm));
+  } catch (const std::bad_alloc &) {
+    return 0;
+  }
+  slotBounds[k] = {lower, upper};
+  anyBounds = std::any_of(slotBounds.begin(), slotBounds.end(),
+                          [](const CSlotBounds &b) { return !(b == CSlotBounds{}); });
+  return 1;
+}
+
+void Cfit::GetBounds(int term, int index, double *lower, double *upper) {
+  const long long k = static_cast<long long>(term) * nParm + index;
+  if (index < 0 || index >= nParm || k < 0 || k >= nParmTotal) return;
+  *lower = slotBounds[k].lower;
+  *upper = slotBounds[k].upper;
+}
+
+int Cfit::MoveIntoBounds(int term, int index) {
+  const long long k = static_cast<long long>(term) * nParm + index;
+  if (index < 0 || index >= nParm || k < 0 || k >= nParmTotal || fix[k]) return 0;
+  const double inside = Bounded(k, parm[k]);
+  if (inside == parm[k] || std::isnan(parm[k])) return 0;
+  parm[k] = inside;
+  return 1;
+}
+
+void Cfit::MoveAllIntoBounds() {
+  if (!anyBounds) return;
+  std::lock_guard<std::recursive_mutex> guard(lock);
+  const int n = nExp * nParm;
+  for (int k = 0; k < n; ++k) MoveIntoBounds(k / nParm, k % nParm);
 }
 
 int Cfit::GrowData() {

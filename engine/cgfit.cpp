@@ -49,6 +49,7 @@ int Cfit::CGFit() {
   std::unique_ptr<double[]> h(new (std::nothrow) double[n]);
   if (!g || !h) return kFitFailed;
 
+  MoveAllIntoBounds();
   double fp = Error();
   DError();
   for (int k = 0; k < n; ++k) g[k] = h[k] = dparm[k] = -dparm[k];

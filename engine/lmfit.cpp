@@ -184,7 +184,7 @@ std::vector<int> Cfit::AtLimit(const std::vector<int> &free) {
       term.assign(p, p + nParm);
       const double probe = v + s * h;
       term[j] = probe;
-      LimitTerm(term.data());
+      LimitTermOf(term.data(), k / nParm);
       if (term[j] != probe && term[j] == v) {
         side[k] = s;
         break;
@@ -203,6 +203,7 @@ void Cfit::KeepErrors(int state, std::vector<int> free, std::vector<double> cova
   lmAtLimit = std::move(atLimit);
   lmParm.assign(parm, parm + n);
   lmFix.assign(fix, fix + n);
+  lmBounds = slotBounds;
   lmNData = nData;
   lmWeights = weights;
   lmScaling = errorScaling;
@@ -216,7 +217,7 @@ int Cfit::GetLMErrorState() {
   if (lmState == kLMErrorsNone || nData != lmNData || weights != lmWeights ||
       errorScaling != lmScaling || rangeLo != lmLo || rangeHi != lmHi ||
       static_cast<size_t>(n) != lmParm.size() || !std::equal(lmParm.begin(), lmParm.end(), parm) ||
-      !std::equal(lmFix.begin(), lmFix.end(), fix))
+      !std::equal(lmFix.begin(), lmFix.end(), fix) || lmBounds != slotBounds)
     return kLMErrorsNone;
   return lmState;
 }

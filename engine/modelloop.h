@@ -106,6 +106,14 @@ void ModelConstrain(double *p, int *fixed) {
   if constexpr (requires { Term::Constrain(p, fixed); }) Term::Constrain(p, fixed);
 }
 
+// A term struct may also have Widens(p, index), true where its limit on
+// that parameter is a default that a bound may widen (Cfit::LimitWidens).
+template <class Term>
+bool ModelWidens(const double *p, int index) {
+  if constexpr (requires { Term::Widens(p, index); }) return Term::Widens(p, index);
+  return false;
+}
+
 // The members of a built-in model class, all served by its term struct.
 #define PELKO_DEFINE_MODEL(Class, Term, type, formula)                                           \
   Class::Class() {                                                                               \
@@ -140,4 +148,5 @@ void ModelConstrain(double *p, int *fixed) {
                            double *scratch) {                                                    \
     ModelJacobian<Term>(*this, UsedPoints(), begin, end, cols, nCols, jac, ld, scratch);         \
   }                                                                                              \
-  void Class::ConstrainTerm(double *p, int *f) { ModelConstrain<Term>(p, f); }
+  void Class::ConstrainTerm(double *p, int *f) { ModelConstrain<Term>(p, f); }                   \
+  bool Class::LimitWidens(const double *p, int index) { return ModelWidens<Term>(p, index); }

@@ -116,6 +116,13 @@ struct PeaksTerm {
     for (int j = kShapeUsedParms[shape] + 1; j < P; ++j) p[j] = 0;
   }
 
+  // η is a share between 0 and 1 by default; a bound may take it beyond
+  // (a Lorentzian part above 1 with a negative Gaussian one), as profile
+  // refinements do.
+  static bool Widens(const double *p, int index) {
+    return index == 4 && PeakShapeOf(p[0]) == kShapePseudoVoigt;
+  }
+
   // The code and the unused parameters are fixed, whatever was entered.
   static void Constrain(double *p, int *fixed) {
     const int shape = PeakShapeOf(p[0]);

@@ -50,6 +50,7 @@ int Cfit::SAFit() {
   // best it has seen.
   std::unique_ptr<double[]> best(new (std::nothrow) double[n]);
   if (!best) return kFitFailed;
+  MoveAllIntoBounds();
   std::copy(parm, parm + n, best.get());
   double e = Error();
   double bestE = e;
@@ -73,6 +74,7 @@ int Cfit::SAFit() {
           }
           const double old = parm[k];
           parm[k] = (1 - 2.0 * rand() / 32767) * saVar + parm[k];
+          if (anyBounds) parm[k] = Bounded(k, parm[k]);
           const double en = Error();
           if (e > en) {
             e = en;

@@ -12,6 +12,18 @@ const char *WeightsName(int weights) {
   return weights == kWeightsBars ? "bars" : weights == kWeightsPoisson ? "poisson" : "none";
 }
 
+std::string HeldText(Cfit &fit, int term, int index) {
+  const int side = fit.GetLMAtLimit(term, index);
+  if (side == 0) return {};
+  double value = 0, grad = 0, lower = 0, upper = 0;
+  int fixed = 0;
+  fit.GetParm(term, index, &value, &grad, &fixed);
+  fit.GetBounds(term, index, &lower, &upper);
+  if (side < 0 && value == lower) return kAtLowerBoundText;
+  if (side > 0 && value == upper) return kAtUpperBoundText;
+  return kAtLimitText;
+}
+
 const char *ErrorsName(int errors) { return errors == kErrorsAbsolute ? "absolute" : "scaled"; }
 
 FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
@@ -39,12 +51,13 @@ FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run) {
   const std::vector<std::string> names = ParameterNames(fit);
   for (int t = 0; t < fit.GetnExp(); ++t) {
     for (int j = 0; j < nParm; ++j) {
-      double value = 0, grad = 0, error = nan;
+      double value = 0, grad = 0, error = nan, lower = 0, upper = 0;
       int fixed = 0;
       fit.GetParm(t, j, &value, &grad, &fixed);
+      fit.GetBounds(t, j, &lower, &upper);
       if (!fit.GetLMError(t, j, &error)) error = nan;
-      r.parameters.push_back(
-          {t, j, names[t * nParm + j], value, error, fixed != 0, fit.GetLMAtLimit(t, j)});
+      r.parameters.push_back({t, j, names[t * nParm + j], value, error, fixed != 0,
+                              fit.GetLMAtLimit(t, j), lower, upper, HeldText(fit, t, j)});
     }
   }
   r.derived = DerivedQuantities(fit);

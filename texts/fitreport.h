@@ -13,9 +13,11 @@
 
 class Cfit;
 
-// How a parameter held at a limit of the model is marked where a free one
-// shows its standard error.
+// How a parameter held at a limit of the model, or at a bound of its own,
+// is marked where a free one shows its standard error.
 inline constexpr const char *kAtLimitText = "at limit";
+inline constexpr const char *kAtLowerBoundText = "at lower bound";
+inline constexpr const char *kAtUpperBoundText = "at upper bound";
 
 struct ParameterReport {
   int term;
@@ -24,7 +26,9 @@ struct ParameterReport {
   double value;
   double stderr_;  // not a number when there is none
   bool fixed;
-  int atLimit;  // GetLMAtLimit: -1 held at a lower limit, 1 at an upper one, else 0
+  int atLimit;          // GetLMAtLimit: -1 held at a lower limit, 1 at an upper one, else 0
+  double lower, upper;  // its bounds; an infinite end is open
+  std::string held;     // HeldText
 };
 
 struct FitReport {
@@ -53,6 +57,10 @@ struct FitReport {
 // those of the last run still stand. run: how the fit's last run ended, if
 // it still stands as that run left it.
 FitReport MakeFitReport(Cfit &fit, const std::optional<LastRun> &run);
+
+// kAtLowerBoundText or kAtUpperBoundText for a free parameter held at a
+// bound of its own, kAtLimitText at a limit of the model, else empty.
+std::string HeldText(Cfit &fit, int term, int index);
 
 // "none", "bars" or "poisson": the name of a kWeights value in a report.
 const char *WeightsName(int weights);

@@ -4,6 +4,7 @@
 
 #include "analysis/shapecatalogue.h"
 #include "pelko/pelkolib.h"
+#include "texts/fitreport.h"
 #include "texts/numbertext.h"
 #include "texts/parameternames.h"
 #include "texts/reporttext.h"
@@ -28,7 +29,8 @@ std::string ValueText(Cfit &fit, int term, int index) {
   int fixed = 0;
   fit.GetParm(term, index, &value, &grad, &fixed);
   if (fixed) return FormatG(value) + "#";
-  if (fit.GetLMAtLimit(term, index)) return FormatG(value) + " (" + kAtLimitText + ")";
+  if (const std::string held = HeldText(fit, term, index); !held.empty())
+    return FormatG(value) + " (" + held + ")";
   if (fit.GetLMError(term, index, &error)) {
     if (std::string quoted = ValueWithError(value, error); !quoted.empty()) return quoted;
   }

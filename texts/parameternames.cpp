@@ -1,6 +1,7 @@
 #include "texts/parameternames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string_view>
 
@@ -50,4 +51,20 @@ std::vector<std::string> ParameterNames(Cfit &fit) {
   const std::vector<std::string> perTerm = ParameterNames(fit.GetFormula(), nParm);
   for (int t = 0; t < nExp; ++t) names.insert(names.end(), perTerm.begin(), perTerm.end());
   return names;
+}
+
+int ParameterIndex(Cfit &fit, int term, std::string_view name) {
+  const int nParm = fit.GetnParm();
+  if (term < 0 || term >= fit.GetnExp()) return -1;
+  const std::vector<std::string> names = ParameterNames(fit);
+  for (int j = 0; j < nParm; ++j) {
+    const std::string &candidate = names[static_cast<size_t>(term) * nParm + j];
+    if (candidate.size() == name.size() &&
+        std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        }))
+      return j;
+  }
+  return -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Cfit;
@@ -17,5 +18,9 @@ std::vector<std::string> ParameterNames(const char *formula, int count);
 // "FWHM", ...), and kUnusedParameter for those it does not use; other
 // types repeat their formula's names in each term.
 std::vector<std::string> ParameterNames(Cfit &fit);
+
+// The index within term `term` of the parameter the Function dialog calls
+// name, in any letter case; -1 when the term has none of that name.
+int ParameterIndex(Cfit &fit, int term, std::string_view name);
 
 inline constexpr const char *kUnusedParameter = "unused";

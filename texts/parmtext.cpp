@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "pelko/pelkolib.h"
 #include "texts/numbertext.h"
@@ -93,8 +95,18 @@ std::vector<ParmEntry> ReadParmText(std::string_view text) {
 void ApplyParmText(Cfit &fit, std::string_view text) { ApplyParmEntries(fit, ReadParmText(text)); }
 
 void ApplyParmEntries(Cfit &fit, const std::vector<ParmEntry> &entries) {
+  // Bounds stay with their slots while the parameters keep their number.
+  const int nParm = fit.GetnParm();
+  const std::size_t slots = static_cast<std::size_t>(fit.GetnExp()) * nParm;
+  std::vector<std::pair<double, double>> bounds(entries.size() == slots ? slots : 0);
+  for (std::size_t k = 0; k < bounds.size(); ++k)
+    fit.GetBounds(static_cast<int>(k) / nParm, static_cast<int>(k) % nParm, &bounds[k].first,
+                  &bounds[k].second);
   fit.ClearParm();
   for (const ParmEntry &entry : entries) fit.AddParm(entry.value, entry.fixed);
+  for (std::size_t k = 0; k < bounds.size(); ++k)
+    fit.SetBounds(static_cast<int>(k) / nParm, static_cast<int>(k) % nParm, bounds[k].first,
+                  bounds[k].second);
 }
 
 ParmTextRead ReadWholeParmText(std::string_view text, int perTerm) {

@@ -33,7 +33,8 @@ std::vector<ParmEntry> ReadParmLine(std::string_view line);
 std::vector<ParmEntry> ReadParmText(std::string_view text);
 // Replaces the fit's whole parameter list with what the text says.
 void ApplyParmText(Cfit &fit, std::string_view text);
-// Replaces the fit's whole parameter list with the entries.
+// Replaces the fit's whole parameter list with the entries; when they are
+// as many as the fit's parameters, each slot keeps its bounds.
 void ApplyParmEntries(Cfit &fit, const std::vector<ParmEntry> &entries);
 
 // The text read strictly, as a script gives it: every token one whole

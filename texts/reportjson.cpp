@@ -58,6 +58,8 @@ std::string Fit(const FitReport &fit) {
         ", \"index\": " + std::to_string(p.index) + ", \"name\": " + Quoted(p.name) +
         ", \"value\": " + Number(p.value) + ", \"stderr\": " + Number(p.stderr_) +
         ", \"fixed\": " + (p.fixed ? "true" : "false") +
+        (std::isinf(p.lower) ? std::string() : ", \"lower\": " + Number(p.lower)) +
+        (std::isinf(p.upper) ? std::string() : ", \"upper\": " + Number(p.upper)) +
         (p.atLimit ? std::string(", \"at_limit\": ") + (p.atLimit < 0 ? "\"lower\"" : "\"upper\"")
                    : std::string()) +
         "}";

@@ -115,13 +115,22 @@ std::string ReportText(const FitReport &fit) {
   Row(out, {"AIC", Cell(s.aic)});
   Row(out, {"BIC", Cell(s.bic)});
   out += '\n';
-  Row(out, {"Term", "Parameter", "Value", "Standard error", "Fixed"});
+  // Bounds take two more columns, in a fit that has any; an open end is empty.
+  const bool bounded = std::any_of(
+      fit.parameters.begin(), fit.parameters.end(),
+      [](const ParameterReport &p) { return !std::isinf(p.lower) || !std::isinf(p.upper); });
+  if (bounded)
+    Row(out,
+        {"Term", "Parameter", "Value", "Standard error", "Fixed", "Lower bound", "Upper bound"});
+  else
+    Row(out, {"Term", "Parameter", "Value", "Standard error", "Fixed"});
   for (const ParameterReport &p : fit.parameters) {
     const auto [value, error] = ValueAndError(p.value, p.stderr_);
-    Row(out, {std::to_string(p.term), p.name, value, error,
-              p.fixed     ? "fixed"
-              : p.atLimit ? kAtLimitText
-                          : ""});
+    const std::string mark = p.fixed ? "fixed" : p.held;
+    if (bounded)
+      Row(out, {std::to_string(p.term), p.name, value, error, mark, Cell(p.lower), Cell(p.upper)});
+    else
+      Row(out, {std::to_string(p.term), p.name, value, error, mark});
   }
   if (!fit.derived.empty()) {
     out += '\n';

@@ -187,6 +187,45 @@ TEST_F(BatchTest, DataFilesMakeAFitWithoutADocument) {
   }
 }
 
+// --bound keeps a parameter within its bounds: a start outside is moved
+// inside with a message, the run ends on the bound, which the printed
+// table, the report and the saved document say.
+TEST_F(BatchTest, BoundsHoldARunAndGoWithTheDocument) {
+  WritePeakDocument(QStringLiteral("peak.pelko"));
+  const Outcome run = Pelko({"peak.pelko", "--fit", "Peak", "--bound", "1.MU=-1:0.4",
+                             "--bound=1.sig=0.5:", "--method", "lm", "--report", "fit.json",
+                             "--save", "bounded.pelko"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("pelko: --bound '1.MU=-1:0.4': the start 0.5 lies outside the bounds; "
+                         "moved to 0.4\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("1.sig"), std::string::npos) << "a start inside moves not";
+  EXPECT_NE(run.out.find("\t0.4 (at upper bound)\t"), std::string::npos) << run.out;
+
+  QFile report(Path(QStringLiteral("fit.json")));
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+  const std::string json = report.readAll().toStdString();
+  const std::string bound = "0.40000000000000002";  // 0.4 to the last bit
+  EXPECT_NE(json.find("\"name\": \"mu\", \"value\": " + bound +
+                      ", \"stderr\": null, \"fixed\": false, \"lower\": -1, \"upper\": " + bound +
+                      ", \"at_limit\": \"upper\"}"),
+            std::string::npos)
+      << json;
+
+  CpelkoDoc saved;
+  ASSERT_TRUE(saved.OnOpenDocument(Path("bounded.pelko").toStdString()).ok);
+  Cfit &fit = *saved.fitlib->GetFit(0);
+  double lower = 0, upper = 0;
+  fit.GetBounds(0, 1, &lower, &upper);
+  EXPECT_EQ(lower, -1);
+  EXPECT_EQ(upper, 0.4);
+  fit.GetBounds(0, 2, &lower, &upper);
+  EXPECT_EQ(lower, 0.5);
+  EXPECT_EQ(upper, INFINITY);
+  EXPECT_EQ(Parameters(fit)[1], 0.4);
+}
+
 // --formula makes a fit of the model as typed: its parameters in the order
 // their names appear, fitted and saved with the formula; a faulty formula
 // is refused with its column.
@@ -672,6 +711,15 @@ TEST_F(BatchTest, BadInputEndsWithStatus2AndWritesNothing) {
        "The iterations must be 1 or more."},
       {{"peak.pelko", "--fit", "Peak", "--method", "lm", "--tolerance", "-1e-3"},
        "The tolerance must be a number of 0 or more."},
+      {{"peak.pelko", "--fit", "Peak", "--bound", "1.mu=0:1", "--bound", "2.mu=0:1", "--save",
+        "n.pelko"},
+       "--bound '2.mu=0:1': the fit 'Peak' has no term 2"},
+      {{"peak.pelko", "--fit", "Peak", "--bound", "1.width=0:1", "--save", "n.pelko"},
+       "--bound '1.width=0:1': term 1 has no parameter 'width' (its parameters: f, mu, sig)"},
+      {{"peak.pelko", "--fit", "Peak", "--bound", "1.mu=1:0", "--save", "n.pelko"},
+       "invalid --bound '1.mu=1:0'"},
+      {{"peak.pelko", "--fit", "Nothing", "--bound", "1.mu=0:1", "--save", "n.pelko"},
+       "no fit 'Nothing' in the document"},
   };
   const QStringList before = Files();
   for (const BadRun &c : cases) {

@@ -151,6 +151,29 @@ TEST(BatchOptions, RunSettingsAreReadWhole) {
   EXPECT_EQ(good.options.tolerance, 1e-7);
 }
 
+// --bound may be given again and again; each keeps its own entry, in order,
+// with the term counted from 1 and open ends infinite.
+TEST(BatchOptions, BoundsAreReadInTheOrderGiven) {
+  const BatchParse parse =
+      ParseBatchOptions({"--fit", "P", "--bound", "1.FWHM=0:2", "--bound=2. eta =:1.5", "--bound",
+                         "1.area=-1:", "--save", "o.pelko"});
+  ASSERT_EQ(parse.error, "");
+  const std::vector<BoundOption> &b = parse.options.bounds;
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0].entry, "1.FWHM=0:2");
+  EXPECT_EQ(b[0].term, 0);
+  EXPECT_EQ(b[0].name, "FWHM");
+  EXPECT_EQ(b[0].lower, 0);
+  EXPECT_EQ(b[0].upper, 2);
+  EXPECT_EQ(b[1].term, 1);
+  EXPECT_EQ(b[1].name, "eta");
+  EXPECT_EQ(b[1].lower, -inf);
+  EXPECT_EQ(b[1].upper, 1.5);
+  EXPECT_EQ(b[2].name, "area");
+  EXPECT_EQ(b[2].lower, -1);
+  EXPECT_EQ(b[2].upper, inf);
+}
+
 TEST(BatchOptions, AReportAloneIsSomethingToDo) {
   const BatchParse parse = ParseBatchOptions({"a.pelko", "--report", "r.json"});
   EXPECT_EQ(parse.error, "");
@@ -246,6 +269,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fit", "0", "--range", "1:2:3", "--save", "b"}, "invalid --range"},
         BadCase{{"--fit", "0", "--range", "2:1", "--save", "b"}, "invalid --range"},
         BadCase{{"a.pelko", "--report", "r.csv"}, "use a name ending in .json or .txt"},
+        BadCase{{"--bound", "1.a=0:1", "--save", "b"}, "--bound needs --fit"},
+        BadCase{{"--fit", "0", "--bound", "1.FWHM=2:1", "--save", "b"},
+                "invalid --bound '1.FWHM=2:1'"},
+        BadCase{{"--fit", "0", "--bound", "FWHM=0:1", "--save", "b"}, "invalid --bound 'FWHM=0:1'"},
+        BadCase{{"--fit", "0", "--bound", "0.FWHM=0:1", "--save", "b"}, "the term is a whole"},
+        BadCase{{"--fit", "0", "--bound", "x.FWHM=0:1", "--save", "b"}, "the term is a whole"},
+        BadCase{{"--fit", "0", "--bound", "1. =0:1", "--save", "b"}, "no parameter named"},
+        BadCase{{"--fit", "0", "--bound", "1.FWHM", "--save", "b"}, "give TERM.NAME=LO:HI"},
+        BadCase{{"--fit", "0", "--bound", "1.FWHM=1", "--save", "b"}, "give LO:HI"},
+        BadCase{{"--fit", "0", "--bound", "1.FWHM=a:1", "--save", "b"}, "give LO:HI"},
+        BadCase{{"--fit", "0", "--bound", "1.a=0:1", "--bound", "2.b=1:", "--bound", "1.c=:inf",
+                 "--save", "b"},
+                "invalid --bound '1.c=:inf'"},
         BadCase{{"--columns", "1,2", "--save", "b"}, "--columns needs --data"},
         BadCase{{"--data", "d", "--fit", "F", "--type", "0", "--save", "b", "--columns", "2"},
                 "invalid --columns '2'"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ const Edit edits[] = {
      [](CpelkoDoc &d) {
        d.fitlib->GetFit(2)->SetCGParm(0.5, 1e-9);
        d.fitlib->GetFit(2)->SetSAParm(0.2, 10, 500, 50);
+     }},
+    {"bounds",
+     [](CpelkoDoc &d) {
+       d.fitlib->GetFit(1)->SetBounds(0, 2, 0, 1);
+       d.fitlib->GetFit(0)->SetBounds(0, 0, 0.5, std::numeric_limits<double>::infinity());
      }},
     {"plot style", [](CpelkoDoc &d) { d.plotStyle[2].marker = 9, d.plotStyle[2].errorBars = 1; }},
     {"legend", [](CpelkoDoc &d) { d.legendItem[1].title = "fit", d.legendPos = 3; }},

@@ -60,6 +60,16 @@ Bytes Current(const Bytes &record3, int32_t errors = kErrorsScaled) {
   return record.I32(errors);
 }
 
+// A record of version 6 on: a version 4 record, a formula (none), then the
+// bounds as given (their count and entries, and anything a later version
+// appends).
+Bytes Sixth(const Bytes &record4, const Bytes &bounds) {
+  Bytes record = record4;
+  record.Str("").Append(bounds);
+  record.data.replace(0, 4, Bytes().I32(static_cast<int32_t>(record.data.size()) - 4).data);
+  return record;
+}
+
 Bytes Block(int32_t version, const std::vector<Bytes> &records, const Bytes &later = Bytes()) {
   Bytes body;
   body.I32(version).I32(static_cast<int32_t>(records.size()));
@@ -298,16 +308,13 @@ TEST_F(FitSettingsBlock, BytesAfterTheLastPartAreADamagedFile) {
 }
 
 TEST_F(FitSettingsBlock, LaterFieldsAreSkippedByTheirLengths) {
-  // A version 4 record with a fit's formula (none), as version 5 has it,
-  // then what a later version may append.
+  // A version 4 record with a fit's formula (none) and bounds (none), as
+  // version 6 has them, then what a later version may append.
   const auto later = [](const Bytes &record4, const Bytes &appended) {
-    Bytes record = record4;
-    record.Str("").Append(appended);
-    record.data.replace(0, 4, Bytes().I32(static_cast<int32_t>(record.data.size()) - 4).data);
-    return record;
+    return Sixth(record4, Bytes().I32(0).Append(appended));
   };
   const std::string bytes =
-      old + Block(6,
+      old + Block(7,
                   {later(kDefaultRecord4, Bytes()), later(kChangedRecord4, Bytes().F64(7.5).I32(3)),
                    later(kChangedRecord4, Bytes())},
                   Switches(0, 1).I32(99).Str("later"))
@@ -416,6 +423,12 @@ INSTANTIATE_TEST_SUITE_P(
                          Block(3, {kChangedRecord3, kChangedRecord}, Switches(0, 0)).data},
         DamagedBlockCase{"fourthVersionRecordWithoutItsErrors",
                          Block(4, {kChangedRecord4, kChangedRecord3}, Switches(0, 0)).data},
+        DamagedBlockCase{"negativeBoundCount",
+                         Block(6, {Sixth(kChangedRecord4, Bytes().I32(-1))}, Switches(0, 0)).data},
+        DamagedBlockCase{
+            "boundsBeyondTheRecord",
+            Block(6, {Sixth(kChangedRecord4, Bytes().I32(2).I32(1).F64(0).F64(1))}, Switches(0, 0))
+                .data},
         DamagedBlockCase{"methodBeyondTheRecord",
                          Block(3, {kChangedRecord3, Record(1, 2.0, inf, 50, 1e-8).Str("lm").I32(1)},
                                Switches(0, 0))
@@ -424,5 +437,42 @@ INSTANTIATE_TEST_SUITE_P(
             "recordBeyondTheBlock",
             Block(1, {kChangedRecord, Bytes().I32(1000).Append(kChangedRecord)}).data}),
     [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Bounds of each fit's parameters reopen as they were saved, and save to the
+// same bytes; they drop none of the other settings.
+TEST_F(FitSettingsBlock, BoundsReopenAsSaved) {
+  CpelkoDoc doc;
+  FillTwoFits(doc);
+  Cfit *b = doc.fitlib->GetFit(1);
+  b->SetWeights(kWeightsBars);
+  ASSERT_EQ(b->SetBounds(0, 2, 0.25, 1.5), 1);
+  ASSERT_EQ(b->SetBounds(0, 0, -inf, 3), 1);
+  const std::string bytes = Saved(doc);
+  CpelkoDoc again;
+  const LoadReport report = again.LoadFromBuffer(bytes.data(), bytes.size());
+  ASSERT_TRUE(report.ok);
+  EXPECT_TRUE(report.Messages().empty());
+  for (int f = 0; f < 2; ++f) {
+    for (int j = 0; j < 3; ++j) {
+      SCOPED_TRACE(std::to_string(f) + "." + std::to_string(j));
+      double lo[2] = {0, 0}, hi[2] = {0, 0};
+      doc.fitlib->GetFit(f)->GetBounds(0, j, &lo[0], &hi[0]);
+      again.fitlib->GetFit(f)->GetBounds(0, j, &lo[1], &hi[1]);
+      EXPECT_EQ(lo[1], lo[0]);
+      EXPECT_EQ(hi[1], hi[0]);
+    }
+  }
+  EXPECT_EQ(again.fitlib->GetFit(1)->GetWeights(), kWeightsBars);
+  EXPECT_EQ(Saved(again), bytes);
+  // Without bounds the file is as before them.
+  ASSERT_EQ(b->SetBounds(0, 2, -inf, inf), 1);
+  ASSERT_EQ(b->SetBounds(0, 0, -inf, inf), 1);
+  b->SetWeights(kWeightsNone);
+  EXPECT_EQ(Saved(doc), old);
+}
 
 }  // namespace

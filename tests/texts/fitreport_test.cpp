@@ -332,4 +332,50 @@ TEST(FitReportLimits, AParameterHeldAtALimitIsMarkedEverywhere) {
   }
 }
 
+// A parameter that its own bound holds is marked "at lower bound" or "at
+// upper bound" in the LM table and the text, "at_limit" in the JSON report
+// as at a model's limit; every report gives the bounds it has.
+TEST(FitReportLimits, AParameterHeldAtABoundIsMarkedAndTheBoundsShown) {
+  struct Case {
+    double lower, upper;
+    const char *side, *text;
+  };
+  const Case cases[] = {{1.5, inf, "lower", "at lower bound"},
+                        {-inf, 0.5, "upper", "at upper bound"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.side);
+    Cpelkolib lib;
+    Cfit *fit = lib.AddFit("bounded", "Gauss");
+    for (double p : {3.0, 1.0, 0.8}) fit->AddParm(p, 0);
+    for (int j = 0; j < 40; ++j) {
+      const double x = 0.1 * j;
+      fit->AddData(x, fit->Func(x) + 0.02 * std::sin(3.1 * j));
+    }
+    ASSERT_EQ(fit->SetBounds(0, 1, c.lower, c.upper), 1);
+    ASSERT_EQ(fit->LMFit(), kFitFinished);
+    const FitReport report = MakeFitReport(*fit, LastRun{"lm", kFitFinished});
+    const ParameterReport &held = report.parameters[1];
+    EXPECT_EQ(held.held, c.text);
+    EXPECT_EQ(report.parameters[2].held, "");
+
+    const std::string json = ReportJson({report});
+    EXPECT_NE(json.find("\"at_limit\": \"" + std::string(c.side) + "\""), std::string::npos)
+        << json;
+    const std::string bound = std::isinf(c.lower) ? "\"upper\": 0.5" : "\"lower\": 1.5";
+    EXPECT_NE(json.find(bound), std::string::npos) << json;
+    EXPECT_EQ(json.find(bound), json.rfind(bound)) << "only the bounded parameter";
+    EXPECT_EQ(json.find(std::isinf(c.lower) ? "\"lower\"" : "\"upper\""), std::string::npos);
+
+    const std::string text = ReportText(report);
+    EXPECT_NE(text.find("Fixed\tLower bound\tUpper bound\n"), std::string::npos) << text;
+    const std::string row = held.name + "\t" + ValueAndError(held.value, kNaN).first + "\t\t" +
+                            c.text + "\t" + (std::isinf(c.lower) ? "" : "1.5") + "\t" +
+                            (std::isinf(c.upper) ? "" : "0.5") + "\n";
+    EXPECT_NE(text.find(row), std::string::npos) << text;
+
+    const std::string cell = LMResult(*fit).cells[0][1];
+    EXPECT_TRUE(cell.ends_with(std::string(" (") + c.text + ")")) << cell;
+  }
+}
+
 }  // namespace

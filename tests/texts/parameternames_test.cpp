@@ -62,6 +62,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  "shape", "a",    "tau",    "unused",        "unused"}},
                       NamesCase{"Peaks", "", {}}));
 
+// A parameter is found by its name in its term, in any letter case.
+TEST(ParameterIndex, FindsANameInItsTermInAnyCase) {
+  struct Case {
+    const char *type, *parms;
+    int term;
+    const char *name;
+    int index;
+  };
+  const Case cases[] = {
+      {"Gauss", "1 2 3\n4 5 6", 1, "mu", 1},
+      {"Gauss", "1 2 3", 0, "SIG", 2},
+      {"Gauss", "1 2 3", 0, "width", -1},
+      {"Gauss", "1 2 3", 1, "mu", -1},
+      {"Gauss", "1 2 3", -1, "mu", -1},
+      {"Peaks", "0# 100 9.5 3 0#\n2# 1 2 3 0.5", 1, "fwhm", 3},
+      {"Peaks", "0# 100 9.5 3 0#", 0, "eta", -1},
+      {"Peaks", "2# 100 9.5 3 0.5", 0, "Eta", 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.name);
+    Cpelkolib lib;
+    Cfit &fit = *lib.AddFit("fit", c.type);
+    ApplyParmText(fit, c.parms);
+    EXPECT_EQ(ParameterIndex(fit, c.term, c.name), c.index);
+  }
+}
+
 TEST(LMResultTable, APeaksFitOfSeveralShapesNamesEachCell) {
   Cpelkolib lib;
   Cfit &fit = Fitted(lib, "Peaks", "0# 100 9.5 3 0#\n2# 60 14 1 0.5\n5# 4 0.01 0# 0#");

@@ -153,6 +153,32 @@ TEST(ParmText, ReadsBackWhatItWritesRoundedToSixDigits) {
   }
 }
 
+// A text of as many values as the fit has keeps each slot's bounds, as the
+// Function dialog's edits of values do; a text of another count drops them.
+TEST(ParmText, KeepsBoundsWhileTheParameterCountStays) {
+  struct Case {
+    const char *text;
+    bool kept;
+  };
+  for (const Case c : {Case{"2 0.5 1", true}, Case{"2 0.5 1\n1 1 1", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.text);
+    Cfit *fit = nullptr;
+    auto lib = LibWithGauss(fit);
+    ASSERT_NE(fit, nullptr);
+    ApplyParmText(*fit, "1 2 3");
+    ASSERT_EQ(fit->SetBounds(0, 1, 0, 0.75), 1);
+    ApplyParmText(*fit, c.text);
+    double lower = 7, upper = 7;
+    fit->GetBounds(0, 1, &lower, &upper);
+    if (fit->GetnExp() == 0) {
+      EXPECT_EQ(lower, 7) << "no slot, no bounds";
+      continue;
+    }
+    EXPECT_EQ(lower, c.kept ? 0 : -HUGE_VAL);
+    EXPECT_EQ(upper, c.kept ? 0.75 : HUGE_VAL);
+  }
+}
+
 TEST(ParmText, FormatsTheGradientWithoutMarks) {
   Cfit *fit = nullptr;
   auto lib = LibWithGauss(fit);

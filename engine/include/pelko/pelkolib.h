@@ -140,6 +140,11 @@ class PELKO_EXPORT Cfit {
   virtual void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld,
                             double *scratch);
 
+  // Whether the model's own limit on parameter `index` of the term p is only
+  // a default, which a bound on that side may widen (η of a pseudo-Voigt
+  // peak). The default: no limit may be widened.
+  virtual bool LimitWidens(const double *p, int index);
+
   // Called by AddParm and UpdateParm on the complete term that a value went
   // to: a model may force values and fixed flags there that no caller, and
   // so no minimiser, can change. The default changes nothing.
@@ -168,6 +173,19 @@ class PELKO_EXPORT Cfit {
   int GetnExp();
   void SaveParm();
   void LoadParm();
+
+  // Bounds of a parameter slot: every run keeps a free parameter within
+  // lower <= value <= upper; an infinite end is open, as both are when a
+  // value is added (AddParm; ClearParm drops them all). A bound narrows the
+  // model's own limit, and widens it only where the model allows that
+  // (LimitWidens). 1 when taken; 0, with nothing changed, for a slot outside
+  // the parameters, an end that is not a number, or lower > upper.
+  int SetBounds(int term, int index, double lower, double upper);
+  // Leaves lower and upper unchanged for a slot outside the parameters.
+  void GetBounds(int term, int index, double *lower, double *upper);
+  // Moves a free parameter that lies outside its bounds to the nearer one:
+  // 1 when it moved it, else 0.
+  int MoveIntoBounds(int term, int index);
 
   int AddData(double x, double y);
   int AddData(double x, double y, double e1, double e2);
@@ -226,10 +244,11 @@ class PELKO_EXPORT Cfit {
   // The uncertainties of the last LMFit, while its parameters, data and
   // error scaling stand: one of the kLMErrors values.
   int GetLMErrorState();
-  // A free parameter that the model's limits hold where it stands (a step
-  // out of its range is clamped back to it, as η = 1 of a pseudo-Voigt
-  // peak) is held at its limit: it is left out of the standard errors and
-  // correlations like a fixed one, and the others get theirs.
+  // A free parameter that the model's limits or its bounds hold where it
+  // stands (a step out of its range is clamped back to it, as η = 1 of a
+  // pseudo-Voigt peak) is held at its limit: it is left out of the
+  // standard errors and correlations like a fixed one, and the others get
+  // theirs.
   // -1 when held at a lower limit, 1 at an upper one, else 0; as the
   // uncertainties, of the last LMFit or CalcErrors while their state stands.
   int GetLMAtLimit(int term, int index);
@@ -256,6 +275,23 @@ class PELKO_EXPORT Cfit {
   class CLMFitProblem;
 
   double *scratch = nullptr;  // DError's per-point derivatives
+
+  // The bounds of each parameter slot, nParmTotal of them, and whether any
+  // is set; termBefore holds a term's values while Limit clamps it.
+  struct CSlotBounds {
+    double lower = -std::numeric_limits<double>::infinity();
+    double upper = std::numeric_limits<double>::infinity();
+    bool operator==(const CSlotBounds &) const = default;
+  };
+  std::vector<CSlotBounds> slotBounds;
+  bool anyBounds = false;
+  std::vector<double> termBefore;
+  // The model's limits and the bounds of term `term` on its values p.
+  void LimitTermOf(double *p, int term);
+  // v held within the bounds of slot k.
+  double Bounded(long long k, double v) const;
+  // A run starts from free parameters within their bounds.
+  void MoveAllIntoBounds();
   // Slots allocated in each parameter array: they double, so that adding
   // many values copies each only a few times.
   int parmSlots = 100;
@@ -281,11 +317,12 @@ class PELKO_EXPORT Cfit {
   int lmWeights = 0;
   int lmScaling = kErrorsScaled;
   double lmLo = 0, lmHi = 0;
-  std::vector<double> lmParm;   // parameters then, N·P slots
-  std::vector<int> lmFix;       // fixed flags then
-  std::vector<int> lmFree;      // flat index of each parameter in the covariance
-  std::vector<double> lmCovar;  // their covariance, row-major
-  std::vector<int> lmAtLimit;   // GetLMAtLimit of every slot; empty when unknown
+  std::vector<double> lmParm;         // parameters then, N·P slots
+  std::vector<int> lmFix;             // fixed flags then
+  std::vector<int> lmFree;            // flat index of each parameter in the covariance
+  std::vector<double> lmCovar;        // their covariance, row-major
+  std::vector<int> lmAtLimit;         // GetLMAtLimit of every slot; empty when unknown
+  std::vector<CSlotBounds> lmBounds;  // the bounds then
 
   int LMSlot(int term, int index);  // position in the covariance, or -1
   std::vector<int> FreeSlots();
@@ -336,6 +373,7 @@ class PELKO_EXPORT Cfit {
     void JacobianRows(int begin, int end, const int *cols, int nCols, double *jac, long ld, \
                       double *scratch) override;                                            \
     void ConstrainTerm(double *p, int *fixed) override;                                     \
+    bool LimitWidens(const double *p, int index) override;                                  \
   };
 
 PELKO_DECLARE_MODEL(Cgauss)
