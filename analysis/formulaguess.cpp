@@ -28,12 +28,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 const std::string giveStarts = "give starting values in the Function dialog or with --parameters.";
 
-GuessResult Failed(std::string message) {
-  GuessResult result;
-  result.error = std::move(message);
-  return result;
-}
-
 struct Scales {
   double lo, hi;  // the x range
   double step;    // the smallest spacing of x
@@ -236,18 +230,18 @@ GuessResult GuessFormulaTerms(std::string_view formula, const Series &s, int ter
                               std::stop_token stop) {
   Cformula f;
   if (!f.SetFormula(std::string(formula).c_str()))
-    return Failed("The formula cannot be read: " + std::string(f.GetFormulaError()) + ".");
+    return GuessFailed("The formula cannot be read: " + std::string(f.GetFormulaError()) + ".");
   const int count = f.GetnParm();
   const std::vector<ParmRole> roles = FormulaRoles(f);
   const auto nonlinear =
       std::count_if(roles.begin(), roles.end(), [](ParmRole r) { return r != ParmRole::linear; });
   if (nonlinear > kMaxFormulaNonlinear)
-    return Failed("The formula has " + std::to_string(nonlinear) +
-                  " parameters that enter it nonlinearly, more than the guess can search (" +
-                  std::to_string(kMaxFormulaNonlinear) + "); " + giveStarts);
-  if (s.size() < count * terms) return Failed(TooFewPoints(terms, count * terms, s.size()));
+    return GuessFailed("The formula has " + std::to_string(nonlinear) +
+                       " parameters that enter it nonlinearly, more than the guess can search (" +
+                       std::to_string(kMaxFormulaNonlinear) + "); " + giveStarts);
+  if (s.size() < count * terms) return GuessFailed(TooFewPoints(terms, count * terms, s.size()));
   const double variance = Variance(s.y);
-  if (!(variance > 0)) return Failed("The data are flat: there is nothing to guess from.");
+  if (!(variance > 0)) return GuessFailed("The data are flat: there is nothing to guess from.");
 
   const Series points = Thinned(s, kSearchPoints);
   const Scales sc = ScalesOf(s);
@@ -255,9 +249,9 @@ GuessResult GuessFormulaTerms(std::string_view formula, const Series &s, int ter
   for (int t = 0; t < terms; ++t) {
     TermSearch search(f, roles, points, target);
     const Start term = SearchTerm(formula, search, sc, roles, points, target, stop);
-    if (stop.stop_requested()) return Failed("The guess was stopped before it found a start.");
+    if (stop.stop_requested()) return GuessFailed("The guess was stopped before it found a start.");
     if (!std::isfinite(term.error))
-      return Failed(
+      return GuessFailed(
           "The formula has no finite value on these data for any start the guess "
           "tried; " +
           giveStarts);
@@ -275,9 +269,9 @@ GuessResult GuessFormulaTerms(std::string_view formula, const Series &s, int ter
     all = fit.Parms();
     error = fit.Error();
   }
-  if (stop.stop_requested()) return Failed("The guess was stopped before it found a start.");
+  if (stop.stop_requested()) return GuessFailed("The guess was stopped before it found a start.");
   if (!(error <= kMostUnexplained * variance))
-    return Failed("No start the guess tried makes the formula follow the data; " + giveStarts);
+    return GuessFailed("No start the guess tried makes the formula follow the data; " + giveStarts);
   GuessResult result;
   result.parm = std::move(all);
   result.fixed = free;

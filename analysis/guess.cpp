@@ -15,12 +15,6 @@
 
 namespace {
 
-GuessResult Failed(std::string message) {
-  GuessResult result;
-  result.error = std::move(message);
-  return result;
-}
-
 GuessResult GuessRequested(std::string_view type, std::string_view formula, const double *x,
                            const double *y, int n, const GuessRequest &request,
                            std::stop_token stop) {
@@ -29,7 +23,7 @@ GuessResult GuessRequested(std::string_view type, std::string_view formula, cons
   for (const RequestItem &item : items)
     if (item.autoCount) return GuessPeakCount(type, x, y, n, s, items, stop);
   if (type == "Formula") {
-    if (formula.empty()) return Failed("The fit has no formula to guess for.");
+    if (formula.empty()) return GuessFailed("The fit has no formula to guess for.");
     return GuessFormulaTerms(formula, s, items[0].count, stop);
   }
   if (type == "Polynomial") return GuessPolynomial(s, items[0].count);
@@ -41,15 +35,21 @@ GuessResult GuessRequested(std::string_view type, std::string_view formula, cons
 GuessResult GuessTyped(std::string_view type, std::string_view formula, const double *x,
                        const double *y, int n, std::string_view text, std::stop_token stop) {
   const GuessRequest request = ParseGuessRequest(type, text);
-  if (!request.error.empty()) return Failed(request.error);
+  if (!request.error.empty()) return GuessFailed(request.error);
   try {
     return GuessRequested(type, formula, x, y, n, request, stop);
   } catch (const std::bad_alloc &) {
-    return Failed("Allocation failure.");
+    return GuessFailed("Allocation failure.");
   }
 }
 
 }  // namespace
+
+GuessResult GuessFailed(std::string message) {
+  GuessResult result;
+  result.error = std::move(message);
+  return result;
+}
 
 GuessResult Guess(std::string_view type, const double *x, const double *y, int n,
                   std::string_view text, std::stop_token stop) {
@@ -72,7 +72,7 @@ GuessResult GuessFit(Cfit &fit, std::string_view text, std::stop_token stop) {
       y.push_back(fit.y[i]);
     }
   } catch (const std::bad_alloc &) {
-    return Failed("Allocation failure.");
+    return GuessFailed("Allocation failure.");
   }
   auto *typed = dynamic_cast<Cformula *>(&fit);
   GuessResult result = GuessTyped(fit.GetType(), typed ? typed->GetFormulaText() : "", x.data(),
@@ -83,7 +83,7 @@ GuessResult GuessFit(Cfit &fit, std::string_view text, std::stop_token stop) {
   for (size_t k = 0; k < result.parm.size(); ++k) {
     if (!fit.AddParm(result.parm[k], result.fixed[k])) {
       fit.ClearParm();
-      return Failed("Allocation failure.");
+      return GuessFailed("Allocation failure.");
     }
   }
   return result;

@@ -53,6 +53,9 @@ struct GuessResult {
   bool Ok() const { return error.empty(); }
 };
 
+// No parameters, and why.
+GuessResult GuessFailed(std::string message);
+
 // A guess for a fit of model type `type` (its GetType text) to the n points
 // (x[i], y[i]); `text` is a Peaks shape list, or for the other types the
 // number of terms. Any thread; it touches no fit but fits of its own. A

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 #include "analysis/curvenumerics.h"
 #include "analysis/gausswidth.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr double sqrtTwoPi = 2.5066282746310002;
 constexpr double gaussNorm = 0.9394372786996513;  // √(4·ln 2/π)
-constexpr double pi = 3.141592653589793;
 constexpr double quadratureTol = 1e-13;
 
 // Terms are measured by the engine's own code, so that what is measured is
@@ -104,7 +104,7 @@ std::optional<PeakProperties> PeakShape(const double *p) {
   const bool hasWidth =
       shape == kShapeVoigt ? width >= 0 && eta >= 0 && width + eta > 0 : width > 0;
   if (!std::isfinite(center) || !std::isfinite(width + eta) || !hasWidth) return std::nullopt;
-  const double gauss = gaussNorm / width, lorentz = 2 / (pi * width);
+  const double gauss = gaussNorm / width, lorentz = 2 / (std::numbers::pi * width);
   switch (shape) {
     case kShapeGauss:
       return PeakProperties{center, area * gauss, width, area};

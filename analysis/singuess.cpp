@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <numeric>
 #include <string>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr int oversampling = 8;          // frequency steps per periodogram peak width
 constexpr int periodogramPoints = 4096;  // at most, for the search over the grid
 
@@ -111,14 +111,14 @@ std::vector<double> Amplitudes(const Series &s, const std::vector<double> &v,
 std::vector<double> SineTerm(double omega, double sn, double cs) {
   double a = std::hypot(sn, cs), b = omega;
   double phase = std::atan2(cs, sn);
-  if (phase < 0) phase += 2 * pi;
-  if (phase > pi) {
+  if (phase < 0) phase += 2 * std::numbers::pi;
+  if (phase > std::numbers::pi) {
     a = -a;
-    phase -= pi;
+    phase -= std::numbers::pi;
   }
-  if (phase > pi / 2) {
+  if (phase > std::numbers::pi / 2) {
     b = -b;
-    phase = pi - phase;
+    phase = std::numbers::pi - phase;
   }
   return {a, b, phase};
 }
@@ -133,7 +133,7 @@ GuessResult GuessSines(const Series &s, int count) {
     return result;
   }
   // From a fraction of a cycle over the data.
-  const double step = 2 * pi / (oversampling * (s.x.back() - s.x.front()));
+  const double step = 2 * std::numbers::pi / (oversampling * (s.x.back() - s.x.front()));
   const double mean = std::accumulate(s.y.begin(), s.y.end(), 0.0) / s.size();
   std::vector<double> centred(s.size()), rest(s.size());
   for (int i = 0; i < s.size(); ++i) rest[i] = centred[i] = s.y[i] - mean;

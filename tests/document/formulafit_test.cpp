@@ -14,7 +14,7 @@ namespace {
 const char *const decay = "A*exp(-x/tau) + c";
 
 // A Gauss fit, then a formula fit of two terms, then another Gauss fit.
-void Fill(CpelkoDoc &doc, const char *formula = decay) {
+void AddFitsAroundFormula(CpelkoDoc &doc, const char *formula = decay) {
   for (const char *name : {"Before", "Decay", "After"}) {
     Cfit *fit = doc.fitlib->AddFit(name, std::string(name) == "Decay" ? "Formula" : "Gauss");
     ASSERT_NE(fit, nullptr);
@@ -35,7 +35,7 @@ Cformula &FormulaFit(CpelkoDoc &doc, int index) {
 
 TEST(FormulaFit, ComesBackWithTheSameBytes) {
   CpelkoDoc doc;
-  Fill(doc);
+  AddFitsAroundFormula(doc);
   const std::string bytes = Saved(doc);
   CpelkoDoc back;
   const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
@@ -66,7 +66,7 @@ TEST(FormulaFit, AnUnusableFormulaDropsItsFitAlone) {
   };
   for (const auto &c : cases) {
     CpelkoDoc doc;
-    Fill(doc);
+    AddFitsAroundFormula(doc);
     const std::string bytes = WithFormulaReplaced(Saved(doc), c.formula);
     CpelkoDoc back;
     const LoadReport report = back.LoadFromBuffer(bytes.data(), bytes.size());
@@ -84,7 +84,7 @@ TEST(FormulaFit, AnUnusableFormulaDropsItsFitAlone) {
 
 TEST(FormulaFit, AFileCutBeforeItsFormulaDropsTheFit) {
   CpelkoDoc doc;
-  Fill(doc);
+  AddFitsAroundFormula(doc);
   const std::string bytes = Saved(doc);
   // Cut after the fits and the legend: no block, so no formula.
   const std::string cut = bytes.substr(0, bytes.rfind("PELKOX") - 1);
