@@ -132,16 +132,21 @@ class CParser {
     }
   }
 
-  // Signs bind less tightly than powers: -x^2 is −(x²). Read in a loop, so
-  // that a long run of signs needs no stack.
-  int Unary() {
+  // A run of signs, read in a loop so that it needs no stack: true when
+  // they make a minus.
+  bool TakeSigns() {
     bool negative = false;
     for (;;) {
       if (Take("-"))
         negative = !negative;
       else if (!Take("+"))
-        break;
+        return negative;
     }
+  }
+
+  // Signs bind less tightly than powers: -x^2 is −(x²).
+  int Unary() {
+    const bool negative = TakeSigns();
     const int value = Power();
     return negative ? g.Make(O::Neg, value) : value;
   }
@@ -152,15 +157,8 @@ class CParser {
     std::vector<int> operands{Primary()};
     std::vector<bool> negated{false};
     while (Take("^") || Take("**")) {
-      bool negative = false;
-      for (;;) {
-        if (Take("-"))
-          negative = !negative;
-        else if (!Take("+"))
-          break;
-      }
+      negated.push_back(TakeSigns());
       operands.push_back(Primary());
-      negated.push_back(negative);
     }
     int value = operands.back();
     if (negated.back()) value = g.Make(O::Neg, value);
