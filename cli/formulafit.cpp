@@ -15,15 +15,9 @@
 namespace {
 
 // A formula fit of fit's name, points and settings, or null without memory.
-std::unique_ptr<Cfit> FormulaFitLike(Cpelkolib &fitlib, Cfit &fit, const std::string &formula) {
-  int type = -1;
-  for (int i = 0; i < fitlib.GetnCreate(); ++i) {
-    if (std::strcmp(fitlib.GettypeCreate(i), "Formula") == 0) type = i;
-  }
-  if (type < 0) return nullptr;
-  std::unique_ptr<Cfit> made(fitlib.create[type]());
-  auto *typed = dynamic_cast<Cformula *>(made.get());
-  if (!typed || !typed->SetFormula(formula.c_str())) return nullptr;
+std::unique_ptr<Cfit> FormulaFitLike(Cfit &fit, const std::string &formula) {
+  auto made = std::make_unique<Cformula>();
+  if (!made->SetFormula(formula.c_str())) return nullptr;
   std::memcpy(made->name, fit.name, sizeof fit.name);
   std::vector<double> points;
   points.reserve(4 * static_cast<std::size_t>(fit.GetnData()));
@@ -50,7 +44,7 @@ std::string GiveFormula(CpelkoDoc &doc, int index, const std::string &formula) {
       if (static_cast<int>(check.names.size()) != fit.GetnParm()) fit.ClearParm();
       if (!typed->SetFormula(formula.c_str())) return typed->GetFormulaError();
     } else {
-      std::unique_ptr<Cfit> made = FormulaFitLike(fitlib, fit, formula);
+      std::unique_ptr<Cfit> made = FormulaFitLike(fit, formula);
       if (!made) return "Allocation failure.";
       doc.runRecords.Forget(fit.name);
       TakeFit(fitlib, index);

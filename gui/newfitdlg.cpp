@@ -137,16 +137,18 @@ void CpelkoNewFitDlg::OnType(int index) {
 void CpelkoNewFitDlg::CheckTyped() {
   const bool formula = FormulaChosen();
   const FormulaCheck check = CheckFormula(formulaEdit->text().toStdString());
+  // An empty box is no fault yet: it says what to type.
+  const bool fault = !check.Ok() && !formulaEdit->text().isEmpty();
   QPalette palette = checkLabel->palette();
-  palette.setColor(QPalette::WindowText, check.Ok() || formulaEdit->text().isEmpty()
-                                             ? this->palette().color(QPalette::WindowText)
-                                             : QColor(Qt::red));
+  palette.setColor(QPalette::WindowText,
+                   fault ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
   checkLabel->setPalette(palette);
-  checkLabel->setText(
-      check.Ok()
-          ? QStringLiteral("Parameters : %1").arg(QString::fromStdString(NameList(check.names)))
-      : formulaEdit->text().isEmpty() ? QStringLiteral("A formula of x and named parameters.")
-                                      : QString::fromStdString(check.error));
+  if (check.Ok())
+    checkLabel->setText(
+        QStringLiteral("Parameters : %1").arg(QString::fromStdString(NameList(check.names))));
+  else
+    checkLabel->setText(fault ? QString::fromStdString(check.error)
+                              : QStringLiteral("A formula of x and named parameters."));
   if (QPushButton *newButton = findChild<QPushButton *>(QStringLiteral("newButton")))
     newButton->setEnabled(!formula || check.Ok());
   saveFormulaButton->setEnabled(check.Ok() && !libraryNameEdit->text().trimmed().isEmpty());
